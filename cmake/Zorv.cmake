@@ -1,0 +1,27 @@
+# Project-wide helpers.
+
+# Warnings for the project's own code, treated as errors. Plain char is unsigned everywhere so
+# byte comparisons on server data behave the same on every target.
+function(zorv_defaults target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Werror -Wno-unused-parameter -funsigned-char)
+endfunction()
+
+# zorv_add_test(<name> LABEL <area> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>])
+# One GoogleTest executable registered as one CTest test carrying the area label
+# (platform, data, comm, ui, e2e), so `ctest -L <area>` runs one area alone.
+function(zorv_add_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "zorv_add_test(${name}): LABEL is required")
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  zorv_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "ZORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ZORV_BIN_DIR=${ZORV_BIN_DIR}" ${T_ENV})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the whole project twice (normal, and with AddressSanitizer + UndefinedBehaviorSanitizer)
+# in separate build folders and runs the whole test suite in each. Fails on any failure.
+#   scripts/test.sh            both builds
+#   scripts/test.sh -L data    pass extra arguments to ctest (for example one label)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+scripts/setup.sh
+
+jobs=$(nproc)
+run_suite() {
+  local dir=$1; shift
+  local san=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_SANITIZE="$san" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 "$@"
+}
+
+echo "== normal build =="
+run_suite build OFF "$@"
+echo "== sanitizer build (ASan + UBSan) =="
+run_suite build-asan ON "$@"
+echo "== all tests passed in both builds =="
