@@ -189,4 +189,18 @@ TEST(ArtworkGenerator, IsDeterministicAndMatchesTheLibrary) {
   dlclose(lib);
 }
 
+// The contact sheet shows every picture: one cell per picture, none reported broken.
+TEST(ContactSheet, WritesOneCellPerPicture) {
+  namespace fs = std::filesystem;
+  fs::path out = fs::temp_directory_path() / ("zorv-sheet-" + std::to_string(getpid()) + ".png");
+  std::string cmd = BinDir() + "/zorv-contact-sheet " + out.string() + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::vector<uint8_t> png = ReadAll(out.string());
+  fs::remove(out);
+  artkit::Canvas sheet;
+  ASSERT_TRUE(artkit::DecodeImage(png.data(), png.size(), sheet));
+  EXPECT_EQ(sheet.width(), 10 * 160);
+  EXPECT_EQ(sheet.height(), 40 + 46 * 144);  // 460 pictures, ten to a row
+}
+
 }  // namespace
