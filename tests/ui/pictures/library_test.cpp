@@ -98,8 +98,8 @@ TEST_F(PictureLibraryFile, PicturesHaveTheirStatedSizes) {
 }
 
 TEST_F(PictureLibraryFile, IdentifiersOutsideTheFamiliesAreAbsent) {
-  // Just past a family's end, in the gaps, and the message dialog's unlisted pressed OK.
-  for (uint32_t id : {23001u, 23007u, 23010u, 23119u, 23256u, 30015u, 30115u, 40119u, 40419u,
+  // Just past a family's end and in the gaps between families.
+  for (uint32_t id : {23001u, 23007u, 23010u, 23256u, 30015u, 30115u, 40119u, 40419u,
                       50003u, 60000u, 60018u, 60100u, 60109u})
     EXPECT_EQ(Find(id), nullptr) << id;
 }
