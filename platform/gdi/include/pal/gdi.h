@@ -333,7 +333,8 @@ BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count);
 
 // Font files. Defaults: DejaVu Sans (regular and bold) from fonts-dejavu-core, or the files named
 // by ZORV_FONT_FILE / ZORV_FONT_BOLD_FILE. Tests pin them here. A null bold file means the
-// regular face emboldened. Fonts created before the call keep their old faces.
+// regular face emboldened. Fonts resolve their face when they draw or measure, so the setting
+// applies to fonts made earlier too (the system font included).
 void PalSetFontFiles(const char* regularFile, const char* boldFile);
 // The cell height of the system font (the default font of every DC).
 constexpr int kPalSystemFontHeight = 28;
