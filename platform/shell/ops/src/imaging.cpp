@@ -1,15 +1,12 @@
 #include "pal/imaging.h"
 
 #include <atomic>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "pal/picture.h"
 
 namespace {
-
-bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 // Reference counting shared by the two objects.
 template <typename Interface>
@@ -26,8 +23,7 @@ class RefCounted : public Interface {
   virtual ~RefCounted() = default;
   HRESULT Query(REFIID iid, const IID& own, void** out) {
     if (!out) return E_POINTER;
-    static constexpr IID kUnknown = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-    if (SameGuid(iid, own) || SameGuid(iid, kUnknown)) {
+    if (iid == own || iid == IID_IUnknown) {
       *out = static_cast<Interface*>(this);
       AddRef();
       return S_OK;
