@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,32 @@ TEST(GdiPicture, TruncatedOrDamagedDataFails) {
   EXPECT_FALSE(Decodes(junk, &pic));
   EXPECT_FALSE(PalDecodePicture(nullptr, 0, &pic));
   EXPECT_EQ(PalCreateBitmapFromPicture(junk.data(), junk.size()), nullptr);
+}
+
+// Random damage anywhere in a valid file: each decode either succeeds with a whole picture of
+// the declared size or fails; it never crashes (the sanitizer build watches the memory).
+TEST(GdiPicture, RandomDamageNeverCrashes) {
+  std::vector<uint32_t> px(20 * 12);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint32_t>(i * 2246822519u);
+  std::vector<uint8_t> idx(20 * 12);
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint8_t>(i * 5 % 4);
+  const Bytes fixtures[] = {MakePng(20, 12, px), MakeJpeg(20, 12, 90, 40, 200),
+                            MakeGif(20, 12, idx, 2, true)};
+  std::mt19937 rng(20260212);
+  PalPicture pic;
+  for (const Bytes& f : fixtures) {
+    for (int round = 0; round < 400; ++round) {
+      Bytes b = f;
+      const int flips = 1 + static_cast<int>(rng() % 4);
+      for (int k = 0; k < flips; ++k) b[rng() % b.size()] = static_cast<uint8_t>(rng());
+      if (Decodes(b, &pic)) {
+        EXPECT_EQ(pic.pixels.size(), static_cast<size_t>(pic.width) * pic.height);
+        EXPECT_LE(pic.width, kPalPictureMaxSide);
+      } else {
+        EXPECT_TRUE(pic.pixels.empty());
+      }
+    }
+  }
 }
 
 TEST(GdiPicture, SizesAboveTheLimitAreRefused) {
