@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -190,10 +191,12 @@ TEST_F(Loop, ACrossThreadSendIsAnsweredInsideANestedLoop) {
   // Outer handler: runs a nested loop until the worker's send has been handled in it.
   static int s_depth = 0, s_sendDepth = -1;
   static WNDPROC s_oldProc;
+  static std::function<void()> s_startWorker;
   s_oldProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(hwnd, GWLP_WNDPROC));
   SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
                      if (msg == WM_USER + 10) {  // the posted message whose handler nests a loop
                        ++s_depth;
+                       s_startWorker();  // its send can only arrive inside the nested loop
                        MSG m;
                        while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
                        PostQuitMessage(int(m.wParam));  // a nested loop leaves the quit to the outer one
@@ -211,13 +214,14 @@ TEST_F(Loop, ACrossThreadSendIsAnsweredInsideANestedLoop) {
                    }));
   LRESULT answer = 0;
   DWORD answeredOn = 0;
-  std::thread worker([&] {
+  std::thread worker;
+  s_startWorker = [&] { worker = std::thread([&] {
     HWND own = CreateWindowEx(0, kClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     s_workerWnd = own;
     answer = SendMessage(s_main, WM_USER + 11, 0, 0);
     answeredOn = GetWindowThreadProcessId(s_main, nullptr);
     DestroyWindow(own);
-  });
+  }); };
   PostMessage(hwnd, WM_USER + 10, 0, 0);
   MSG m;
   while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
