@@ -136,6 +136,22 @@ typedef GUID CLSID;
 typedef const GUID& REFIID;
 typedef const GUID& REFCLSID;
 
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  } u;
+  ULONGLONG QuadPart;
+};
+typedef ULARGE_INTEGER* PULARGE_INTEGER;
+
 // ---- calling conventions (none on this platform) ----------------------------------------------
 #define WINAPI
 #define CALLBACK

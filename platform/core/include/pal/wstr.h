@@ -1,0 +1,45 @@
+// Wide-string helpers for WCHAR (UTF-16) text. The C library's wcs* functions work on 32-bit
+// wchar_t and must never see WCHAR data; these stand in for them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pal/types.h"
+
+// Length in code units, not counting the terminating NUL. A null pointer has length 0.
+size_t WStrLen(const WCHAR* s);
+
+// Code-unit comparisons: negative, zero or positive like strcmp. A null pointer compares as "".
+int WStrCmp(const WCHAR* a, const WCHAR* b);
+int WStrNCmp(const WCHAR* a, const WCHAR* b, size_t n);
+// The same, ignoring case for ASCII and Latin-1 letters (no locale involved).
+int WStrICmp(const WCHAR* a, const WCHAR* b);
+int WStrNICmp(const WCHAR* a, const WCHAR* b, size_t n);
+
+// Bounded copy and append: dst holds cchDst code units including the NUL. At most cchDst - 1
+// characters land; the result is always terminated when cchDst > 0; a longer text is cut.
+// Both return dst.
+WCHAR* WStrCpyN(WCHAR* dst, size_t cchDst, const WCHAR* src);
+WCHAR* WStrCatN(WCHAR* dst, size_t cchDst, const WCHAR* src);
+
+// First occurrence, or null. An empty needle is found at the start of hay.
+const WCHAR* WStrStr(const WCHAR* hay, const WCHAR* needle);
+// First occurrence of c (the terminating NUL counts, as in strchr), or null.
+const WCHAR* WStrChr(const WCHAR* s, WCHAR c);
+
+// Case folding for ASCII and Latin-1 letters; every other code unit is returned unchanged.
+WCHAR WCharLower(WCHAR c);
+WCHAR WCharUpper(WCHAR c);
+
+// Number parsing like strtol: leading blanks, an optional sign, base 0 (auto "0x"/"0"), 2..36.
+// The result saturates at LONG_MIN/LONG_MAX of a 32-bit LONG; *end (when given) points past the
+// digits, or at s when there were none.
+long WStrToL(const WCHAR* s, const WCHAR** end, int base);
+// Decimal, like _wtoi: 0 when there is no number.
+int WStrToI(const WCHAR* s);
+
+// UTF-8 <-> UTF-16. Invalid UTF-8 gives U+FFFD per bad sequence; an unpaired surrogate gives
+// the UTF-8 form of U+FFFD.
+std::u16string WStrFromUtf8(std::string_view utf8);
+std::string WStrToUtf8(std::u16string_view text);

@@ -1,0 +1,340 @@
+// Drawing: 32-bit surfaces, device contexts, bitmaps, brushes, pens, fonts and text.
+//
+// Every pixel is a uint32_t 0xAARRGGBB. COLORREF values (0x00BBGGRR) are turned into surface
+// pixels by PalColorToArgb only. Drawing calls write opaque pixels (A = 0xFF); only AlphaBlend
+// and the imaging object's Draw blend. GDI objects live in one thread-safe handle table: a
+// stale or wrong-kind handle makes a call fail (return 0 / FALSE / NULL), never crash.
+//
+// This layer knows nothing of windows. The window manager gives each window a PalSurface and
+// draws into it through PalCreateSurfaceDC.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "pal/types.h"
+
+typedef int* LPINT;
+
+// ---- surfaces ---------------------------------------------------------------------------------
+
+// A 32-bit pixel surface, rows top-down, stride == width. A surface is shared by the bitmap or
+// window that owns it and by every DC drawing into it; each drawing call holds mutex() for its
+// own duration only, so a pixel is never torn while two threads draw into one back buffer.
+class PalSurface {
+ public:
+  PalSurface(int width, int height, uint32_t fillArgb);
+  PalSurface(const PalSurface&) = delete;
+  PalSurface& operator=(const PalSurface&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t* pixels() { return pixels_.data(); }
+  const uint32_t* pixels() const { return pixels_.data(); }
+  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  std::mutex& mutex() const { return mutex_; }
+
+  // Gives the surface a new size and fills it (caller must not hold mutex()). DCs on the
+  // surface keep drawing into it at the new size.
+  void Resize(int width, int height, uint32_t fillArgb);
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint32_t> pixels_;
+  mutable std::mutex mutex_;
+};
+using PalSurfaceRef = std::shared_ptr<PalSurface>;
+
+// Largest side and area a surface or bitmap may have; larger requests fail.
+constexpr int kPalMaxSurfaceSide = 32767;
+constexpr int64_t kPalMaxSurfacePixels = 64LL * 1024 * 1024;
+
+// A new surface, or null when the size is out of range (width or height < 1 or too large).
+PalSurfaceRef PalCreateSurface(int width, int height, uint32_t fillArgb);
+
+// A DC drawing onto an existing surface (a window DC). It starts with the default DC state and
+// clips to the surface; free it with DeleteDC. Null for a null surface.
+HDC PalCreateSurfaceDC(PalSurfaceRef surface);
+
+// The surface behind a bitmap, or the surface a DC currently draws into (its selected bitmap's,
+// or the surface it was made on). Null for a stale handle.
+PalSurfaceRef PalGetBitmapSurface(HBITMAP bitmap);
+PalSurfaceRef PalGetDCSurface(HDC dc);
+
+// A bitmap over a copy of the given 0xAARRGGBB pixels (rows top-down, stride == width).
+HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb);
+
+// The one place where COLORREF (0x00BBGGRR) becomes a surface pixel, opaque.
+constexpr uint32_t PalColorToArgb(COLORREF c) {
+  return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+constexpr COLORREF PalArgbToColor(uint32_t argb) {
+  return (argb >> 16 & 0xFFu) | (argb & 0xFF00u) | (argb & 0xFFu) << 16;
+}
+
+// Writes a surface as an RGBA PNG file (host path). For screenshots and contact sheets.
+bool PalSaveSurfacePng(const PalSurface& surface, const char* hostPath);
+
+// ---- constants --------------------------------------------------------------------------------
+
+#define SRCCOPY 0x00CC0020u
+#define BLACKNESS 0x00000042u
+#define WHITENESS 0x00FF0062u
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+#define DEFAULT_GUI_FONT 17
+
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_NULL 5
+
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_MEMDC 10
+
+#define CLR_INVALID 0xFFFFFFFFu
+#define GDI_ERROR 0xFFFFFFFFu
+#define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
+
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+
+#define BI_RGB 0
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+
+// DrawText flags.
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_WORDBREAK 0x00000010
+#define DT_SINGLELINE 0x00000020
+#define DT_EXPANDTABS 0x00000040
+#define DT_NOCLIP 0x00000100
+#define DT_CALCRECT 0x00000400
+#define DT_NOPREFIX 0x00000800
+#define DT_END_ELLIPSIS 0x00008000
+
+// ExtTextOut options.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+// Font weights and other LOGFONT values (stored, only the weight matters).
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_SEMIBOLD 600
+#define FW_BOLD 700
+#define FW_EXTRABOLD 800
+#define DEFAULT_CHARSET 1
+#define LF_FACESIZE 32
+
+// ---- records ----------------------------------------------------------------------------------
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+};
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // > 0 bottom-up, < 0 top-down (recorded only: pixels are always top-down)
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+
+struct LOGFONT {
+  LONG lfHeight;  // > 0 cell height, < 0 character (em) height, 0 default size
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  WCHAR lfFaceName[LF_FACESIZE];
+};
+typedef LOGFONT* LPLOGFONT;
+
+struct TEXTMETRIC {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  WCHAR tmFirstChar;
+  WCHAR tmLastChar;
+  WCHAR tmDefaultChar;
+  WCHAR tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+};
+typedef TEXTMETRIC* LPTEXTMETRIC;
+
+// ---- device contexts and objects --------------------------------------------------------------
+
+// A memory DC: holds a 1 x 1 bitmap, the system font, a black pen, a white brush, black text,
+// opaque background mode and a white background colour. The argument is not needed (every
+// surface has one format) and may be null or any DC.
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+
+// Selects a bitmap, brush, pen or font and returns the previous one of that kind (null on
+// failure). A bitmap may be selected into several DCs at once.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Deleting an object that is still selected somewhere frees it once the last DC lets go; its
+// handle is dead at once. Stock objects are never deleted.
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int which);
+HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+DWORD GetObjectType(HGDIOBJ object);
+// Bitmaps fill a BITMAP (32 bits per pixel), fonts a LOGFONT; returns the bytes written.
+int GetObject(HGDIOBJ object, int size, LPVOID buffer);
+
+// Both make 32-bit bitmaps filled with opaque black. A DIB section records the requested depth
+// and orientation but keeps 32-bit top-down pixels; *bits (if asked) points at them.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+
+HBRUSH CreateSolidBrush(COLORREF color);
+HPEN CreatePen(int style, int width, COLORREF color);
+
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
+
+// Clip rectangle: every DC clips to its surface and to at most one rectangle.
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int GetClipBox(HDC dc, LPRECT rect);
+// Sets (or with null removes) the DC's clip rectangle; used by the window manager for paints.
+BOOL PalSetClipRect(HDC dc, const RECT* rect);
+
+// ---- pixels, fills, lines -----------------------------------------------------------------------
+
+COLORREF GetPixel(HDC dc, int x, int y);
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
+// Draws with the selected pen from the current position up to, not including, (x, y).
+BOOL LineTo(HDC dc, int x, int y);
+
+// ---- blits ---------------------------------------------------------------------------------------
+// The source rectangle is clipped to the source surface and the destination to the DC's surface
+// and clip rectangle; destination pixels whose source lies outside stay unchanged. Stretching is
+// nearest neighbour: source = ((2 d + 1) * srcSize) / (2 * dstSize). Only SRCCOPY (and
+// BLACKNESS/WHITENESS for BitBlt) are supported; others fail.
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw,
+                int sh, DWORD rop);
+// source: a DC or a bitmap. Pixels whose RGB equals the key leave the destination unchanged.
+BOOL TransparentImage(HDC dst, int x, int y, int width, int height, HANDLE source, int sx, int sy,
+                      int sw, int sh, COLORREF key);
+// Source-over with a constant alpha and, with AC_SRC_ALPHA, the source's premultiplied alpha.
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw,
+                int sh, BLENDFUNCTION blend);
+
+// ---- fonts and text ---------------------------------------------------------------------------
+// Every face name resolves to the configured sans face (bold file for weight >= 600). Advances
+// are whole pixels with no kerning, so a text's extent is the sum of its characters' widths and
+// drawing places each glyph exactly where measuring said it would be.
+
+HFONT CreateFontIndirect(const LOGFONT* logfont);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
+
+BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, LPSIZE size);
+BOOL GetCharWidth32(HDC dc, UINT first, UINT last, LPINT widths);
+BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
+
+// Supports DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM, DT_SINGLELINE, DT_WORDBREAK,
+// DT_CALCRECT, DT_END_ELLIPSIS; DT_NOCLIP and DT_NOPREFIX are accepted ('&' is always drawn as
+// it stands). Vertical centring applies to the whole block of lines. Returns the text height.
+int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                const INT* dx);
+BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count);
+
+// Font files. Defaults: DejaVu Sans (regular and bold) from fonts-dejavu-core, or the files named
+// by ZORV_FONT_FILE / ZORV_FONT_BOLD_FILE. Tests pin them here. A null bold file means the
+// regular face emboldened. Fonts resolve their face when they draw or measure, so the setting
+// applies to fonts made earlier too (the system font included).
+void PalSetFontFiles(const char* regularFile, const char* boldFile);
+// The cell height of the system font (the default font of every DC).
+constexpr int kPalSystemFontHeight = 28;

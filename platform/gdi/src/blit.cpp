@@ -1,0 +1,187 @@
+// BitBlt, StretchBlt, TransparentImage and AlphaBlend: one clipped, nearest-neighbour engine.
+//
+// Destination pixel d of a span of length dw reads source pixel s0 + ((2 d + 1) * sw) / (2 dw),
+// which is s0 + d when the sizes match. The mapping never decreases, so the destination pixels
+// whose source lies inside the source surface form one run per axis; everything outside that
+// run, or outside the DC's drawable box, stays as it was.
+#include <algorithm>
+#include <vector>
+
+#include "gdi_internal.h"
+
+using namespace pal::gdi;
+
+namespace {
+
+enum class Op { Copy, Key, Alpha };
+
+struct Span {
+  int64_t dst0 = 0;  // first destination coordinate
+  std::vector<int> src;  // source coordinate of each destination coordinate in the run
+};
+
+// Maps one axis: destination [pos, pos + len) clipped to [lo, hi), source [spos, spos + slen)
+// clipped to [0, limit).
+Span MapAxis(int64_t pos, int64_t len, int64_t lo, int64_t hi, int64_t spos, int64_t slen,
+             int64_t limit) {
+  Span span;
+  int64_t dBegin = std::max<int64_t>(0, lo - pos);
+  int64_t dEnd = std::min<int64_t>(len, hi - pos);
+  for (int64_t d = dBegin; d < dEnd; ++d) {
+    int64_t s = spos + static_cast<int64_t>((static_cast<__int128>(2 * d + 1) * slen) / (2 * len));
+    if (s < 0) continue;
+    if (s >= limit) break;
+    if (span.src.empty()) span.dst0 = pos + d;
+    span.src.push_back(static_cast<int>(s));
+  }
+  return span;
+}
+
+inline uint32_t Div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+inline uint32_t Over(uint32_t s, uint32_t d, uint32_t constAlpha, bool srcAlpha) {
+  uint32_t sa = srcAlpha ? Div255((s >> 24) * constAlpha) : constAlpha;
+  uint32_t inv = 255 - sa;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t sc = (s >> shift) & 0xFF;
+    if (!srcAlpha) sc = Div255(sc * constAlpha);
+    else if (constAlpha != 255) sc = Div255(sc * constAlpha);
+    uint32_t dc = (d >> shift) & 0xFF;
+    out |= std::min<uint32_t>(255, sc + Div255(dc * inv)) << shift;
+  }
+  uint32_t da = d >> 24;
+  out |= std::min<uint32_t>(255, sa + Div255(da * inv)) << 24;
+  return out;
+}
+
+struct Params {
+  int x, y, w, h, sx, sy, sw, sh;
+  Op op = Op::Copy;
+  uint32_t key = 0;  // RGB of the colour key, as a surface pixel without alpha
+  uint32_t constAlpha = 255;
+  bool srcAlpha = false;
+};
+
+bool Run(const DCState& dst, PalSurface* src, const Params& p) {
+  if (p.w < 0 || p.h < 0 || p.sw < 0 || p.sh < 0) return false;
+  if (p.w == 0 || p.h == 0 || p.sw == 0 || p.sh == 0) return true;
+  SurfaceLock lock(dst.surface.get(), src);
+  PalSurface& out = *dst.surface;
+  const RECT box = DrawableBox(dst);
+  Span cols = MapAxis(p.x, p.w, box.left, box.right, p.sx, p.sw, src->width());
+  Span rows = MapAxis(p.y, p.h, box.top, box.bottom, p.sy, p.sh, src->height());
+  if (cols.src.empty() || rows.src.empty()) return true;
+
+  // A blit within one surface reads from a copy of the rows it needs.
+  std::vector<uint32_t> copy;
+  const uint32_t* srcBase = src->pixels();
+  int64_t srcRowOffset = 0;
+  const int srcStride = src->width();
+  if (src == &out) {
+    int minRow = rows.src.front(), maxRow = rows.src.back();
+    copy.assign(src->row(minRow), src->row(maxRow) + srcStride);
+    srcBase = copy.data();
+    srcRowOffset = minRow;
+  }
+  const bool identity = p.sw == p.w;
+  const size_t n = cols.src.size();
+  for (size_t r = 0; r < rows.src.size(); ++r) {
+    const uint32_t* s = srcBase + (rows.src[r] - srcRowOffset) * srcStride;
+    uint32_t* d = out.row(static_cast<int>(rows.dst0 + static_cast<int64_t>(r))) + cols.dst0;
+    if (identity) {
+      const uint32_t* sr = s + cols.src.front();
+      switch (p.op) {
+        case Op::Copy:
+          for (size_t i = 0; i < n; ++i) d[i] = sr[i] | 0xFF000000u;
+          break;
+        case Op::Key:
+          for (size_t i = 0; i < n; ++i) {
+            const uint32_t v = sr[i];
+            if ((v & 0xFFFFFFu) != p.key) d[i] = v | 0xFF000000u;
+          }
+          break;
+        case Op::Alpha:
+          for (size_t i = 0; i < n; ++i) d[i] = Over(sr[i], d[i], p.constAlpha, p.srcAlpha);
+          break;
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = s[cols.src[i]];
+        switch (p.op) {
+          case Op::Copy: d[i] = v | 0xFF000000u; break;
+          case Op::Key:
+            if ((v & 0xFFFFFFu) != p.key) d[i] = v | 0xFF000000u;
+            break;
+          case Op::Alpha: d[i] = Over(v, d[i], p.constAlpha, p.srcAlpha); break;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop) {
+  DCState d;
+  if (!Snapshot(dst, &d)) return FALSE;
+  if (rop == BLACKNESS || rop == WHITENESS) {
+    if (width < 0 || height < 0) return FALSE;
+    std::lock_guard<std::mutex> lock(d.surface->mutex());
+    RECT r;
+    RECT want{x, y, static_cast<LONG>(static_cast<int64_t>(x) + width),
+              static_cast<LONG>(static_cast<int64_t>(y) + height)};
+    if (Intersect(&r, want, DrawableBox(d)))
+      FillPixels(*d.surface, r, rop == BLACKNESS ? 0xFF000000u : 0xFFFFFFFFu);
+    return TRUE;
+  }
+  if (rop != SRCCOPY) return FALSE;
+  DCState s;
+  if (!Snapshot(src, &s)) return FALSE;
+  Params p{x, y, width, height, sx, sy, width, height};
+  return Run(d, s.surface.get(), p) ? TRUE : FALSE;
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw,
+                int sh, DWORD rop) {
+  if (rop != SRCCOPY) return FALSE;
+  DCState d, s;
+  if (!Snapshot(dst, &d) || !Snapshot(src, &s)) return FALSE;
+  Params p{x, y, width, height, sx, sy, sw, sh};
+  return Run(d, s.surface.get(), p) ? TRUE : FALSE;
+}
+
+BOOL TransparentImage(HDC dst, int x, int y, int width, int height, HANDLE source, int sx, int sy,
+                      int sw, int sh, COLORREF key) {
+  DCState d;
+  if (!Snapshot(dst, &d)) return FALSE;
+  PalSurfaceRef srcSurface;
+  ObjectRef o = Lookup(source);
+  if (!o) return FALSE;
+  if (o->kind == Kind::Bitmap) {
+    srcSurface = static_cast<Bitmap*>(o.get())->surface;
+  } else if (o->kind == Kind::DC) {
+    DCState s;
+    if (!Snapshot(static_cast<HDC>(source), &s)) return FALSE;
+    srcSurface = s.surface;
+  } else {
+    return FALSE;
+  }
+  Params p{x, y, width, height, sx, sy, sw, sh};
+  p.op = Op::Key;
+  p.key = PalColorToArgb(key) & 0xFFFFFFu;
+  return Run(d, srcSurface.get(), p) ? TRUE : FALSE;
+}
+
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw,
+                int sh, BLENDFUNCTION blend) {
+  if (blend.BlendOp != AC_SRC_OVER) return FALSE;
+  DCState d, s;
+  if (!Snapshot(dst, &d) || !Snapshot(src, &s)) return FALSE;
+  Params p{x, y, width, height, sx, sy, sw, sh};
+  p.op = Op::Alpha;
+  p.constAlpha = blend.SourceConstantAlpha;
+  p.srcAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+  return Run(d, s.surface.get(), p) ? TRUE : FALSE;
+}

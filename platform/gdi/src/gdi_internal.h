@@ -1,0 +1,117 @@
+// Objects behind GDI handles, the handle table, and the per-call snapshot of a DC's state.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "pal/gdi.h"
+
+namespace pal::gdi {
+
+enum class Kind : uint8_t { Bitmap = 1, Brush = 2, Pen = 3, Font = 4, DC = 5 };
+
+struct Object {
+  explicit Object(Kind k) : kind(k) {}
+  virtual ~Object() = default;
+  const Kind kind;
+  bool stock = false;
+};
+using ObjectRef = std::shared_ptr<Object>;
+
+struct Bitmap : Object {
+  Bitmap() : Object(Kind::Bitmap) {}
+  PalSurfaceRef surface;
+  int requestedBpp = 32;
+  bool bottomUp = false;
+};
+
+struct Brush : Object {
+  Brush() : Object(Kind::Brush) {}
+  bool hollow = false;
+  COLORREF color = 0;
+};
+
+struct Pen : Object {
+  Pen() : Object(Kind::Pen) {}
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+class SizedFace;  // text.cpp
+struct Font : Object {
+  Font() : Object(Kind::Font) {}
+  LOGFONT logfont{};
+  std::shared_ptr<SizedFace> face;
+};
+
+// Everything a drawing call needs from a DC, copied under the DC's lock so the call itself
+// runs on surfaces only.
+struct DCState {
+  PalSurfaceRef surface;
+  bool hasClip = false;
+  RECT clip{};
+  std::shared_ptr<Brush> brush;
+  std::shared_ptr<Pen> pen;
+  std::shared_ptr<Font> font;
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE;
+  POINT position{};
+};
+
+struct DC : Object {
+  DC() : Object(Kind::DC) {}
+  std::mutex mutex;
+  bool memory = true;     // memory DC (bitmap selectable) or a DC on a given surface
+  PalSurfaceRef windowSurface;
+  std::shared_ptr<Bitmap> bitmap;
+  HGDIOBJ bitmapHandle = nullptr;
+  HGDIOBJ brushHandle = nullptr;
+  HGDIOBJ penHandle = nullptr;
+  HGDIOBJ fontHandle = nullptr;
+  DCState state;  // surface is kept current with the bitmap / windowSurface
+};
+
+// Handle table. Handles encode slot and generation, so a freed handle never finds a newer object.
+HGDIOBJ Insert(ObjectRef object);
+ObjectRef Lookup(const void* handle);
+ObjectRef Lookup(const void* handle, Kind kind);
+bool Remove(const void* handle);  // false for stale or stock handles
+template <class T>
+std::shared_ptr<T> LookupAs(const void* handle, Kind kind) {
+  return std::static_pointer_cast<T>(Lookup(handle, kind));
+}
+
+// Stock objects (created on first use, never freed).
+HGDIOBJ StockHandle(int which);
+HGDIOBJ StockBitmapHandle();  // the 1 x 1 bitmap of a fresh memory DC
+
+// The DC's drawing state, or false for a stale handle.
+bool Snapshot(HDC dc, DCState* out);
+// Where drawing may touch: the surface's bounds, intersected with the DC's clip rectangle.
+RECT DrawableBox(const DCState& st);
+
+bool Intersect(RECT* out, const RECT& a, const RECT& b);
+
+// Locks one or two surfaces in address order (once when both are the same).
+class SurfaceLock {
+ public:
+  explicit SurfaceLock(PalSurface* a, PalSurface* b = nullptr);
+  ~SurfaceLock();
+  SurfaceLock(const SurfaceLock&) = delete;
+  SurfaceLock& operator=(const SurfaceLock&) = delete;
+
+ private:
+  std::mutex* first_ = nullptr;
+  std::mutex* second_ = nullptr;
+};
+
+// Fills a rectangle (already clipped) with an opaque pixel value.
+void FillPixels(PalSurface& s, const RECT& r, uint32_t argb);
+
+// Text (text.cpp).
+std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf);
+std::shared_ptr<Font> SystemFont();
+
+}  // namespace pal::gdi

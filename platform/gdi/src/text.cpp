@@ -1,0 +1,581 @@
+// Fonts and text with FreeType.
+//
+// One rule for measuring and drawing: every glyph advances by its FreeType advance rounded to
+// whole pixels, with no kerning. GetCharWidth32, GetTextExtentPoint32, the line breaking of
+// DrawText and the glyph placement all read the same cached advances, so a wrap routine that
+// sums character widths agrees with the extent and with what lands on the surface.
+//
+// Every face name resolves to the configured sans face (the bold file for weight >= 600, or the
+// regular face emboldened when no bold file is configured). A positive LOGFONT height is the
+// cell height: the em size is chosen so that winAscent + winDescent fills exactly that many
+// pixels.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+#include "gdi_internal.h"
+
+namespace pal::gdi {
+
+struct Glyph {
+  int advance = 0;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+  std::vector<uint8_t> coverage;
+};
+
+class SizedFace {
+ public:
+  ~SizedFace() {
+    if (face) FT_Done_Face(face);
+  }
+  FT_Face face = nullptr;
+  bool embolden = false;
+  int weight = FW_NORMAL;
+  int cell = 0;
+  int ascent = 0;
+  int descent = 0;
+  int internalLeading = 0;
+  int maxWidth = 0;
+  std::unordered_map<uint32_t, Glyph> glyphs;  // node-based: entries never move once made
+
+  const Glyph& Get(uint32_t cp);
+};
+
+namespace {
+
+constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kMaxCellHeight = 1024;
+constexpr size_t kMaxTextUnits = 1 << 20;
+
+struct Engine {
+  std::mutex mutex;
+  FT_Library library = nullptr;
+  std::string regular;
+  std::string bold;
+  // (file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
+  std::map<std::tuple<std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
+};
+
+Engine& engine() {
+  static Engine* e = [] {
+    auto* en = new Engine;  // never destroyed: text may be drawn during process exit
+    if (FT_Init_FreeType(&en->library) != 0) en->library = nullptr;
+    const char* r = std::getenv("ZORV_FONT_FILE");
+    const char* b = std::getenv("ZORV_FONT_BOLD_FILE");
+    en->regular = (r && *r) ? r : kDefaultRegular;
+    en->bold = (b && *b) ? b : ((r && *r) ? "" : kDefaultBold);
+    return en;
+  }();
+  return *e;
+}
+
+bool IsControl(uint32_t cp) { return cp < 0x20 || cp == 0x7F; }
+
+std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file, bool embolden, int spec,
+                                    int weight) {
+  auto f = std::make_shared<SizedFace>();
+  f->embolden = embolden;
+  f->weight = weight;
+  if (spec == 0) spec = kPalSystemFontHeight;
+  int cellWanted = std::clamp(std::abs(spec), 1, kMaxCellHeight);
+  FT_Face face = nullptr;
+  if (en.library && !file.empty() && FT_New_Face(en.library, file.c_str(), 0, &face) == 0 &&
+      FT_IS_SCALABLE(face)) {
+    double winA = face->ascender, winD = -face->descender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+      winA = os2->usWinAscent;
+      winD = os2->usWinDescent;
+    }
+    const double upem = face->units_per_EM ? face->units_per_EM : 2048;
+    const double units = std::max(1.0, winA + winD);
+    double ppem;
+    if (spec > 0) {
+      f->cell = cellWanted;
+      ppem = cellWanted * upem / units;
+    } else {
+      ppem = cellWanted;
+      f->cell = std::max(1, static_cast<int>(std::lround(units * ppem / upem)));
+    }
+    f->ascent = static_cast<int>(std::lround(winA * f->cell / units));
+    f->internalLeading = std::max(0, f->cell - static_cast<int>(std::lround(ppem)));
+    f->maxWidth = static_cast<int>(std::lround(face->max_advance_width * ppem / upem));
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
+    f->face = face;
+  } else {
+    if (face) FT_Done_Face(face);
+    // No usable font file: text measures and draws as nothing, with sane metrics.
+    f->cell = cellWanted;
+    f->ascent = static_cast<int>(std::lround(cellWanted * 0.8));
+  }
+  f->descent = f->cell - f->ascent;
+  return f;
+}
+
+// The face for a font under the current configuration (caller holds the engine mutex).
+std::shared_ptr<SizedFace> Resolve(Engine& en, const LOGFONT& lf) {
+  const bool bold = lf.lfWeight >= FW_SEMIBOLD;
+  const bool haveBoldFile = !en.bold.empty();
+  const std::string& file = (bold && haveBoldFile) ? en.bold : en.regular;
+  const bool embolden = bold && !haveBoldFile;
+  int spec = std::clamp<LONG>(lf.lfHeight, -kMaxCellHeight, kMaxCellHeight);
+  auto key = std::make_tuple(file, embolden, spec);
+  auto it = en.faces.find(key);
+  if (it != en.faces.end()) return it->second;
+  auto f = LoadFace(en, file, embolden, spec, bold ? FW_BOLD : FW_NORMAL);
+  en.faces.emplace(key, f);
+  return f;
+}
+
+}  // namespace
+
+const Glyph& SizedFace::Get(uint32_t cp) {
+  auto it = glyphs.find(cp);
+  if (it != glyphs.end()) return it->second;
+  Glyph g;
+  if (face && !IsControl(cp)) {
+    FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
+      FT_GlyphSlot slot = face->glyph;
+      if (embolden) FT_GlyphSlot_Embolden(slot);
+      g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+          slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        const FT_Bitmap& bm = slot->bitmap;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = static_cast<int>(bm.width);
+        g.rows = static_cast<int>(bm.rows);
+        g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
+        for (int y = 0; y < g.rows; ++y) {
+          const unsigned char* src =
+              bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
+                            : bm.buffer + static_cast<ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
+          std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
+        }
+      }
+    }
+  }
+  return glyphs.emplace(cp, std::move(g)).first->second;
+}
+
+std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf) {
+  Engine& en = engine();
+  std::lock_guard<std::mutex> lock(en.mutex);
+  return Resolve(en, lf);
+}
+
+std::shared_ptr<Font> SystemFont() {
+  auto f = std::make_shared<Font>();
+  f->stock = true;
+  f->logfont.lfHeight = kPalSystemFontHeight;
+  f->logfont.lfWeight = FW_NORMAL;
+  f->logfont.lfCharSet = DEFAULT_CHARSET;
+  return f;
+}
+
+}  // namespace pal::gdi
+
+using namespace pal::gdi;
+
+namespace {
+
+// ---- measuring ----------------------------------------------------------------------------------
+
+// A piece of text with its code points and the advance of each UTF-16 unit (the second unit
+// of a surrogate pair advances by 0).
+struct Run {
+  std::u16string_view text;
+  std::vector<int> advance;
+};
+
+uint32_t CodePointAt(std::u16string_view s, size_t i, size_t* units) {
+  const char16_t c = s[i];
+  *units = 1;
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    *units = 2;
+    return 0x10000u + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+  }
+  if (c >= 0xD800 && c <= 0xDFFF) return 0xFFFD;
+  return c;
+}
+
+// Advances of every unit of `s` (caller holds the engine mutex).
+std::vector<int> AdvancesLocked(SizedFace& face, std::u16string_view s) {
+  std::vector<int> adv(s.size(), 0);
+  for (size_t i = 0; i < s.size();) {
+    size_t units;
+    uint32_t cp = CodePointAt(s, i, &units);
+    adv[i] = face.Get(cp).advance;
+    i += units;
+  }
+  return adv;
+}
+
+int Sum(const std::vector<int>& adv, size_t from, size_t to) {
+  int w = 0;
+  for (size_t i = from; i < to; ++i) w += adv[i];
+  return w;
+}
+
+std::u16string_view TextView(LPCWSTR text, int count) {
+  if (!text) return {};
+  size_t n;
+  if (count < 0) {
+    n = 0;
+    while (n < kMaxTextUnits && text[n]) ++n;
+  } else {
+    n = std::min<size_t>(static_cast<size_t>(count), kMaxTextUnits);
+  }
+  return std::u16string_view(text, n);
+}
+
+struct FontContext {
+  std::shared_ptr<SizedFace> face;
+};
+
+bool FaceOf(const DCState& st, FontContext* out) {
+  LOGFONT lf{};
+  if (st.font) lf = st.font->logfont;
+  else lf.lfHeight = kPalSystemFontHeight;
+  out->face = FaceForLogFont(lf);
+  return out->face != nullptr;
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+inline uint32_t BlendCoverage(uint32_t dst, uint32_t color, uint32_t a) {
+  if (a >= 255) return color;
+  const uint32_t ia = 255 - a;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t v = (((color >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * ia + 127) / 255;
+    out |= v << shift;
+  }
+  return out;
+}
+
+struct PlacedGlyph {
+  const Glyph* glyph;
+  int penX;
+};
+
+// Draws one line of text with its top-left cell corner at (x, top), clipped to `clip`. With an
+// opaque background, the line's cell is filled first. `dx` (optional) replaces the advances.
+void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, int top,
+              const RECT& clip, const INT* dx) {
+  std::vector<PlacedGlyph> placed;
+  placed.reserve(s.size());
+  int pen = x;
+  {
+    std::lock_guard<std::mutex> lock(engine().mutex);
+    for (size_t i = 0; i < s.size();) {
+      size_t units;
+      uint32_t cp = CodePointAt(s, i, &units);
+      const Glyph& g = face.Get(cp);
+      placed.push_back({&g, pen});
+      int adv = g.advance;
+      if (dx) {
+        adv = dx[i];
+        if (units == 2) adv += dx[i + 1];
+      }
+      pen += adv;
+      i += units;
+    }
+  }
+  std::lock_guard<std::mutex> lock(st.surface->mutex());
+  RECT box;
+  if (!Intersect(&box, clip, DrawableBox(st))) return;
+  if (st.bkMode == OPAQUE) {
+    RECT cellRect{x, top, pen, top + face.cell}, r;
+    if (Intersect(&r, cellRect, box)) FillPixels(*st.surface, r, PalColorToArgb(st.bkColor));
+  }
+  const uint32_t color = PalColorToArgb(st.textColor);
+  const int baseline = top + face.ascent;
+  for (const PlacedGlyph& p : placed) {
+    const Glyph& g = *p.glyph;
+    if (g.coverage.empty()) continue;
+    const int gx = p.penX + g.left, gy = baseline - g.top;
+    const int y0 = std::max<int>(gy, box.top), y1 = std::min<int>(gy + g.rows, box.bottom);
+    const int x0 = std::max<int>(gx, box.left), x1 = std::min<int>(gx + g.width, box.right);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width - gx;
+      uint32_t* row = st.surface->row(y);
+      for (int xx = x0; xx < x1; ++xx) {
+        if (const uint32_t a = cov[xx]) row[xx] = BlendCoverage(row[xx], color, a);
+      }
+    }
+  }
+}
+
+// ---- DrawText layout ------------------------------------------------------------------------------
+
+struct Line {
+  std::u16string text;
+  int width = 0;
+};
+
+bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
+
+// Greedy word wrap of one paragraph [a, b): break at spaces; a word wider than the line stands
+// alone. Spaces at a break belong to neither line.
+void WrapParagraph(std::u16string_view s, const std::vector<int>& adv, size_t a, size_t b,
+                   int maxWidth, std::vector<std::pair<size_t, size_t>>* out) {
+  size_t pos = a;
+  do {
+    const size_t lineStart = pos;
+    size_t fitEnd = lineStart;
+    bool any = false;
+    size_t i = pos;
+    while (i < b) {
+      size_t j = i;
+      while (j < b && s[j] == u' ') ++j;
+      size_t k = j;
+      while (k < b && s[k] != u' ') ++k;
+      if (k == j) break;  // only spaces remain
+      const int w = Sum(adv, lineStart, k);
+      if (w <= maxWidth || !any) {
+        fitEnd = k;
+        any = true;
+        i = k;
+        if (w > maxWidth) break;
+      } else {
+        break;
+      }
+    }
+    out->emplace_back(lineStart, fitEnd);
+    pos = fitEnd;
+    while (pos < b && s[pos] == u' ') ++pos;
+  } while (pos < b);
+}
+
+std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, int maxWidth) {
+  std::vector<Line> lines;
+  if (s.empty()) return lines;
+  std::vector<std::pair<size_t, size_t>> spans;
+  std::vector<int> adv;
+  std::vector<int> dots;
+  {
+    std::lock_guard<std::mutex> lock(engine().mutex);
+    adv = AdvancesLocked(face, s);
+    dots = AdvancesLocked(face, u"...");
+  }
+  if (format & DT_SINGLELINE) {
+    spans.emplace_back(0, s.size());
+  } else {
+    size_t a = 0;
+    for (;;) {
+      size_t b = a;
+      while (b < s.size() && !IsBreak(s[b])) ++b;
+      if (format & DT_WORDBREAK) WrapParagraph(s, adv, a, b, maxWidth, &spans);
+      else spans.emplace_back(a, b);
+      if (b >= s.size()) break;
+      b += (s[b] == u'\r' && b + 1 < s.size() && s[b + 1] == u'\n') ? 2 : 1;
+      if (b >= s.size()) break;  // a final line break starts no further line
+      a = b;
+    }
+  }
+  const int dotsWidth = Sum(dots, 0, dots.size());
+  for (auto [from, to] : spans) {
+    Line line;
+    line.width = Sum(adv, from, to);
+    if ((format & DT_END_ELLIPSIS) && line.width > maxWidth) {
+      // The longest prefix that still fits together with the three full stops.
+      size_t p = from;
+      int w = 0;
+      while (p < to) {
+        size_t units = 1;
+        CodePointAt(s, p, &units);
+        const int next = w + Sum(adv, p, std::min(to, p + units));
+        if (next + dotsWidth > maxWidth) break;
+        w = next;
+        p += units;
+      }
+      line.text.assign(s.substr(from, p - from));
+      line.text += u"...";
+      line.width = w + dotsWidth;
+    } else {
+      line.text.assign(s.substr(from, to - from));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace
+
+// ---- API ------------------------------------------------------------------------------------------
+
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf) return nullptr;
+  auto f = std::make_shared<Font>();
+  f->logfont = *lf;
+  f->logfont.lfFaceName[LF_FACESIZE - 1] = 0;
+  return static_cast<HFONT>(Insert(f));
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = static_cast<BYTE>(italic);
+  lf.lfUnderline = static_cast<BYTE>(underline);
+  lf.lfStrikeOut = static_cast<BYTE>(strikeOut);
+  lf.lfCharSet = static_cast<BYTE>(charSet);
+  lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  lf.lfQuality = static_cast<BYTE>(quality);
+  lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  return CreateFontIndirect(&lf);
+}
+
+void PalSetFontFiles(const char* regularFile, const char* boldFile) {
+  Engine& en = engine();
+  std::lock_guard<std::mutex> lock(en.mutex);
+  en.regular = regularFile ? regularFile : kDefaultRegular;
+  en.bold = boldFile ? boldFile : "";
+}
+
+BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, LPSIZE size) {
+  if (!size) return FALSE;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc) || (count > 0 && !text)) return FALSE;
+  std::u16string_view s = TextView(text, count);
+  std::lock_guard<std::mutex> lock(engine().mutex);
+  std::vector<int> adv = AdvancesLocked(*fc.face, s);
+  size->cx = Sum(adv, 0, adv.size());
+  size->cy = fc.face->cell;
+  return TRUE;
+}
+
+BOOL GetCharWidth32(HDC dc, UINT first, UINT last, LPINT widths) {
+  if (!widths || last < first || last > 0xFFFF) return FALSE;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return FALSE;
+  std::lock_guard<std::mutex> lock(engine().mutex);
+  for (UINT c = first; c <= last; ++c) {
+    const uint32_t cp = (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c;
+    widths[c - first] = fc.face->Get(cp).advance;
+  }
+  return TRUE;
+}
+
+BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm) {
+  if (!tm) return FALSE;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return FALSE;
+  SizedFace& f = *fc.face;
+  std::lock_guard<std::mutex> lock(engine().mutex);
+  *tm = TEXTMETRIC{};
+  tm->tmHeight = f.cell;
+  tm->tmAscent = f.ascent;
+  tm->tmDescent = f.descent;
+  tm->tmInternalLeading = f.internalLeading;
+  tm->tmExternalLeading = 0;
+  tm->tmAveCharWidth = f.Get('x').advance;
+  tm->tmMaxCharWidth = std::max(f.maxWidth, tm->tmAveCharWidth);
+  tm->tmWeight = f.weight;
+  tm->tmDigitizedAspectX = 96;
+  tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFFFC;
+  tm->tmDefaultChar = 0xFFFD;
+  tm->tmBreakChar = 0x20;
+  tm->tmCharSet = DEFAULT_CHARSET;
+  if (st.font) {
+    tm->tmItalic = st.font->logfont.lfItalic;
+    tm->tmUnderlined = st.font->logfont.lfUnderline;
+    tm->tmStruckOut = st.font->logfont.lfStrikeOut;
+    tm->tmPitchAndFamily = st.font->logfont.lfPitchAndFamily;
+  }
+  return TRUE;
+}
+
+int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+  if (!rect) return 0;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
+  SizedFace& face = *fc.face;
+  std::u16string_view s = TextView(text, count);
+  const int maxWidth = rect->right - rect->left;
+  std::vector<Line> lines = Layout(face, s, format, maxWidth);
+  const int total = static_cast<int>(lines.size()) * face.cell;
+  int widest = 0;
+  for (const Line& l : lines) widest = std::max(widest, l.width);
+
+  if (format & DT_CALCRECT) {
+    // Word-wrapped text keeps its width (so drawing into the result breaks the same way) and
+    // grows only for a word wider than the line; other text takes the width of its widest line.
+    if (format & DT_WORDBREAK && !(format & DT_SINGLELINE)) {
+      rect->right = std::max<LONG>(rect->right, rect->left + widest);
+    } else {
+      rect->right = rect->left + widest;
+    }
+    rect->bottom = rect->top + total;
+    return total;
+  }
+
+  const int height = rect->bottom - rect->top;
+  int y = rect->top;
+  if (format & DT_VCENTER) y = rect->top + (height - total) / 2;
+  else if (format & DT_BOTTOM) y = rect->bottom - total;
+  RECT clip = (format & DT_NOCLIP) ? RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}
+                                    : *rect;
+  const int first = y;
+  for (const Line& l : lines) {
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (maxWidth - l.width) / 2;
+    else if (format & DT_RIGHT) x = rect->right - l.width;
+    DrawLine(st, face, l.text, x, y, clip, nullptr);
+    y += face.cell;
+  }
+  if (format & (DT_VCENTER | DT_BOTTOM)) return first - rect->top + total;
+  return total;
+}
+
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                const INT* dx) {
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc) || (count > 0 && !text)) return FALSE;
+  if (rect && (options & ETO_OPAQUE)) {
+    std::lock_guard<std::mutex> lock(st.surface->mutex());
+    RECT r;
+    if (Intersect(&r, *rect, DrawableBox(st))) FillPixels(*st.surface, r, PalColorToArgb(st.bkColor));
+  }
+  RECT clip = (rect && (options & ETO_CLIPPED))
+                  ? *rect
+                  : RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+  std::u16string_view s = TextView(text, static_cast<int>(std::min<UINT>(count, INT32_MAX)));
+  DrawLine(st, *fc.face, s, x, y, clip, dx);
+  return TRUE;
+}
+
+BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count) {
+  if (count < 0) return FALSE;
+  return ExtTextOut(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}

@@ -1,0 +1,258 @@
+// Text: one rule for measuring and drawing, ellipsis, word breaks and the calculated rectangle.
+// The font files are pinned, so results never depend on what fontconfig would pick.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gdi_test_util.h"
+
+using gdi_test::Canvas;
+
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class GdiText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PalSetFontFiles(kRegular, kBold);
+    font_ = CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+    ASSERT_NE(font_, nullptr);
+  }
+  void TearDown() override { DeleteObject(font_); }
+
+  // A canvas with the test font selected and transparent white-on-black text.
+  void Prepare(Canvas& c, HFONT font = nullptr) {
+    SelectObject(c.dc, font ? font : font_);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, RGB(255, 255, 255));
+  }
+  int Width(const std::u16string& s) {
+    Canvas c(1, 1);
+    Prepare(c);
+    SIZE sz{};
+    EXPECT_TRUE(GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz));
+    return sz.cx;
+  }
+  static bool SamePixels(const Canvas& a, const Canvas& b) {
+    if (a.surface->width() != b.surface->width() || a.surface->height() != b.surface->height())
+      return false;
+    for (int y = 0; y < a.surface->height(); ++y)
+      for (int x = 0; x < a.surface->width(); ++x)
+        if (a.Raw(x, y) != b.Raw(x, y)) return false;
+    return true;
+  }
+  static bool AnyInk(const Canvas& c, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (c.At(x, y) != RGB(0, 0, 0)) return true;
+    return false;
+  }
+
+  HFONT font_ = nullptr;
+};
+
+TEST_F(GdiText, ExtentIsTheSumOfCharacterWidthsAndTheCellHeight) {
+  Canvas c(1, 1);
+  Prepare(c);
+  const std::u16string samples[] = {u"Hello, World", u"A & B", u"WAVE To, 1.23", u"iiiWWW ...",
+                                    u"Zürich – Ærø"};
+  for (const std::u16string& s : samples) {
+    SIZE sz{};
+    ASSERT_TRUE(GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz));
+    int sum = 0;
+    for (char16_t ch : s) {
+      INT w = -1;
+      ASSERT_TRUE(GetCharWidth32(c.dc, ch, ch, &w));
+      sum += w;
+    }
+    EXPECT_EQ(sz.cx, sum);
+    EXPECT_GT(sz.cx, 0);
+    EXPECT_EQ(sz.cy, 28);
+  }
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(GetTextMetrics(c.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 28);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, 28);
+  EXPECT_GT(tm.tmAscent, tm.tmDescent);
+
+  // Other heights, bold, and the em-height form.
+  HFONT bold = CreateFont(28, 0, 0, 0, FW_BOLD, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+  HFONT em = CreateFont(-28, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Anything");
+  HFONT small = CreateFont(22, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"");
+  SIZE regular{}, b{}, e{}, s{};
+  GetTextExtentPoint32(c.dc, u"Medal", 5, &regular);
+  SelectObject(c.dc, bold);
+  GetTextExtentPoint32(c.dc, u"Medal", 5, &b);
+  SelectObject(c.dc, em);
+  GetTextExtentPoint32(c.dc, u"Medal", 5, &e);
+  SelectObject(c.dc, small);
+  GetTextExtentPoint32(c.dc, u"Medal", 5, &s);
+  SelectObject(c.dc, font_);
+  EXPECT_GT(b.cx, regular.cx);
+  EXPECT_EQ(b.cy, 28);
+  EXPECT_GT(e.cy, 28);  // 28 pixels per em is a taller cell than 28 pixels
+  EXPECT_EQ(s.cy, 22);
+  EXPECT_LT(s.cx, regular.cx);
+  DeleteObject(bold);
+  DeleteObject(em);
+  DeleteObject(small);
+}
+
+TEST_F(GdiText, DrawingPlacesGlyphsWhereMeasuringSaid) {
+  // "ab" drawn at once equals "a" and then "b" at the measured advance of "a".
+  Canvas whole(80, 30), parts(80, 30);
+  Prepare(whole);
+  Prepare(parts);
+  EXPECT_TRUE(TextOut(whole.dc, 3, 1, u"ab", 2));
+  EXPECT_TRUE(TextOut(parts.dc, 3, 1, u"a", 1));
+  EXPECT_TRUE(TextOut(parts.dc, 3 + Width(u"a"), 1, u"b", 1));
+  EXPECT_TRUE(SamePixels(whole, parts));
+  EXPECT_TRUE(AnyInk(whole, 0, 0, 80, 30));
+
+  // DT_CENTER | DT_VCENTER | DT_SINGLELINE lands where the extent puts it.
+  Canvas centred(120, 60), manual(120, 60);
+  Prepare(centred);
+  Prepare(manual);
+  RECT r{10, 5, 110, 55};
+  EXPECT_EQ(DrawText(centred.dc, u"Ski", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE),
+            (50 - 28) / 2 + 28);
+  TextOut(manual.dc, 10 + (100 - Width(u"Ski")) / 2, 5 + (50 - 28) / 2, u"Ski", 3);
+  EXPECT_TRUE(SamePixels(centred, manual));
+}
+
+TEST_F(GdiText, ColourOrderBackgroundModeAndClipping) {
+  Canvas c(60, 30, RGB(0, 0, 255));
+  Prepare(c);
+  SetTextColor(c.dc, RGB(255, 0, 0));
+  SetBkColor(c.dc, RGB(0, 255, 0));
+  SetBkMode(c.dc, OPAQUE);
+  EXPECT_TRUE(TextOut(c.dc, 0, 0, u"\u2588 ", 2));  // full block: solid text colour inside
+  const int w = Width(u"\u2588"), space = Width(u" ");
+  EXPECT_EQ(c.At(w / 2, 14), RGB(255, 0, 0));
+  // Opaque mode filled the cell with the background colour, nothing beyond it.
+  EXPECT_EQ(c.At(w + space / 2, 0), RGB(0, 255, 0));
+  EXPECT_EQ(c.At(w + space / 2, 27), RGB(0, 255, 0));
+  EXPECT_EQ(c.At(w + space / 2, 28), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(w + space + 1, 14), RGB(0, 0, 255));
+
+  // DrawText clips to its rectangle.
+  Canvas d(100, 30);
+  Prepare(d);
+  RECT r{10, 0, 30, 30};
+  DrawText(d.dc, u"WWWWWWWW", -1, &r, DT_SINGLELINE);
+  EXPECT_TRUE(AnyInk(d, 10, 0, 30, 30));
+  EXPECT_FALSE(AnyInk(d, 0, 0, 10, 30));
+  EXPECT_FALSE(AnyInk(d, 30, 0, 100, 30));
+}
+
+TEST_F(GdiText, EndEllipsisUsesTheLongestPrefixThatFits) {
+  const std::u16string text = u"Hello World";
+  const int full = Width(text);
+  struct Case {
+    int width;
+    std::u16string shown;
+  } cases[] = {
+      {full, text},                                  // fits exactly: no ellipsis
+      {Width(u"Hello") + Width(u"..."), u"Hello..."},  // prefix plus dots fit exactly
+      {Width(u"Hello") + Width(u"...") - 1, u"Hell..."},
+      {Width(u"..."), u"..."},
+  };
+  for (const Case& k : cases) {
+    Canvas drawn(200, 28), expected(200, 28);
+    Prepare(drawn);
+    Prepare(expected);
+    RECT r{0, 0, k.width, 28};
+    DrawText(drawn.dc, text.c_str(), -1, &r, DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
+    TextOut(expected.dc, 0, 0, k.shown.c_str(), static_cast<int>(k.shown.size()));
+    // The expected text is clipped the same way (it fits by construction).
+    EXPECT_TRUE(SamePixels(drawn, expected)) << k.width;
+  }
+}
+
+TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
+  Canvas c(1, 1);
+  Prepare(c);
+  const int two = Width(u"aaa aaa");
+  struct Case {
+    std::u16string text;
+    int width;
+    int lines;
+    int right;  // expected right edge (left is 0)
+  } cases[] = {
+      {u"aaa aaa aaa", two, 2, two},          // "aaa aaa" fits exactly
+      {u"aaa aaa aaa", two - 1, 3, two - 1},  // now the second word moves down
+      {u"aaa   bbb", Width(u"aaa"), 2, Width(u"aaa")},  // spaces at a break vanish
+      {u"a\nb", 500, 2, 500},
+      {u"a\r\nb", 500, 2, 500},
+      {u"a\n\nb", 500, 3, 500},
+      {u"a\n", 500, 1, 500},
+      {u"", 500, 0, 500},
+      {u"x Supercalifragilistic y", Width(u"x"), 3, Width(u"Supercalifragilistic")},
+  };
+  for (const Case& k : cases) {
+    RECT r{0, 10, k.width, 11};
+    int h = DrawText(c.dc, k.text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(h, 28 * k.lines) << k.width;
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.bottom, 10 + 28 * k.lines);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, k.right);
+  }
+  // Single-line measuring takes the text's width; CR and LF do not break it.
+  RECT s{0, 0, 1000, 0};
+  EXPECT_EQ(DrawText(c.dc, u"A & B\nC", -1, &s, DT_CALCRECT | DT_SINGLELINE), 28);
+  EXPECT_EQ(s.right, Width(u"A & B\nC"));
+  EXPECT_EQ(Width(u"A & B\nC"), Width(u"A & BC"));
+}
+
+TEST_F(GdiText, CalculatedRectangleBreaksTheSameWayWhenDrawn) {
+  const std::u16string text =
+      u"The men's downhill starts at 11:00 on the upper course, weather permitting.";
+  Canvas a(260, 400), b(260, 400);
+  Prepare(a);
+  Prepare(b);
+  RECT calc{5, 5, 205, 5};
+  const int h = DrawText(a.dc, text.c_str(), -1, &calc, DT_CALCRECT | DT_WORDBREAK);
+  ASSERT_GT(h, 28);
+  RECT again = calc;
+  DrawText(a.dc, text.c_str(), -1, &again, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(again.bottom, calc.bottom);
+  EXPECT_EQ(again.right, calc.right);
+
+  RECT tight = calc, loose{5, 5, 205, 400};
+  DrawText(a.dc, text.c_str(), -1, &tight, DT_WORDBREAK);
+  DrawText(b.dc, text.c_str(), -1, &loose, DT_WORDBREAK);
+  EXPECT_TRUE(SamePixels(a, b));  // nothing of the text fell below the calculated rectangle
+  EXPECT_TRUE(AnyInk(a, 0, calc.bottom - 28, 260, calc.bottom));
+
+  // Vertically centred word-wrapped text is centred as a block.
+  Canvas centred(260, 400), shifted(260, 400);
+  Prepare(centred);
+  Prepare(shifted);
+  RECT box{5, 5, 205, 395};
+  DrawText(centred.dc, text.c_str(), -1, &box, DT_WORDBREAK | DT_CENTER | DT_VCENTER);
+  RECT moved{5, 5 + (390 - h) / 2, 205, 395};
+  DrawText(shifted.dc, text.c_str(), -1, &moved, DT_WORDBREAK | DT_CENTER);
+  EXPECT_TRUE(SamePixels(centred, shifted));
+}
+
+TEST_F(GdiText, DefaultFontAndStaleHandles) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SIZE sz{};
+  ASSERT_TRUE(GetTextExtentPoint32(dc, u"abc", 3, &sz));
+  EXPECT_EQ(sz.cy, kPalSystemFontHeight);
+  EXPECT_EQ(sz.cx, Width(u"abc"));  // the system font is the same face at 28
+  LOGFONT lf{};
+  EXPECT_EQ(GetObject(font_, sizeof lf, &lf), (int)sizeof lf);
+  EXPECT_EQ(lf.lfHeight, 28);
+  EXPECT_EQ(lf.lfFaceName[0], u'T');
+  DeleteDC(dc);
+  EXPECT_FALSE(GetTextExtentPoint32(dc, u"abc", 3, &sz));
+  RECT r{0, 0, 10, 10};
+  EXPECT_EQ(DrawText(dc, u"abc", 3, &r, 0), 0);
+  EXPECT_FALSE(TextOut(dc, 0, 0, u"abc", 3));
+}
+
+}  // namespace
