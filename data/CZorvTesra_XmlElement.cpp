@@ -1,5 +1,8 @@
 #include "CZorvTesra_XmlElement.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "CZorvTesra_TextConverter.h"
 #include "pal/com.h"
 #include "pal/xmldom.h"
@@ -45,6 +48,16 @@ class Bstr {
   BSTR s_ = nullptr;
 };
 
+// Attribute names are asked for on every element; each is made into a BSTR once.
+BSTR InternedName(const char16_t* name) {
+  static std::mutex lock;
+  static std::unordered_map<const char16_t*, BSTR>* names = new std::unordered_map<const char16_t*, BSTR>();
+  std::lock_guard<std::mutex> guard(lock);
+  BSTR& entry = (*names)[name];
+  if (entry == nullptr) entry = SysAllocString(name);
+  return entry;
+}
+
 std::u16string NodeText(IXMLDOMNode* node) {
   Bstr text;
   if (FAILED(node->get_text(&text))) return std::u16string();
@@ -63,9 +76,8 @@ BOOL CZorvTesra_XmlElement::ParseNode(IXMLDOMNode* node, bool readsAttributes,
     ComRef<IXMLDOMNamedNodeMap> map;
     if (FAILED(node->get_attributes(&map)) || map.get() == nullptr) return FALSE;
     for (const AttributeRule& rule : attributes) {
-      Bstr name(rule.name);
       ComRef<IXMLDOMNode> attribute;
-      if (FAILED(map->getNamedItem(name.get(), &attribute)) || attribute.get() == nullptr) continue;
+      if (FAILED(map->getNamedItem(InternedName(rule.name), &attribute)) || attribute.get() == nullptr) continue;
       std::u16string value = NodeText(attribute.get());
       *rule.target = rule.decoded ? CZorvTesra_TextConverter().UrlDecode(value) : std::move(value);
     }
@@ -94,8 +106,16 @@ BOOL CZorvTesra_XmlElement::ParseNode(IXMLDOMNode* node, bool readsAttributes,
     // The text is fetched only for a child that is kept; it is the same text either way.
     std::u16string text;
     if (rule->text || rule->texts || rule->ownText) text = NodeText(child.get());
-    if (rule->text) *rule->text = text;
-    if (rule->texts) rule->texts->push_back(rule->blankForEmpty && text.empty() ? std::u16string(u" ") : text);
+    if (rule->texts) {
+      if (rule->blankForEmpty && text.empty()) text.push_back(u' ');
+      rule->texts->push_back(std::move(text));
+    } else if (rule->text) {
+      if (rule->create) {
+        *rule->text = text;  // "iodparam" also makes an object
+      } else {
+        *rule->text = std::move(text);
+      }
+    }
     if (rule->create) {
       ElementPtr object = rule->create();
       if (rule->ownText) object->SetOwnText(std::move(text));

@@ -1,8 +1,9 @@
 // The response document's element classes, one per kind of element, from the document element
 // down. Each keeps copies of the attributes and child texts it reads and owns the objects of its
-// child elements. Getters: a text returns a copy (empty when absent); an object returns the
-// owned pointer (null when absent or dropped); a list offers ...At(index) (null outside
-// 0..count-1) and ...Count(). "param" and "uparam" attributes are stored percent-decoded.
+// child elements. Getters: a text returns the stored text (empty when absent); an object returns
+// the owned pointer (null when absent or dropped); a list offers ...At(index) (null outside
+// 0..count-1) and ...Count(). Everything a getter returns lives as long as the tree, so a caller
+// copies what it keeps. "param" and "uparam" attributes are stored percent-decoded.
 #pragma once
 
 #include <string>
@@ -39,8 +40,8 @@ class CZorvTesra_XmlPage;
 class CZorvTesra_XmlResponse : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetResultCode() const { return m_resultCode; }
-  std::u16string GetResultMsg() const { return m_resultMsg; }
+  const std::u16string& GetResultCode() const { return m_resultCode; }
+  const std::u16string& GetResultMsg() const { return m_resultMsg; }
   const CZorvTesra_XmlData* GetData() const;
 
  private:
@@ -54,7 +55,7 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   const CZorvTesra_XmlMeta* GetMeta() const;
-  std::u16string GetDdSelected() const { return m_ddSelected; }
+  const std::u16string& GetDdSelected() const { return m_ddSelected; }
   const CZorvTesra_XmlDdSet* GetDdSetAt(int index) const;
   int GetDdSetCount() const { return CountOf(m_ddSet); }
   const CZorvTesra_XmlListSet* GetListSetAt(int index) const;
@@ -65,7 +66,7 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
   const CZorvTesra_XmlTable* GetTable() const;
   const CZorvTesra_XmlPopup* GetPopup() const;
   const CZorvTesra_XmlSearchTerm* GetSearchTerm() const;
-  std::u16string GetListSelected() const { return m_listSelected; }
+  const std::u16string& GetListSelected() const { return m_listSelected; }
   const CZorvTesra_XmlNoData* GetNoDataAt(int index) const;
   int GetNoDataCount() const { return CountOf(m_noData); }
   const CZorvTesra_XmlPageInfo* GetPageInfo() const;
@@ -91,26 +92,26 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlMeta : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetUparam() const { return m_uparam; }
-  std::u16string GetTitle() const { return m_title; }
-  std::u16string GetSubtitle() const { return m_subtitle; }
-  std::u16string GetNocId() const { return m_nocId; }
-  std::u16string GetNoc() const { return m_noc; }
-  std::u16string GetNocRank() const { return m_nocRank; }
-  std::u16string GetCurPage() const { return m_curPage; }
-  std::u16string GetPageSize() const { return m_pageSize; }
-  std::u16string GetListSize() const { return m_listSize; }
-  std::u16string GetTotSize() const { return m_totSize; }
-  std::u16string GetMedalGoldCnt() const { return m_medalGoldCnt; }
-  std::u16string GetMedalSilverCnt() const { return m_medalSilverCnt; }
-  std::u16string GetMedalBronzeCnt() const { return m_medalBronzeCnt; }
-  std::u16string GetMyNocId() const { return m_myNocId; }
-  std::u16string GetMyNoc() const { return m_myNoc; }
-  std::u16string GetMyMenuId() const { return m_myMenuId; }
-  std::u16string GetMyMenu() const { return m_myMenu; }
-  std::u16string GetSportsType() const { return m_sportsType; }
-  std::u16string GetHistoryTitle() const { return m_historyTitle; }
-  std::u16string GetScheduleTitle() const { return m_scheduleTitle; }
+  const std::u16string& GetUparam() const { return m_uparam; }
+  const std::u16string& GetTitle() const { return m_title; }
+  const std::u16string& GetSubtitle() const { return m_subtitle; }
+  const std::u16string& GetNocId() const { return m_nocId; }
+  const std::u16string& GetNoc() const { return m_noc; }
+  const std::u16string& GetNocRank() const { return m_nocRank; }
+  const std::u16string& GetCurPage() const { return m_curPage; }
+  const std::u16string& GetPageSize() const { return m_pageSize; }
+  const std::u16string& GetListSize() const { return m_listSize; }
+  const std::u16string& GetTotSize() const { return m_totSize; }
+  const std::u16string& GetMedalGoldCnt() const { return m_medalGoldCnt; }
+  const std::u16string& GetMedalSilverCnt() const { return m_medalSilverCnt; }
+  const std::u16string& GetMedalBronzeCnt() const { return m_medalBronzeCnt; }
+  const std::u16string& GetMyNocId() const { return m_myNocId; }
+  const std::u16string& GetMyNoc() const { return m_myNoc; }
+  const std::u16string& GetMyMenuId() const { return m_myMenuId; }
+  const std::u16string& GetMyMenu() const { return m_myMenu; }
+  const std::u16string& GetSportsType() const { return m_sportsType; }
+  const std::u16string& GetHistoryTitle() const { return m_historyTitle; }
+  const std::u16string& GetScheduleTitle() const { return m_scheduleTitle; }
 
  private:
   std::u16string m_uparam;
@@ -139,7 +140,7 @@ class CZorvTesra_XmlMeta : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlDdSet : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetName() const { return m_name; }
+  const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlDd* GetDdAt(int index) const;
   int GetDdCount() const { return CountOf(m_dd); }
 
@@ -153,9 +154,9 @@ class CZorvTesra_XmlDd : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  std::u16string GetText() const { return m_text; }
-  std::u16string GetParam() const { return m_param; }
-  std::u16string GetId() const { return m_id; }
+  const std::u16string& GetText() const { return m_text; }
+  const std::u16string& GetParam() const { return m_param; }
+  const std::u16string& GetId() const { return m_id; }
 
  private:
   std::u16string m_text;
@@ -167,10 +168,10 @@ class CZorvTesra_XmlDd : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlListSet : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetName() const { return m_name; }
+  const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlList* GetListAt(int index) const;
   int GetListCount() const { return CountOf(m_list); }
-  std::u16string GetSettingParam() const { return m_settingParam; }
+  const std::u16string& GetSettingParam() const { return m_settingParam; }
 
  private:
   std::u16string m_name;
@@ -183,16 +184,16 @@ class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  std::u16string GetText() const { return m_text; }
-  std::u16string GetParam() const { return m_param; }
-  std::u16string GetMedalKind() const { return m_medalKind; }
-  std::u16string GetImageId() const { return m_imageId; }
-  std::u16string GetDisciplineId() const { return m_disciplineId; }
-  std::u16string GetNocId() const { return m_nocId; }
-  std::u16string GetNoc() const { return m_noc; }
-  std::u16string GetDiscipline() const { return m_discipline; }
-  std::u16string GetDelParam() const { return m_delParam; }
-  std::u16string GetIodParam() const { return m_iodParam; }
+  const std::u16string& GetText() const { return m_text; }
+  const std::u16string& GetParam() const { return m_param; }
+  const std::u16string& GetMedalKind() const { return m_medalKind; }
+  const std::u16string& GetImageId() const { return m_imageId; }
+  const std::u16string& GetDisciplineId() const { return m_disciplineId; }
+  const std::u16string& GetNocId() const { return m_nocId; }
+  const std::u16string& GetNoc() const { return m_noc; }
+  const std::u16string& GetDiscipline() const { return m_discipline; }
+  const std::u16string& GetDelParam() const { return m_delParam; }
+  const std::u16string& GetIodParam() const { return m_iodParam; }
   const CZorvTesra_XmlIodParam* GetIodParamObject() const;
 
  private:
@@ -213,7 +214,7 @@ class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlIodParam : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetIodyn() const { return m_iodyn; }
+  const std::u16string& GetIodyn() const { return m_iodyn; }
 
  private:
   std::u16string m_iodyn;
@@ -223,23 +224,23 @@ class CZorvTesra_XmlIodParam : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlDetail : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetName() const { return m_name; }
-  std::u16string GetEvent() const { return m_event; }
-  std::u16string GetDiscipline() const { return m_discipline; }
-  std::u16string GetVenue() const { return m_venue; }
-  std::u16string GetRemark() const { return m_remark; }
-  std::u16string GetDate() const { return m_date; }
-  std::u16string GetImageId() const { return m_imageId; }
-  std::u16string GetUnit() const { return m_unit; }
-  std::u16string GetNewsId() const { return m_newsId; }
-  std::u16string GetWeatherId() const { return m_weatherId; }
-  std::u16string GetTemperature() const { return m_temperature; }
-  std::u16string GetWindSpeed() const { return m_windSpeed; }
-  std::u16string GetHumidity() const { return m_humidity; }
-  std::u16string GetTel() const { return m_tel; }
-  std::u16string GetStatus() const { return m_status; }
-  std::u16string GetTop() const { return m_top; }
-  std::u16string GetBottom() const { return m_bottom; }
+  const std::u16string& GetName() const { return m_name; }
+  const std::u16string& GetEvent() const { return m_event; }
+  const std::u16string& GetDiscipline() const { return m_discipline; }
+  const std::u16string& GetVenue() const { return m_venue; }
+  const std::u16string& GetRemark() const { return m_remark; }
+  const std::u16string& GetDate() const { return m_date; }
+  const std::u16string& GetImageId() const { return m_imageId; }
+  const std::u16string& GetUnit() const { return m_unit; }
+  const std::u16string& GetNewsId() const { return m_newsId; }
+  const std::u16string& GetWeatherId() const { return m_weatherId; }
+  const std::u16string& GetTemperature() const { return m_temperature; }
+  const std::u16string& GetWindSpeed() const { return m_windSpeed; }
+  const std::u16string& GetHumidity() const { return m_humidity; }
+  const std::u16string& GetTel() const { return m_tel; }
+  const std::u16string& GetStatus() const { return m_status; }
+  const std::u16string& GetTop() const { return m_top; }
+  const std::u16string& GetBottom() const { return m_bottom; }
   const WCHAR* GetContentsidAt(int index) const { return TextAt(m_contentsid, index); }
   int GetContentsidCount() const { return CountOf(m_contentsid); }
 
@@ -268,7 +269,7 @@ class CZorvTesra_XmlDetail : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlLinkSet : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetName() const { return m_name; }
+  const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlLink* GetLinkAt(int index) const;
   int GetLinkCount() const { return CountOf(m_link); }
 
@@ -282,8 +283,8 @@ class CZorvTesra_XmlLink : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  std::u16string GetText() const { return m_text; }
-  std::u16string GetParam() const { return m_param; }
+  const std::u16string& GetText() const { return m_text; }
+  const std::u16string& GetParam() const { return m_param; }
 
  private:
   std::u16string m_text;
@@ -294,7 +295,7 @@ class CZorvTesra_XmlLink : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlTable : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetName() const { return m_name; }
+  const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlTableHeader* GetHeader() const;
   const CZorvTesra_XmlTableBody* GetBody() const;
 
@@ -330,7 +331,7 @@ class CZorvTesra_XmlTableBody : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlTableRow : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetParam() const { return m_param; }
+  const std::u16string& GetParam() const { return m_param; }
   const WCHAR* GetTdAt(int index) const { return TextAt(m_td, index); }
   int GetTdCount() const { return CountOf(m_td); }
 
@@ -343,9 +344,9 @@ class CZorvTesra_XmlTableRow : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlPopup : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
-  std::u16string GetName() const { return m_name; }
-  std::u16string GetResultCode() const { return m_resultCode; }
-  std::u16string GetResultMsg() const { return m_resultMsg; }
+  const std::u16string& GetName() const { return m_name; }
+  const std::u16string& GetResultCode() const { return m_resultCode; }
+  const std::u16string& GetResultMsg() const { return m_resultMsg; }
 
  private:
   std::u16string m_name;
@@ -370,8 +371,8 @@ class CZorvTesra_XmlTime : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  std::u16string GetText() const { return m_text; }
-  std::u16string GetParam() const { return m_param; }
+  const std::u16string& GetText() const { return m_text; }
+  const std::u16string& GetParam() const { return m_param; }
 
  private:
   std::u16string m_text;
@@ -383,8 +384,8 @@ class CZorvTesra_XmlDate : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  std::u16string GetText() const { return m_text; }
-  std::u16string GetParam() const { return m_param; }
+  const std::u16string& GetText() const { return m_text; }
+  const std::u16string& GetParam() const { return m_param; }
 
  private:
   std::u16string m_text;
@@ -396,8 +397,8 @@ class CZorvTesra_XmlNoData : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  std::u16string GetText() const { return m_text; }
-  std::u16string GetName() const { return m_name; }
+  const std::u16string& GetText() const { return m_text; }
+  const std::u16string& GetName() const { return m_name; }
 
  private:
   std::u16string m_text;
@@ -456,8 +457,8 @@ class CZorvTesra_XmlPage : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(IXMLDOMNode* node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  std::u16string GetText() const { return m_text; }
-  std::u16string GetParam() const { return m_param; }
+  const std::u16string& GetText() const { return m_text; }
+  const std::u16string& GetParam() const { return m_param; }
 
  private:
   std::u16string m_text;

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "wide text is handed to libxml2 as UTF-16LE");
 
 const CLSID CLSID_DOMDocument = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 const IID IID_IXMLDOMNode = {0x2933BF80, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
@@ -34,15 +34,23 @@ std::atomic<long> g_liveObjects{0};
 
 // ---- text ------------------------------------------------------------------------------------
 
-// libxml2 hands out well-formed UTF-8; append it as UTF-16.
-void AppendUtf8(std::u16string& out, const xmlChar* s) {
-  if (s == nullptr) return;
-  const unsigned char* p = s;
-  while (*p) {
-    unsigned c = *p;
+// libxml2 hands out well-formed UTF-8. Text is measured first and then decoded straight into the
+// BSTR, so a text costs one allocation.
+size_t Utf16Length(const xmlChar* s) {
+  size_t n = 0;
+  for (; s && *s; ++s) {
+    if ((*s & 0xC0) != 0x80) n += *s >= 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+
+WCHAR* DecodeUtf8(const xmlChar* s, WCHAR* out) {
+  if (s == nullptr) return out;
+  while (*s) {
+    const unsigned c = *s;
     if (c < 0x80) {
-      out.push_back(static_cast<char16_t>(c));
-      ++p;
+      *out++ = static_cast<WCHAR>(c);
+      ++s;
       continue;
     }
     unsigned cp;
@@ -57,68 +65,63 @@ void AppendUtf8(std::u16string& out, const xmlChar* s) {
       cp = c & 0x1F;
       extra = 1;
     }
-    ++p;
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) cp = (cp << 6) | (*p & 0x3F);
-    if (cp >= 0x10000) {
+    ++s;
+    for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
+    if (c >= 0xF0) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *out++ = static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF));
+      *out++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-}
-
-std::string ToUtf8(const WCHAR* s, size_t n) {
-  std::string out;
-  out.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    unsigned c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *out++ = static_cast<WCHAR>(cp);
     }
   }
   return out;
 }
 
-// Text of a node and all its descendants in document order. Entity references are not expanded
-// (the parser never substitutes entities), comments and processing instructions do not count.
-// libxml2 limits nesting depth, so the recursion is bounded.
-void CollectText(std::u16string& out, const xmlNode* node) {
+// Calls f(content) for every text of a node list and its descendants in document order. Entity
+// references are not expanded (the parser never substitutes entities), comments and processing
+// instructions do not count. libxml2 limits nesting depth, so the recursion is bounded.
+template <class F>
+void ForEachText(const xmlNode* node, F& f) {
   for (; node != nullptr; node = node->next) {
-    switch (node->type) {
-      case XML_TEXT_NODE:
-      case XML_CDATA_SECTION_NODE:
-        AppendUtf8(out, node->content);
-        break;
-      case XML_ELEMENT_NODE:
-        CollectText(out, node->children);
-        break;
-      default:
-        break;
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+      f(node->content);
+    } else if (node->type == XML_ELEMENT_NODE) {
+      ForEachText(node->children, f);
     }
   }
 }
 
-HRESULT ReturnBstr(const std::u16string& s, BSTR* out) {
-  *out = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
-  return *out ? S_OK : E_OUTOFMEMORY;
+HRESULT TextOf(const xmlNode* children, BSTR* out) {
+  size_t n = 0;
+  auto measure = [&n](const xmlChar* s) { n += Utf16Length(s); };
+  ForEachText(children, measure);
+  *out = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+  if (*out == nullptr) return E_OUTOFMEMORY;
+  WCHAR* p = *out;
+  auto fill = [&p](const xmlChar* s) { p = DecodeUtf8(s, p); };
+  ForEachText(children, fill);
+  return S_OK;
+}
+
+HRESULT StringOf(const xmlChar* s, BSTR* out) {
+  *out = SysAllocStringLen(nullptr, static_cast<UINT>(Utf16Length(s)));
+  if (*out == nullptr) return E_OUTOFMEMORY;
+  DecodeUtf8(s, *out);
+  return S_OK;
+}
+
+// Exact comparison of a libxml2 name with a wide name.
+bool SameName(const xmlChar* a, const WCHAR* w, size_t n) {
+  size_t i = 0;
+  for (; a[i] != 0 && a[i] < 0x80; ++i) {  // names are nearly always ASCII
+    if (i >= n || a[i] != w[i]) return false;
+  }
+  if (a[i] == 0) return i == n;
+  if (Utf16Length(a) != n) return false;
+  std::vector<WCHAR> small(n + 2);
+  DecodeUtf8(a, small.data());
+  return std::memcmp(small.data(), w, n * sizeof(WCHAR)) == 0;
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -162,12 +165,55 @@ class ComObject : public Iface {
   std::atomic<ULONG> refs_{1};
 };
 
+// The parser makes and drops a node object for every child and attribute it looks at; recycling
+// their memory per thread keeps that off the general allocator. (Not under the address
+// sanitizer, which must see every object's memory freed.)
+template <class T>
+class Pooled {
+ public:
+#if !defined(__SANITIZE_ADDRESS__)
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    std::vector<void*>& free = FreeList();
+    if (size == sizeof(T) && !free.empty()) {
+      void* p = free.back();
+      free.pop_back();
+      return p;
+    }
+    return ::operator new(size, std::nothrow);
+  }
+  static void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+  static void operator delete(void* p, size_t size) {
+    std::vector<void*>& free = FreeList();
+    if (size == sizeof(T) && free.size() < kMaxFree) {
+      free.push_back(p);
+      return;
+    }
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr size_t kMaxFree = 64;
+  struct Blocks {
+    std::vector<void*> items;
+    Blocks() { items.reserve(kMaxFree); }
+    ~Blocks() {
+      for (void* p : items) ::operator delete(p);
+    }
+  };
+  static std::vector<void*>& FreeList() {
+    thread_local Blocks blocks;
+    return blocks.items;
+  }
+#endif
+};
+
 IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node);
 
-class NodeList final : public ComObject<IXMLDOMNodeList> {
+class NodeList final : public ComObject<IXMLDOMNodeList>, public Pooled<NodeList> {
  public:
-  NodeList(DocRef doc, xmlNodePtr parent) : doc_(std::move(doc)) {
-    for (xmlNodePtr c = parent ? parent->children : nullptr; c; c = c->next) items_.push_back(c);
+  NodeList(DocRef doc, xmlNodePtr parent) : doc_(std::move(doc)), first_(parent ? parent->children : nullptr) {
+    for (xmlNodePtr c = first_; c; c = c->next) ++length_;
+    cursor_ = first_;
   }
   HRESULT QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -175,23 +221,32 @@ class NodeList final : public ComObject<IXMLDOMNodeList> {
   }
   HRESULT get_length(LONG* length) override {
     if (!length) return E_POINTER;
-    *length = static_cast<LONG>(items_.size());
+    *length = length_;
     return S_OK;
   }
   HRESULT get_item(LONG index, IXMLDOMNode** item) override {
     if (!item) return E_POINTER;
     *item = nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= items_.size()) return S_FALSE;
-    *item = WrapNode(doc_, items_[index]);
+    if (index < 0 || index >= length_) return S_FALSE;
+    // Children are nearly always fetched in order: walk on from the last one fetched.
+    if (index < cursorIndex_) {
+      cursor_ = first_;
+      cursorIndex_ = 0;
+    }
+    for (; cursorIndex_ < index; ++cursorIndex_) cursor_ = cursor_->next;
+    *item = WrapNode(doc_, cursor_);
     return *item ? S_OK : E_OUTOFMEMORY;
   }
 
  private:
   DocRef doc_;
-  std::vector<xmlNodePtr> items_;
+  xmlNodePtr first_;
+  LONG length_ = 0;
+  xmlNodePtr cursor_ = nullptr;
+  LONG cursorIndex_ = 0;
 };
 
-class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap> {
+class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap>, public Pooled<AttributeMap> {
  public:
   AttributeMap(DocRef doc, xmlNodePtr element) : doc_(std::move(doc)), element_(element) {}
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -209,10 +264,9 @@ class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap> {
     if (!item) return E_POINTER;
     *item = nullptr;
     if (!name) return E_INVALIDARG;
-    const std::string wanted = ToUtf8(name, SysStringLen(name));
+    const size_t n = SysStringLen(name);
     for (xmlAttrPtr a = element_->properties; a; a = a->next) {
-      if (a->ns == nullptr && a->name && std::strlen(reinterpret_cast<const char*>(a->name)) == wanted.size() &&
-          std::memcmp(a->name, wanted.data(), wanted.size()) == 0) {
+      if (a->ns == nullptr && a->name && SameName(a->name, name, n)) {
         *item = WrapNode(doc_, reinterpret_cast<xmlNodePtr>(a));
         return *item ? S_OK : E_OUTOFMEMORY;
       }
@@ -262,29 +316,22 @@ class NodeBase : public ComObject<Iface> {
     if (n->ns == nullptr) {
       if (const char* colon = std::strrchr(local, ':')) local = colon + 1;
     }
-    std::u16string s;
-    AppendUtf8(s, reinterpret_cast<const xmlChar*>(local));
-    return ReturnBstr(s, name);
+    return StringOf(reinterpret_cast<const xmlChar*>(local), name);
   }
 
   HRESULT get_text(BSTR* text) override {
     if (!text) return E_POINTER;
-    std::u16string s;
     const xmlNodePtr n = Node();
-    if (n) {
-      switch (n->type) {
-        case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE:
-        case XML_COMMENT_NODE:
-        case XML_PI_NODE:
-          AppendUtf8(s, n->content);
-          break;
-        default:
-          CollectText(s, n->children);
-          break;
-      }
+    if (n == nullptr) return StringOf(nullptr, text);
+    switch (n->type) {
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+        return StringOf(n->content, text);
+      default:
+        return TextOf(n->children, text);
     }
-    return ReturnBstr(s, text);
   }
 
   HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override {
@@ -310,7 +357,7 @@ class NodeBase : public ComObject<Iface> {
   virtual DocRef Doc() const = 0;
 };
 
-class DomNode final : public NodeBase<IXMLDOMElement> {
+class DomNode final : public NodeBase<IXMLDOMElement>, public Pooled<DomNode> {
  public:
   DomNode(DocRef doc, xmlNodePtr node) : doc_(std::move(doc)), node_(node) {}
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -330,6 +377,36 @@ class DomNode final : public NodeBase<IXMLDOMElement> {
 
 IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node) { return new (std::nothrow) DomNode(doc, node); }
 
+// UTF-16 to UTF-8; false on an unpaired surrogate.
+bool TranscodeUtf16(const WCHAR* s, size_t n, std::string& out) {
+  out.resize(n * 3);
+  char* p = out.data();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned c = s[i];
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c < 0xE000) {
+      if (c >= 0xDC00 || i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] >= 0xE000) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+      *p++ = static_cast<char>(0xF0 | (c >> 18));
+      *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
+  return true;
+}
+
 void IgnoreXmlError(void*, xmlErrorPtr) {}
 
 class DomDocument final : public NodeBase<IXMLDOMDocument> {
@@ -348,11 +425,15 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     if (isSuccessful) *isSuccessful = VARIANT_FALSE;
     doc_.reset();
     const size_t chars = text ? SysStringLen(text) : 0;
-    if (chars == 0 || chars > static_cast<size_t>(INT_MAX) / 2) return S_FALSE;
+    if (chars == 0 || chars > static_cast<size_t>(INT_MAX) / 3) return S_FALSE;
+    // The wide text is UTF-16 whatever its declaration names. libxml2's own UTF-16 reader is
+    // markedly slower than its UTF-8 path, so the text is transcoded here and handed over as
+    // UTF-8 with the declared encoding ignored; an unpaired surrogate does not parse.
+    std::string utf8;
+    if (!TranscodeUtf16(text, chars, utf8)) return S_FALSE;
     xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(text), static_cast<int>(chars * 2), nullptr,
-                                  "UTF-16LE", options);
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+    xmlDocPtr doc = xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options);
     if (doc == nullptr) return S_FALSE;
     if (xmlDocGetRootElement(doc) == nullptr) {
       xmlFreeDoc(doc);

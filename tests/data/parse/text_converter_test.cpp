@@ -19,7 +19,7 @@ struct Utf8Case {
 // shows under the address sanitizer.
 std::u16string Decode(const std::vector<unsigned char>& bytes, unsigned cbDst, unsigned* written = nullptr) {
   std::unique_ptr<char[]> src(new char[bytes.size() + 1]);
-  std::memcpy(src.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(src.get(), bytes.data(), bytes.size());
   src[bytes.size()] = 0;
   std::vector<WCHAR> dst(cbDst / 2 + 2, u'#');
   const unsigned n = CZorvTesra_TextConverter().Utf8ToUnicode(src.get(), dst.data(), cbDst);

@@ -156,10 +156,19 @@ TEST_F(XmlDomTest, AttributesAreFoundByExactNameWithoutNamespace) {
 }
 
 TEST_F(XmlDomTest, WideTextIsReadAsUtf16WhateverTheDeclarationSays) {
-  ASSERT_EQ(Load(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\u00e9\u20ac\U0001F600</r>"), S_OK);
-  IXMLDOMElement* root = Root();
-  EXPECT_EQ(Text(root), u"\u00e9\u20ac\U0001F600");
-  root->Release();
+  for (const char16_t* declaration : {u"UTF-8", u"ISO-8859-1", u"UTF-16"}) {
+    ASSERT_EQ(Load(u"<?xml version=\"1.0\" encoding=\"" + std::u16string(declaration) +
+                   u"\"?><r a=\"\u00e9\">\u00e9\u20ac\U0001F600</r>"),
+              S_OK);
+    IXMLDOMElement* root = Root();
+    EXPECT_EQ(Text(root), u"\u00e9\u20ac\U0001F600");
+    EXPECT_EQ(Attribute(root, u"a"), u"\u00e9");
+    root->Release();
+    doc_->Release();
+    doc_ = nullptr;
+  }
+  // A lone surrogate is no text.
+  EXPECT_EQ(Load(u"<r>" + std::u16string(1, char16_t(0xD800)) + u"</r>"), S_FALSE);
 }
 
 TEST_F(XmlDomTest, DocumentsThatDoNotParseLeaveNoElement) {

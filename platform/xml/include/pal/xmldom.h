@@ -4,7 +4,8 @@
 // string handed out is a BSTR the caller frees with SysFreeString.
 //
 // Behaviour worth knowing:
-// - loadXML reads the wide text as UTF-16 whatever the declaration names. Nothing is fetched from
+// - loadXML reads the wide text as UTF-16 whatever the declaration names (an unpaired surrogate
+//   does not parse). Nothing is fetched from
 //   the network or from files, entities are not expanded, and parse errors are silent: the call
 //   returns S_FALSE with *isSuccessful VARIANT_FALSE and the document has no element.
 // - Whitespace-only text between elements is kept as text nodes; text content keeps whitespace as
