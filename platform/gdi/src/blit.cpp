@@ -96,9 +96,10 @@ bool Run(const DCState& dst, PalSurface* src, const Params& p) {
           for (size_t i = 0; i < n; ++i) d[i] = sr[i] | 0xFF000000u;
           break;
         case Op::Key:
+          // Branch-free so the compiler can vectorise the list paint's hot loop.
           for (size_t i = 0; i < n; ++i) {
-            const uint32_t v = sr[i];
-            if ((v & 0xFFFFFFu) != p.key) d[i] = v | 0xFF000000u;
+            const uint32_t v = sr[i], old = d[i];
+            d[i] = (v & 0xFFFFFFu) != p.key ? (v | 0xFF000000u) : old;
           }
           break;
         case Op::Alpha:

@@ -1,0 +1,41 @@
+// Picture decoding (PNG, JPEG, GIF) and drawing of decoded pictures.
+//
+// Input is untrusted (server attachments, files): sizes above kPalPictureMaxSide, truncated or
+// damaged data and unknown formats all give `false` / null, never a crash or a partial picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pal/gdi.h"
+
+constexpr int kPalPictureMaxSide = 4096;
+constexpr size_t kPalPictureMaxFileBytes = 32u * 1024 * 1024;
+
+enum class PalPictureFormat { Unknown, Png, Jpeg, Gif };
+
+// A decoded picture: rows top-down, stride == width, 0xAARRGGBB with premultiplied colour
+// (fully transparent pixels are 0, that is black).
+struct PalPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// From the signature: PNG 89 50 4E 47, JPEG FF D8 FF, GIF "GIF87a"/"GIF89a".
+PalPictureFormat PalSniffPicture(const void* data, size_t size);
+
+// Decodes a whole picture (the first frame of a GIF). On failure `out` is left empty.
+bool PalDecodePicture(const void* data, size_t size, PalPicture* out);
+// The same for a file given by device path (files larger than kPalPictureMaxFileBytes fail).
+bool PalDecodePictureFile(LPCWSTR devicePath, PalPicture* out);
+
+// A 32-bit bitmap of the picture's premultiplied pixels, or null. Blits copy its colour and
+// ignore its alpha, so transparent areas come out black.
+HBITMAP PalCreateBitmapFromPicture(const void* data, size_t size);
+HBITMAP PalCreateBitmapFromPictureFile(LPCWSTR devicePath);
+
+// Draws the whole picture scaled into `dst` (bilinear on premultiplied colour), composited
+// source-over onto the DC's surface and clipped to the DC. The result is opaque.
+bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& picture);

@@ -1,0 +1,93 @@
+// Scaled drawing of a decoded picture: bilinear filtering on premultiplied colour, then
+// source-over onto the surface. At its own size the filter is the identity.
+#include <algorithm>
+
+#include "gdi_internal.h"
+#include "pal/picture.h"
+
+using namespace pal::gdi;
+
+namespace {
+
+struct Tap {
+  int i0, i1;
+  uint32_t w;  // weight of i1, 0..256
+};
+
+// Destination coordinate d of dn maps to source (d + 1/2) * sn / dn - 1/2 (pixel centres).
+std::vector<Tap> Taps(int64_t d0, int64_t d1, int64_t origin, int64_t dn, int sn) {
+  std::vector<Tap> taps;
+  taps.reserve(static_cast<size_t>(std::max<int64_t>(0, d1 - d0)));
+  for (int64_t d = d0; d < d1; ++d) {
+    // Fixed point with 8 fractional bits.
+    const int64_t pos = ((2 * (d - origin) + 1) * sn * 256) / (2 * dn) - 128;
+    int64_t i0 = pos >> 8;
+    uint32_t w = static_cast<uint32_t>(pos & 0xFF);
+    if (pos < 0) {
+      i0 = 0;
+      w = 0;
+    }
+    int64_t i1 = i0 + 1;
+    if (i0 >= sn - 1) {
+      i0 = sn - 1;
+      i1 = sn - 1;
+      w = 0;
+    }
+    taps.push_back({static_cast<int>(i0), static_cast<int>(i1), w});
+  }
+  return taps;
+}
+
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+  // Per channel: a + (b - a) * w / 256 on four 8-bit channels.
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    out |= ((ca * (256 - w) + cb * w + 128) >> 8) << shift;
+  }
+  return out;
+}
+
+inline uint32_t Div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+}  // namespace
+
+bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
+  if (pic.width <= 0 || pic.height <= 0 ||
+      pic.pixels.size() != static_cast<size_t>(pic.width) * pic.height)
+    return false;
+  DCState st;
+  if (!Snapshot(dc, &st)) return false;
+  const int64_t dw = static_cast<int64_t>(dst.right) - dst.left;
+  const int64_t dh = static_cast<int64_t>(dst.bottom) - dst.top;
+  if (dw <= 0 || dh <= 0) return true;
+  std::lock_guard<std::mutex> lock(st.surface->mutex());
+  RECT r;
+  if (!Intersect(&r, dst, DrawableBox(st))) return true;
+  const std::vector<Tap> cols = Taps(r.left, r.right, dst.left, dw, pic.width);
+  const std::vector<Tap> rows = Taps(r.top, r.bottom, dst.top, dh, pic.height);
+  for (size_t y = 0; y < rows.size(); ++y) {
+    const Tap& ty = rows[y];
+    const uint32_t* s0 = pic.pixels.data() + static_cast<size_t>(ty.i0) * pic.width;
+    const uint32_t* s1 = pic.pixels.data() + static_cast<size_t>(ty.i1) * pic.width;
+    uint32_t* out = st.surface->row(static_cast<int>(r.top + static_cast<LONG>(y))) + r.left;
+    for (size_t x = 0; x < cols.size(); ++x) {
+      const Tap& tx = cols[x];
+      const uint32_t top = Lerp(s0[tx.i0], s0[tx.i1], tx.w);
+      const uint32_t bottom = Lerp(s1[tx.i0], s1[tx.i1], tx.w);
+      const uint32_t s = Lerp(top, bottom, ty.w);
+      const uint32_t sa = s >> 24;
+      if (sa == 0) continue;
+      if (sa == 255) {
+        out[x] = s;
+        continue;
+      }
+      const uint32_t d = out[x], inv = 255 - sa;
+      uint32_t v = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8)
+        v |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * inv)) << shift;
+      out[x] = v;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,109 @@
+// zorv-contact-sheet: one PNG that shows every picture of the picture library with its identifier
+// and size, so a person can look over the whole set at once.
+//
+//   zorv-contact-sheet OUT.png [LIBRARY]
+//
+// LIBRARY defaults to ZorvTesraImage.dll beside this program. The pictures are read through the
+// library's resource directory, the same bytes the program draws.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "artkit.h"
+#include "pal/resource_pack.h"
+
+namespace {
+
+using artkit::Canvas;
+using artkit::RgbHex;
+
+constexpr int kColumns = 10;
+constexpr int kCellW = 160, kCellH = 144;
+constexpr int kThumbW = 150, kThumbH = 112;
+constexpr int kHeader = 40;
+constexpr uint32_t kMaxEntries = 100000;
+constexpr uint32_t kMaxPictureBytes = 16u << 20;
+
+std::string BesideProgram(const char* name) {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return name;
+  self[n] = 0;
+  std::string dir(self);
+  dir.erase(dir.find_last_of('/') + 1);
+  return dir + name;
+}
+
+void Checkerboard(Canvas& c, int x, int y, int w, int h) {
+  for (int yy = 0; yy < h; ++yy)
+    for (int xx = 0; xx < w; ++xx)
+      c.Set(x + xx, y + yy, ((xx / 6 + yy / 6) % 2) ? RgbHex(0x9A9A9A) : RgbHex(0x6A6A6A));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: zorv-contact-sheet OUT.png [ZorvTesraImage.dll]\n");
+    return 2;
+  }
+  std::string out = argv[1];
+  std::string libPath = argc == 3 ? argv[2] : BesideProgram("ZorvTesraImage.dll");
+  void* lib = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    std::fprintf(stderr, "zorv-contact-sheet: cannot load %s: %s\n", libPath.c_str(), dlerror());
+    return 1;
+  }
+  auto* dir = static_cast<const PalResourceDirectory*>(dlsym(lib, PAL_RESOURCE_DIRECTORY_SYMBOL));
+  if (!dir || dir->magic != kPalResourceMagic || dir->count > kMaxEntries) {
+    std::fprintf(stderr, "zorv-contact-sheet: %s holds no resource directory\n", libPath.c_str());
+    dlclose(lib);
+    return 1;
+  }
+
+  int rows = int((dir->count + kColumns - 1) / kColumns);
+  Canvas sheet(kColumns * kCellW, kHeader + rows * kCellH, RgbHex(0x20262E));
+  std::string title = "ZORVTESRAIMAGE.DLL: " + std::to_string(dir->count) + " PICTURES";
+  artkit::DrawText(sheet, 10, 12, title, 2, RgbHex(0xFFFFFF));
+  int failures = 0;
+  for (uint32_t i = 0; i < dir->count; ++i) {
+    const PalResourceEntry& e = dir->entries[i];
+    int cx = int(i % kColumns) * kCellW, cy = kHeader + int(i / kColumns) * kCellH;
+    sheet.FillRect(cx + 2, cy + 2, kCellW - 4, kCellH - 4, RgbHex(0x2C343E));
+    Canvas pic;
+    bool ok = e.size > 0 && e.size <= kMaxPictureBytes &&
+              artkit::DecodeImage(dir->data + e.offset, e.size, pic);
+    bool jpeg = e.size >= 2 && dir->data[e.offset] == 0xFF && dir->data[e.offset + 1] == 0xD8;
+    std::string label = std::to_string(e.id);
+    if (ok) {
+      // Fit into the thumbnail box, never enlarged more than four times.
+      double f = std::min({double(kThumbW) / pic.width(), double(kThumbH) / pic.height(), 4.0});
+      int tw = std::max(1, int(pic.width() * f)), th = std::max(1, int(pic.height() * f));
+      int tx = cx + (kCellW - tw) / 2, ty = cy + 5 + (kThumbH - th) / 2;
+      if (pic.HasAlpha()) Checkerboard(sheet, tx, ty, tw, th);
+      sheet.DrawScaled(pic, tx, ty, tw, th);
+      label += " " + std::to_string(pic.width()) + "x" + std::to_string(pic.height());
+      if (jpeg) label += " J";
+    } else {
+      ++failures;
+      artkit::DrawTextCentred(sheet, cx, cy, kCellW, kThumbH, "BROKEN", 3, RgbHex(0xFF4040));
+    }
+    artkit::DrawTextCentred(sheet, cx, cy + kThumbH + 6, kCellW, 20, label, 2, RgbHex(0xE0E6EE));
+  }
+  uint32_t count = dir->count;
+  dlclose(lib);
+
+  std::vector<uint8_t> png;
+  if (!artkit::EncodePng(sheet, png) || !artkit::WriteFile(out, png)) {
+    std::fprintf(stderr, "zorv-contact-sheet: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::printf("%s: %u pictures%s\n", out.c_str(), count,
+              failures ? (", " + std::to_string(failures) + " could not be decoded").c_str() : "");
+  return failures ? 1 : 0;
+}
