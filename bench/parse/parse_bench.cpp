@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,6 +135,7 @@ BENCHMARK(BM_BareLibxml2)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 // Keeps the fastest repetition of each benchmark (the least disturbed by other work).
 class BestTimeReporter : public benchmark::ConsoleReporter {
  public:
+  BestTimeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
