@@ -139,7 +139,7 @@ void FillMedalCountItem(MedalCountItem* item, const CZorvTesra_XmlMeta* meta);
 void FillNoticeInfo(NoticeInfo* notice, const CZorvTesra_XmlNoData* noData);
 void ClearNoticeInfo(NoticeInfo* notice);
 
-// Frees every element of a list with `Free` and empties the list.
+// Deletes every element of a list as a T and empties the list.
 template <class T>
 void FreeListItems(CPtrList& list) {
   POSITION pos = list.GetHeadPosition();
