@@ -146,4 +146,5 @@ void FreeListItems(CPtrList& list) {
   while (pos != nullptr) delete static_cast<T*>(list.GetNext(pos));
   list.RemoveAll();
 }
+// Frees every heap text (WCHAR[]) of a list and empties the list.
 void FreeHeapTexts(CPtrList& list);
