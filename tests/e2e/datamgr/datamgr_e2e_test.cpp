@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +59,9 @@ class DataRoad : public ::testing::Test {
   // Requests `query` (with a server fault for this one request) and returns the messages the
   // owner received until the outcome.
   std::string Request(const std::u16string& query, const char* fault = nullptr) {
-    if (fault) EXPECT_TRUE(server.SetNextFault(fault)) << fault;
+    if (fault) {
+      EXPECT_TRUE(server.SetNextFault(fault)) << fault;
+    }
     owner.events.clear();
     dm->RequestToServer(query.c_str());
     owner.WaitForOutcome();
