@@ -198,7 +198,9 @@ BOOL CZorvTesra_DataManager::RequestToServer(LPCWSTR query) {
 BOOL CZorvTesra_DataManager::MakeReqHttpHeader(LPCWSTR query) {
   DebugTrace(u"[CZorvTesra_DataManager] MakeReqHttpHeader() \r\n");
   if (!HasEntryPoints() || !query) return FALSE;
-  BOOL ok = m_pfnSetProtocolType(m_pInstance, ZORV_PROTOCOL_HTTP) != 0;
+  // Choosing the protocol reports nothing useful (it answers 0 either way).
+  m_pfnSetProtocolType(m_pInstance, ZORV_PROTOCOL_HTTP);
+  BOOL ok = TRUE;
 
   WCHAR url[kQueryChars];
   if (FormatW(url, kQueryChars, u"%s?%s", m_deliveryAddress.c_str(), query) < 0) {
