@@ -233,7 +233,8 @@ TEST_F(DataRoad, DataReadyNamesThePageStoredNotTheOneAskedForLater) {
   server.SetNextFault("delay:200");
   dm->RequestToServer(u"aid=A_ME_001");  // network: in flight when the first message is handled
   owner.WaitForOutcome(1);
-  EXPECT_EQ(Describe(owner.events), Stored("A_AB_001") + " NETBEGIN NETEND " + Stored("A_ME_001"));
+  // NETBEGIN is sent at once; the first page's message was posted before it.
+  EXPECT_EQ(Describe(owner.events), "NETBEGIN " + Stored("A_AB_001") + " NETEND " + Stored("A_ME_001"));
 }
 
 TEST_F(DataRoad, RequestsThatCannotBeSentEndTheBusyState) {
