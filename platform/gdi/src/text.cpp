@@ -49,7 +49,7 @@ class SizedFace {
   int descent = 0;
   int internalLeading = 0;
   int maxWidth = 0;
-  std::unordered_map<uint32_t, Glyph> glyphs;  // node-based: entries never move once made
+  std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
 
   const Glyph& Get(uint32_t cp);
 };
@@ -144,33 +144,34 @@ std::shared_ptr<SizedFace> Resolve(Engine& en, const LOGFONT& lf) {
 }  // namespace
 
 const Glyph& SizedFace::Get(uint32_t cp) {
-  auto it = glyphs.find(cp);
+  static const Glyph kNothing;
+  if (!face || IsControl(cp)) return kNothing;
+  // Cached by glyph index, so the cache never outgrows the font, whatever text comes in.
+  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  auto it = glyphs.find(index);
   if (it != glyphs.end()) return it->second;
   Glyph g;
-  if (face && !IsControl(cp)) {
-    FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
-      FT_GlyphSlot slot = face->glyph;
-      if (embolden) FT_GlyphSlot_Embolden(slot);
-      g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
-          slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-        const FT_Bitmap& bm = slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = static_cast<int>(bm.width);
-        g.rows = static_cast<int>(bm.rows);
-        g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
-        for (int y = 0; y < g.rows; ++y) {
-          const unsigned char* src =
-              bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
-                            : bm.buffer + static_cast<ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
-          std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
-        }
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
+    FT_GlyphSlot slot = face->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+        slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      const FT_Bitmap& bm = slot->bitmap;
+      g.left = slot->bitmap_left;
+      g.top = slot->bitmap_top;
+      g.width = static_cast<int>(bm.width);
+      g.rows = static_cast<int>(bm.rows);
+      g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
+      for (int y = 0; y < g.rows; ++y) {
+        const unsigned char* src =
+            bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
+                          : bm.buffer + static_cast<ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
+        std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
       }
     }
   }
-  return glyphs.emplace(cp, std::move(g)).first->second;
+  return glyphs.emplace(index, std::move(g)).first->second;
 }
 
 std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf) {
