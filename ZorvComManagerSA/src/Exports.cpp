@@ -1,6 +1,7 @@
 // The 22 exported functions. Each takes the instance handle first (CreateInstance aside), checks
 // it for null and forwards to the instance.
 #include <new>
+#include <type_traits>
 
 #include "ZorvComInstance.h"
 #include "ZorvComManagerSA.h"
@@ -139,3 +140,28 @@ ZORV_EXPORT int SOCKET_Close(void* instance) {
   if (!instance) return 0;
   return From(instance)->SOCKET_Close();
 }
+
+// The exports keep the types the callers bind them with.
+#define ZORV_SAME_TYPE(name) static_assert(std::is_same_v<decltype(&name), PFN_##name>, #name)
+ZORV_SAME_TYPE(CreateInstance);
+ZORV_SAME_TYPE(ReleaseInstance);
+ZORV_SAME_TYPE(SetProtocolType);
+ZORV_SAME_TYPE(SetCBHttpEvent);
+ZORV_SAME_TYPE(SetCBSocketEvent);
+ZORV_SAME_TYPE(HTTP_SetUrl);
+ZORV_SAME_TYPE(HTTP_SetMethod);
+ZORV_SAME_TYPE(HTTP_SetProxy);
+ZORV_SAME_TYPE(HTTP_SetSendHdrField);
+ZORV_SAME_TYPE(HTTP_Send);
+ZORV_SAME_TYPE(HTTP_GetRecvHdrField);
+ZORV_SAME_TYPE(HTTP_GetSendDumpHeader);
+ZORV_SAME_TYPE(HTTP_GetRecvDumpHeader);
+ZORV_SAME_TYPE(HTTP_GetRecvBody);
+ZORV_SAME_TYPE(HTTP_ReleaseData);
+ZORV_SAME_TYPE(HTTP_Close);
+ZORV_SAME_TYPE(SOCKET_Create);
+ZORV_SAME_TYPE(SOCKET_Connect);
+ZORV_SAME_TYPE(SOCKET_Read);
+ZORV_SAME_TYPE(SOCKET_Write);
+ZORV_SAME_TYPE(SOCKET_SelectSocket);
+ZORV_SAME_TYPE(SOCKET_Close);

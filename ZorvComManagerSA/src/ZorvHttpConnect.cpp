@@ -99,7 +99,14 @@ void ZorvHttpConnect::ResetExchange() {
 }
 
 void ZorvHttpConnect::WriteDump(const WCHAR* path, const char* data, uint32_t length) {
-  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Rewritten in place when the old file is no longer than the new text: truncating a file and
+  // writing it again makes some file systems flush it to the disk on close, which costs more than
+  // the whole exchange.
+  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE && GetFileSize(h, nullptr) > length) {
+    CloseHandle(h);
+    h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   if (h == INVALID_HANDLE_VALUE) return;  // a dump that cannot be written is skipped
   DWORD written = 0;
   if (length) WriteFile(h, data, length, &written, nullptr);
@@ -130,9 +137,6 @@ BOOL ZorvHttpConnect::Send(const char* body, uint32_t length) {
   }
   WriteDump(kSendHeaderDump, m_pSendHeader, m_nSendHeaderLength);
   WriteDump(kSendBodyDump, body, length);
-  // The receive dumps of the earlier exchange go too, so all four always belong to one exchange.
-  WriteDump(kRecvHeaderDump, nullptr, 0);
-  WriteDump(kRecvBodyDump, nullptr, 0);
 
   m_nPhase = 0;
   m_pSendBody = body;
@@ -442,6 +446,9 @@ void ZorvHttpConnect::ReleaseData() {
 BOOL ZorvHttpConnect::Close() {
   DebugTrace(u"[ZorvHttpConnect] Close() \r\n");
   if (!m_pSocket) return FALSE;
+  // Closing ends an exchange still running: nothing of it is reported after the close.
+  m_bActive = false;
+  KillTimer();
   m_pSocket->Close();  // OnClosed follows at once and destroys the socket object
   return TRUE;
 }

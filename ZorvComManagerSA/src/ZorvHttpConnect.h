@@ -50,7 +50,8 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   // still running is ended without further events.
   void ReleaseData();
 
-  // Closes the socket (the sink hears OnClosed). FALSE when there is no socket object.
+  // Closes the socket (the sink hears OnClosed) and ends a running exchange without another
+  // event. FALSE when there is no socket object.
   BOOL Close();
   // Shuts the socket down both ways without closing it.
   void ShoutDown();

@@ -45,7 +45,7 @@ int ZorvSocketConnect::Connect(const ZorvHostRecord* host) {
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(m_host.port);
-  if (inet_aton(address, &sa.sin_addr) == 0) return ZORV_SOCKET_ERROR;
+  if (inet_pton(AF_INET, address, &sa.sin_addr) != 1) return ZORV_SOCKET_ERROR;
   if (CAsyncSocket::Connect(reinterpret_cast<const SOCKADDR*>(&sa), sizeof sa)) return 0;
   return GetLastError() == WSAEWOULDBLOCK ? ZORV_SOCKET_WOULDBLOCK : ZORV_SOCKET_ERROR;
 }

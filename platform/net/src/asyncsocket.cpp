@@ -86,6 +86,15 @@ struct CAsyncSocketDispatch {
       return;
     }
 
+    // A writer waiting for room hears first: its next send reports a reset or a closed peer.
+    if ((s->m_nWatched & POLLOUT) && (revents & (POLLOUT | POLLERR | POLLHUP))) {
+      if ((s->m_lSelected & FD_WRITE) && s->m_bWriteEnabled) {
+        s->m_bWriteEnabled = false;
+        s->Rearm();
+        s->OnSend(0);
+        return;
+      }
+    }
     if ((s->m_nWatched & POLLIN) && (revents & (POLLIN | POLLERR | POLLHUP | POLLRDHUP))) {
       if (s->m_nType == SOCK_DGRAM) {
         if ((s->m_lSelected & FD_READ) && s->m_bReadEnabled) {
@@ -127,17 +136,11 @@ struct CAsyncSocketDispatch {
         }
       }
     }
-    if ((s->m_nWatched & POLLOUT) && (revents & (POLLOUT | POLLERR | POLLHUP))) {
-      if ((s->m_lSelected & FD_WRITE) && s->m_bWriteEnabled) {
-        s->m_bWriteEnabled = false;
-        s->Rearm();
-        s->OnSend(0);
-        return;
-      }
-    }
     s->Rearm();
   }
 };
+
+IMPLEMENT_DYNAMIC(CAsyncSocket, CObject)
 
 CAsyncSocket::CAsyncSocket() : m_hSocket(INVALID_SOCKET) {}
 

@@ -193,7 +193,9 @@ class ComLibraryTest : public ::testing::Test {
   int Exchange(const std::string& url) {
     Describe(url);
     int sent = api.HTTP_Send(instance, nullptr, 0);
-    if (sent) EXPECT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+    if (sent) {
+      EXPECT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+    }
     return sent;
   }
 

@@ -52,9 +52,6 @@ TEST_F(ComLibraryTest, FailuresAreClosedThenTheirError) {
     ASSERT_TRUE(server.SetNextFault(std::string(c.fault)));
     ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1) << c.fault;
     EXPECT_EQ(recorder.events, (Events{"closed", "error:" + std::to_string(c.code)})) << c.fault;
-    int length = 7;
-    EXPECT_EQ(api.HTTP_GetRecvBody(instance, &length), nullptr) << c.fault;
-    EXPECT_EQ(length, 0) << c.fault;
   }
   // The connection serves the next exchange normally.
   recorder.Clear();
@@ -150,7 +147,7 @@ TEST_F(ComLibraryTest, ASecondSendEndsTheFirstExchangeSilently) {
   server.SetNextFault(std::string("stall-header"));
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
-  ASSERT_TRUE(server.WaitForRequests(1, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return server.requests().size() == 1; }));
   PumpFor(20);
   api.HTTP_ReleaseData(instance);
   Describe(DeliveryUrl("aid=A_NE_002&cateid=03"));

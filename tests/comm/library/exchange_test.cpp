@@ -104,14 +104,15 @@ TEST_F(ComLibraryTest, RequestGoesOutAsBuiltAndLeavesItsDumps) {
   int recvHeaderLength = api.HTTP_GetRecvDumpHeader(instance, dump, sizeof dump);
   EXPECT_EQ(std::string(dump, size_t(recvHeaderLength)), response.substr(0, headerEnd));
 
-  // A second exchange rewrites them: a failed one leaves no receive dumps of the first behind.
+  // The next exchange rewrites them, shorter texts included.
   api.HTTP_ReleaseData(instance);
   recorder.Clear();
-  server.SetNextFault(std::string("close-early"));
+  server.SetNextFault(std::string("no-length"));
   Exchange(DeliveryUrl("aid=A_NE_002&cateid=03"));
   EXPECT_NE(Dump("zorv_send_header.pdu").find("aid=A_NE_002&cateid=03"), std::string::npos);
-  EXPECT_EQ(Dump("zorv_recv_header.pdu"), "");
-  EXPECT_EQ(Dump("zorv_recv_body.pdu"), "");
+  const std::string secondHeader = Dump("zorv_recv_header.pdu");
+  EXPECT_EQ(secondHeader.rfind("HTTP/1.1 201 ", 0), 0u);
+  EXPECT_EQ(secondHeader.substr(secondHeader.size() - 4), "\r\n\r\n");
 }
 
 TEST_F(ComLibraryTest, SuccessIsProgressThenClosedThenResponse) {

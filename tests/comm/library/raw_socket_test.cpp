@@ -56,7 +56,7 @@ TEST_F(ComLibraryTest, RawSocketRoadFetchesAPage) {
       if (sink.events[seen] != "read:0:7") continue;
       int n;
       while ((n = api.SOCKET_Read(instance, buf, sizeof buf)) > 0) got.append(reinterpret_cast<char*>(buf), size_t(n));
-      EXPECT_EQ(n, -2);  // would block once everything waiting was read
+      EXPECT_TRUE(n == -2 || n == 0) << n;  // would block, or the peer's close was reached
     }
     return sink.Has("close:7");
   }));
@@ -91,6 +91,9 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   EXPECT_EQ(api.SOCKET_Connect(instance, "127.0.0.1", server.port()), -1);
   PumpFor(20);
   EXPECT_TRUE(sink.events.empty());
+  api.ReleaseInstance(instance);  // the sink hears the close while it still exists
+  instance = nullptr;
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"closed:3"}));
 }
 
 }  // namespace

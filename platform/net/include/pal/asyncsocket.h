@@ -24,6 +24,8 @@
 BOOL AfxSocketInit();
 
 class CAsyncSocket : public CObject {
+  DECLARE_DYNAMIC(CAsyncSocket)
+
  public:
   CAsyncSocket();
   ~CAsyncSocket() override;
