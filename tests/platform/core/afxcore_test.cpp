@@ -57,6 +57,8 @@ TEST(CString, Operations) {
   EXPECT_EQ(q.Replace(u"A_IN", u"B"), 1);
   EXPECT_EQ(q, u"aid=B_001&");
   EXPECT_EQ(q.CompareNoCase(u"AID=b_001&"), 0);
+  EXPECT_TRUE(u"aid=B_001&" == q);  // compares texts, not pointers
+  EXPECT_FALSE(u"aid=B_001&" != q);
   EXPECT_TRUE(CString().IsEmpty());
   EXPECT_EQ(CString(static_cast<const WCHAR*>(nullptr)), u"");
 
