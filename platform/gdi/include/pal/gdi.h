@@ -257,6 +257,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // handle is dead at once. Stock objects are never deleted.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int which);
+// Live bitmaps, brushes, pens, fonts and DCs, stock objects not counted. For leak and
+// double-delete tests of the code that owns them.
+size_t PalGdiObjectCount();
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 DWORD GetObjectType(HGDIOBJ object);
 // Bitmaps fill a BITMAP (32 bits per pixel), fonts a LOGFONT; returns the bytes written.
