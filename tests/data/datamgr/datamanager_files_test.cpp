@@ -107,3 +107,25 @@ TEST_F(DataManagerFiles, TheDataManagerTakesItsFilesAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server's texts travel with their messages: two failures queued before the owner handles
+// either still show their own texts, although each answer's document is long gone.
+TEST_F(DataManagerFiles, MessageTextsOutliveTheirAnswers) {
+  const char doc[] =
+      "<response><resultcode>%s</resultcode><resultmsg>Text of %s</resultmsg><data><meta>"
+      "<historytitle>x</historytitle></meta></data></response>";
+  char a[512], b[512];
+  std::snprintf(a, sizeof(a), doc, "4000", "4000");
+  std::snprintf(b, sizeof(b), doc, "4003", "4003");
+  Put("A_AB_001", LocalPage("LINK_LIST", a, {}));
+  Put("A_AB_006", LocalPage("LINK_LIST", b, {}));
+  owner.events.clear();
+  dm.RequestToServer(u"aid=A_AB_001");
+  dm.RequestToServer(u"aid=A_AB_006");
+  owner.Pump();
+  EXPECT_EQ(Describe(owner.events), "SHOWMESSAGE(29,\"Text of 4000\") SHOWMESSAGE(32,\"Text of 4003\")");
+}
+
+}  // namespace
