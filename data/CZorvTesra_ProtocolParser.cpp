@@ -74,9 +74,7 @@ CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(1
 
 CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() = default;
 
-void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) {
-  m_imageFolder = folder ? folder : u"";
-}
+void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) { m_imageFolder = folder ? folder : u""; }
 
 const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) const {
   if (index < 0 || index >= GetAttachmentCount()) return nullptr;
@@ -181,16 +179,17 @@ BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
   // most, plus the terminator.
   std::string utf8(bytes, size);
   std::u16string wide(size + 1, u'\0');
-  const unsigned written =
-      CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide.data(), static_cast<unsigned>(wide.size() * 2));
+  const unsigned written = CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide.data(),
+                                                                    static_cast<unsigned>(wide.size() * 2));
   wide.resize(written / 2);
   return loadXML(wide.c_str());
 }
 
 BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
   ComPtr<IXMLDOMDocument> document;
-  const HRESULT created = CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                           IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
+  const HRESULT created =
+      CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                       IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
   if (FAILED(created) || document.get() == nullptr) return FALSE;
   document->put_async(VARIANT_FALSE);
 

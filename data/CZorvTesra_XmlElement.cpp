@@ -1,6 +1,5 @@
 #include "CZorvTesra_XmlElement.h"
 
-#include <mutex>
 #include <unordered_map>
 
 #include "CZorvTesra_TextConverter.h"
@@ -48,12 +47,16 @@ class Bstr {
   BSTR s_ = nullptr;
 };
 
-// Attribute names are asked for on every element; each is made into a BSTR once.
+// Attribute names are asked for on every element; each is made into a BSTR once per thread.
 BSTR InternedName(const char16_t* name) {
-  static std::mutex lock;
-  static std::unordered_map<const char16_t*, BSTR>* names = new std::unordered_map<const char16_t*, BSTR>();
-  std::lock_guard<std::mutex> guard(lock);
-  BSTR& entry = (*names)[name];
+  struct Names {
+    std::unordered_map<const char16_t*, BSTR> map;
+    ~Names() {
+      for (auto& entry : map) SysFreeString(entry.second);
+    }
+  };
+  thread_local Names names;
+  BSTR& entry = names.map[name];
   if (entry == nullptr) entry = SysAllocString(name);
   return entry;
 }
@@ -77,9 +80,16 @@ BOOL CZorvTesra_XmlElement::ParseNode(IXMLDOMNode* node, bool readsAttributes,
     if (FAILED(node->get_attributes(&map)) || map.get() == nullptr) return FALSE;
     for (const AttributeRule& rule : attributes) {
       ComRef<IXMLDOMNode> attribute;
-      if (FAILED(map->getNamedItem(InternedName(rule.name), &attribute)) || attribute.get() == nullptr) continue;
-      std::u16string value = NodeText(attribute.get());
-      *rule.target = rule.decoded ? CZorvTesra_TextConverter().UrlDecode(value) : std::move(value);
+      if (FAILED(map->getNamedItem(InternedName(rule.name), &attribute)) || attribute.get() == nullptr)
+        continue;
+      Bstr value;
+      if (FAILED(attribute->get_text(&value))) continue;
+      const std::u16string_view text(value.get() ? value.get() : u"", SysStringLen(value.get()));
+      if (rule.decoded) {
+        *rule.target = CZorvTesra_TextConverter().UrlDecode(text);
+      } else {
+        rule.target->assign(text);
+      }
     }
   }
   if (children.empty()) return TRUE;

@@ -1,12 +1,13 @@
 // The DOM-shaped XML interface: loading from wide text, the node operations the response parser
 // relies on, and that every object handed out is released again.
+#include "pal/xmldom.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "pal/com.h"
-#include "pal/xmldom.h"
 
 namespace {
 
@@ -137,8 +138,9 @@ TEST_F(XmlDomTest, TextConcatenatesDescendantsWithoutComments) {
 }
 
 TEST_F(XmlDomTest, AttributesAreFoundByExactNameWithoutNamespace) {
-  ASSERT_EQ(Load(u"<r xmlns:p=\"urn:p\" param=\"a%3Db&amp;c\" p:name=\"ns\" y:id=\"undeclared\" Name=\"caps\"/>"),
-            S_OK);
+  ASSERT_EQ(
+      Load(u"<r xmlns:p=\"urn:p\" param=\"a%3Db&amp;c\" p:name=\"ns\" y:id=\"undeclared\" Name=\"caps\"/>"),
+      S_OK);
   IXMLDOMElement* root = Root();
   EXPECT_EQ(Attribute(root, u"param"), u"a%3Db&c");
   EXPECT_EQ(Attribute(root, u"name"), u"<none>");
