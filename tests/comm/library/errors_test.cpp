@@ -181,5 +181,26 @@ TEST_F(ComLibraryTest, NoNetworkIsMinusOneAloneAndNothingIsSent) {
   EXPECT_EQ(server.requests().size(), 0u);
 }
 
+TEST_F(ComLibraryTest, AProxyCarriesTheRequestUntilItIsCleared) {
+  RefusingPort origin;
+  Describe(DeliveryUrl("aid=A_ME_001", origin.port()));
+  ASSERT_EQ(api.HTTP_SetProxy(instance, "127.0.0.1", server.port()), 1);
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.Outline()[1].rfind("response:", 0), 0u);
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].requestLine, "GET /info/DeliveryAction.do?aid=A_ME_001 HTTP/1.1");
+  EXPECT_EQ(reqs[0].fields[0].second, "127.0.0.1:" + std::to_string(server.port()));
+
+  api.HTTP_ReleaseData(instance);
+  recorder.Clear();
+  EXPECT_EQ(api.HTTP_SetProxy(instance, "", 0), 1);
+  Describe(DeliveryUrl("aid=A_ME_001", origin.port()));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
+}
+
 }  // namespace
 }  // namespace commtest
