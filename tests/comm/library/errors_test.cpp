@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com_library_fixture.h"
+#include "pal/trace.h"
 
 namespace commtest {
 namespace {
@@ -110,6 +111,7 @@ TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
 
 TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   PalUseVirtualClock(1000);
+  PalTraceCapture trace;
   server.SetNextFault(std::string("stall-header"));
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
@@ -118,6 +120,7 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   EXPECT_GE(elapsed, 60000u);
   EXPECT_LT(elapsed, 61000u);
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
+  EXPECT_TRUE(trace.contains(u"[ZorvComInstance] CBHttpEvent_OnError() TIME OUT \r\n"));
 
   // The peer closing afterwards brings nothing: the exchange is over.
   PalUseRealClock();
