@@ -375,6 +375,11 @@ TEST_F(DataRoad, SoakOfMixedPagesAndFailures) {
   };
   // Warm up once so that what the first exchange sets up for good is not counted.
   Request(u"aid=A_ME_001");
+  // The server runs in this process: count only once it has closed its side of each exchange.
+  auto serverSettled = [this] {
+    return server.WaitForFinishedConnections(server.requests().size(), 10000);
+  };
+  ASSERT_TRUE(serverSettled());
   const int descriptors = OpenDescriptors();
   const int rounds = 1000;
   int stored = 0;
@@ -388,7 +393,8 @@ TEST_F(DataRoad, SoakOfMixedPagesAndFailures) {
     ASSERT_EQ(device.PictureFileCount(), int(dm->GetTemporaryFiles().size())) << i << " " << Narrow(query);
   }
   EXPECT_GT(stored, rounds / 3);
-  EXPECT_EQ(OpenDescriptors(), descriptors);
+  ASSERT_TRUE(serverSettled());
+  EXPECT_LE(OpenDescriptors(), descriptors);
   dm.reset();
   EXPECT_EQ(device.PictureFileCount(), 0);
 }
