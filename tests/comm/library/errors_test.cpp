@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com_library_fixture.h"
+#include "pal/trace.h"
 
 namespace commtest {
 namespace {
@@ -110,6 +111,7 @@ TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
 
 TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   PalUseVirtualClock(1000);
+  PalTraceCapture trace;
   server.SetNextFault(std::string("stall-header"));
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
@@ -118,6 +120,7 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   EXPECT_GE(elapsed, 60000u);
   EXPECT_LT(elapsed, 61000u);
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
+  EXPECT_TRUE(trace.contains(u"[ZorvComInstance] CBHttpEvent_OnError() TIME OUT \r\n"));
 
   // The peer closing afterwards brings nothing: the exchange is over.
   PalUseRealClock();
@@ -179,6 +182,27 @@ TEST_F(ComLibraryTest, NoNetworkIsMinusOneAloneAndNothingIsSent) {
   EXPECT_EQ(recorder.events, (Events{"error:-1"}));
   PumpFor(30);
   EXPECT_EQ(server.requests().size(), 0u);
+}
+
+TEST_F(ComLibraryTest, AProxyCarriesTheRequestUntilItIsCleared) {
+  RefusingPort origin;
+  Describe(DeliveryUrl("aid=A_ME_001", origin.port()));
+  ASSERT_EQ(api.HTTP_SetProxy(instance, "127.0.0.1", server.port()), 1);
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.Outline()[1].rfind("response:", 0), 0u);
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].requestLine, "GET /info/DeliveryAction.do?aid=A_ME_001 HTTP/1.1");
+  EXPECT_EQ(reqs[0].fields[0].second, "127.0.0.1:" + std::to_string(server.port()));
+
+  api.HTTP_ReleaseData(instance);
+  recorder.Clear();
+  EXPECT_EQ(api.HTTP_SetProxy(instance, "", 0), 1);
+  Describe(DeliveryUrl("aid=A_ME_001", origin.port()));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
 }
 
 }  // namespace
