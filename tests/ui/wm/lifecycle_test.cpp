@@ -101,7 +101,7 @@ TEST_F(WmTest, ActivationGoesToTopLevelWindowsBeforeThePenDown) {
     return false;
   });
   log.clear();
-  HWND drop = Make("drop", nullptr, {100, 100, 200, 300}, 0, WS_POPUP | WS_VISIBLE);
+  Make("drop", nullptr, {100, 100, 200, 300}, 0, WS_POPUP | WS_VISIBLE);
   Pump();
   Pen(PalInputKind::PenDown, 10, 660);  // on the bar, a child of main
   Pen(PalInputKind::PenUp, 10, 660);
