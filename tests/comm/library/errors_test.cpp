@@ -1,6 +1,7 @@
 // Every way an exchange can fail, as the caller hears it.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,8 +99,14 @@ TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
   ASSERT_EQ(api.HTTP_Send(instance, body.data(), int(body.size())), 1);
   int peer = accept(listener, nullptr, nullptr);
   ASSERT_GE(peer, 0);
-  // Let the library fill the connection until its sends would block.
-  PumpFor(200);
+  // Let the library fill the connection until its sends would block: once the first bytes
+  // arrive, it has written all it could in one go.
+  ASSERT_TRUE(PumpUntil([&] {
+    int waiting = 0;
+    ioctl(peer, FIONREAD, &waiting);
+    return waiting > 0;
+  }));
+  PumpFor(20);
   EXPECT_TRUE(recorder.events.empty());
   linger reset{1, 0};
   setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
