@@ -219,7 +219,34 @@ TEST_F(WmTest, KeysGoToTheFocusWindowElseTheActiveOne) {
   std::vector<std::pair<std::string, WPARAM>> want = {{"dlg", 13}, {"dlg", 13}, {"dlg", 27},
                                                      {"dlg", 27}, {"dlg", 115}, {"dlg", 115}, {"edit", 115}};
   EXPECT_EQ(got, want);
-  (void)dlg;
+  // A dialog that skips the default activation (and so never takes the focus) still gets the keys
+  // while it is active; its disabled owner gets none.
+  On("msgdlg", WM_ACTIVATE, [](HWND, WPARAM, LPARAM, LRESULT*) { return true; });
+  EnableWindow(dlg, FALSE);
+  Make("msgdlg", dlg, {14, 180, 466, 498}, 0, WS_POPUP | WS_VISIBLE);
+  Pump();
+  log.clear();
+  Key(PalInputKind::KeyUp, VK_F4);
+  Pump();
+  EXPECT_EQ(Trace({WM_KEYUP}), (std::vector<std::string>{"msgdlg:keyup"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WmTest, ClosingTheDisplayMinimisesTheApplicationsRootWindow) {
+  HWND main = Make("main", nullptr, {0, 0, 480, 800}, 0);
+  CreateWindowEx(0, u"WmTestWindow", u"dlg", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, main, nullptr, nullptr,
+                 nullptr);
+  Pump();
+  log.clear();
+  PalInputEvent quit;
+  quit.kind = PalInputKind::Quit;
+  display->Inject(quit);
+  Pump();
+  ASSERT_EQ(Trace({WM_SIZE}), (std::vector<std::string>{"main:size"}));
+  EXPECT_EQ(log.back().wParam, WPARAM(SIZE_MINIMIZED));
 }
 
 }  // namespace
