@@ -34,11 +34,13 @@ const WCHAR kDeliveryPath[] = u"/info/DeliveryAction.do";
 // A local page file larger than this is not a page.
 constexpr DWORD kMaxLocalPduBytes = 16u * 1024u * 1024u;
 
+// Indexed by PageMessageType.
 const char* const kMsgTypeNames[PAGE_MESSAGE_TYPE_COUNT] = {
-    "LINK_LIST",     "MEDALS_INFO", "EVENT_LIST",   "RESULT_INFO",  "NOC_LIST",
-    "DISCIPLINE_LIST", "UNIT_LIST", "CALENDAR_INFO", "SPORTS_INFO", "NEWS_LIST",
-    "NEWS_DETAIL",   "VENUE_LIST",  "WEATHER_INFO", "MYZORV_INFO",  "SETTING_INFO",
-    "UPDATE",        "HELP_INFO",   "STATIC_INFO"};
+    "LINK_LIST",    "MEDALS_INFO",     "EVENT_LIST",  "RESULT_INFO",  "NOC_LIST",
+    "DISCIPLINE_LIST", "UNIT_LIST",    "CALENDAR_INFO", "SPORTS_INFO", "NEWS_LIST",
+    "NEWS_DETAIL",  "VENUE_LIST",      "WEATHER_INFO", "MYZORV_INFO", "SETTING_INFO",
+    "UPDATE",       "HELP_INFO",       "STATIC_INFO",
+};
 
 const WCHAR* const kLocalAids[] = {u"A_IN_001", u"A_AB_001", u"A_AB_006",
                                    u"A_AB_013", u"A_ME_010", u"A_SC_007"};

@@ -17,6 +17,7 @@
 #include "delivery/server.h"
 #include "device_image.h"
 #include "owner_window.h"
+#include "pal/asyncsocket.h"
 #include "pal/clock.h"
 #include "pal/files.h"
 #include "pal/format.h"
@@ -54,6 +55,7 @@ class DataRoad : public ::testing::Test {
   void TearDown() override {
     dm.reset();
     PalSetFreeStorageOverride(-1);
+    PalSocketSimulateSendFailures(0);
   }
 
   // Requests `query` (with a server fault for this one request) and returns the messages the
@@ -194,6 +196,10 @@ TEST_F(DataRoad, MessageCodesFromThePlatformAndTheCallBack) {
   PalSetFreeStorageOverride(int64_t(1) << 40);
   EXPECT_EQ(Request(u"aid=A_ME_001", "length:1000000000"), "NETBEGIN NETEND " + Message(7));
   PalSetFreeStorageOverride(-1);
+  // 5: the request cannot be written.
+  PalSocketSimulateSendFailures(1);
+  EXPECT_EQ(Request(u"aid=A_ME_001"), "NETBEGIN NETEND " + Message(5));
+  PalSocketSimulateSendFailures(0);
   // 9 and 10: the library's filter never lets them through; the call-back still maps them.
   owner.events.clear();
   dm->OnError(-9);
