@@ -42,7 +42,10 @@ class Canvas {
   void Blend(int x, int y, Rgba c, int coverage = 256);
   bool HasAlpha() const;
 
+  // Blends c over the whole canvas.
   void Fill(Rgba c) { FillRect(0, 0, w_, h_, c); }
+  // Overwrites every pixel with c, alpha included.
+  void Clear(Rgba c) { px_.assign(px_.size(), c); }
   void FillRect(int x, int y, int w, int h, Rgba c);
   void Frame(int x, int y, int w, int h, int thickness, Rgba c);
   void VGradient(int x, int y, int w, int h, Rgba top, Rgba bottom);

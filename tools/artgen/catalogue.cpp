@@ -102,8 +102,7 @@ void Tag(Canvas& c, uint32_t id, bool right = true, bool bottom = true, Rgba col
   int x = right ? c.width() - tw - 3 : 3;
   int y = bottom ? c.height() - th - 2 : 2;
   if (th + 4 > c.height()) y = (c.height() - th) / 2;
-  artkit::DrawText(c, x + 1, y + 1, t, 1, artkit::Contrast(colour).r > 128 ? RgbHex(0xFFFFFF, 110)
-                                                                             : kShadow);
+  artkit::DrawText(c, x + 1, y + 1, t, 1, kShadow);
   artkit::DrawText(c, x, y, t, 1, colour);
 }
 
@@ -204,7 +203,7 @@ void PaintTile(Canvas& c, uint32_t id, const char* name, uint32_t rgb, bool pres
 }
 
 void PaintBadge(Canvas& c, uint32_t id) {
-  c.Fill(RgbHex(0, 0));
+  c.Clear(RgbHex(0, 0));
   c.FillCircle(17, 19, 16, RgbHex(0xD62E2E));
   c.FillCircle(17, 19, 12.5, RgbHex(0xE84A4A));
   artkit::DrawTextCentred(c, 4, 8, 26, 22, "NEW", 2, kWhite);
@@ -252,7 +251,7 @@ void PaintNavButton(Canvas& c, uint32_t id, int button, bool enabled) {
 
 // Pressed overlays are half transparent so the button below shows through.
 void PaintNavOverlay(Canvas& c, uint32_t id, int button) {
-  c.Fill(RgbHex(0, 0));
+  c.Clear(RgbHex(0, 0));
   c.FillCircle(18, 18, 17, RgbHex(0xFFFFFF, 70));
   c.Ring(18, 18, 14, 17, 0, 360, RgbHex(0xFFE27A, 200));
   artkit::DrawTextCentred(c, 0, 0, 36, 36, std::to_string(button), 2, RgbHex(0xFFE27A, 230));
@@ -323,7 +322,7 @@ void PaintMedal(Canvas& c, uint32_t id, int index) {
   static const uint32_t kMetal[3] = {0xD4AF37, 0xC0C0C0, 0xCD7F32};
   static const char* const kLetter[3] = {"G", "S", "B"};
   Rgba metal = RgbHex(kMetal[index]);
-  c.Fill(RgbHex(0, 0));
+  c.Clear(RgbHex(0, 0));
   c.FillCircle(15, 15, 14.5, artkit::Darker(metal, 35));
   c.FillCircle(15, 15, 12, metal);
   c.FillCircle(11, 10, 4, RgbHex(0xFFFFFF, 70));
@@ -645,7 +644,7 @@ void PaintById(Canvas& c, const Picture& p) {
       return Tag(c, id, true, false, kNavy);
     case 23003:  // calendar marker: today
     case 23004:  // calendar marker: a day with events
-      c.Fill(RgbHex(0, 0));
+      c.Clear(RgbHex(0, 0));
       c.Ring(26, 26, 20, 25, 0, 360, id == 23003 ? RgbHex(0xF08A00) : kGreen);
       c.FillCircle(26, 26, 20, RgbHex(id == 23003 ? 0xF08A00 : 0x80AD2B, 60));
       return;
@@ -771,7 +770,7 @@ void PaintById(Canvas& c, const Picture& p) {
       c.FillRect(0, 0, c.width(), 2, RgbHex(0x4A6A90));
       return Tag(c, id, true, true, RgbHex(0x6A8AB0));
     case 24003:  // icon-grid selection frame: open in the middle
-      c.Fill(RgbHex(0, 0));
+      c.Clear(RgbHex(0, 0));
       c.FillRoundRect(0, 0, c.width(), c.height(), 10, RgbHex(0xFFD23F, 110));
       for (int y = 6; y < c.height() - 6; ++y)
         for (int x = 6; x < c.width() - 6; ++x) c.Set(x, y, RgbHex(0, 0));

@@ -465,7 +465,7 @@ HANDLE FindFirstFile(LPCWSTR fileName, LPWIN32_FIND_DATA findData) {
   const std::u16string folder = cut == std::u16string::npos ? u"\\" : pattern.substr(0, cut + 1);
   const std::u16string last = cut == std::u16string::npos ? pattern : pattern.substr(cut + 1);
   auto search = std::make_shared<FindObject>();
-  if (last.empty()) {
+  if (last.empty() || last == u"." || last == u"..") {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -66,6 +67,7 @@ void DebugTrace(const WCHAR* fmt, ...) {
 void ConsoleWrite(const WCHAR* text) {
   static std::mutex consoleMutex;
   std::lock_guard<std::mutex> lock(consoleMutex);
+  std::fflush(stdout);  // keep the order with anything printed through stdio
   writeAll(STDOUT_FILENO, WStrToUtf8(std::u16string_view(text ? text : u"", WStrLen(text))));
 }
 

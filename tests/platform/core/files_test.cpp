@@ -190,6 +190,7 @@ TEST(Files, FindWithExactPathsAndWildcards) {
       {u"\\Image\\*.jpg", V{u"P2.JPG", u"p1.jpg"}},
       {u"\\Image\\p?.*", V{u"P2.JPG", u"p1.jpg"}},
       {u"\\Image\\", V{}},
+      {u"\\Image\\sub\\..", V{}},
       {u"\\Nowhere\\*.*", V{}},
   };
   for (const Case& c : cases) EXPECT_EQ(findAll(c.pattern), c.want) << WStrToUtf8(c.pattern);

@@ -98,8 +98,8 @@ TEST_F(PictureLibraryFile, PicturesHaveTheirStatedSizes) {
 }
 
 TEST_F(PictureLibraryFile, IdentifiersOutsideTheFamiliesAreAbsent) {
-  // Just past a family's end, in the gaps, and the message dialog's unlisted pressed OK.
-  for (uint32_t id : {23001u, 23007u, 23010u, 23119u, 23256u, 30015u, 30115u, 40119u, 40419u,
+  // Just past a family's end and in the gaps between families.
+  for (uint32_t id : {23001u, 23007u, 23010u, 23256u, 30015u, 30115u, 40119u, 40419u,
                       50003u, 60000u, 60018u, 60100u, 60109u})
     EXPECT_EQ(Find(id), nullptr) << id;
 }
@@ -187,6 +187,20 @@ TEST(ArtworkGenerator, IsDeterministicAndMatchesTheLibrary) {
   ASSERT_LE(last.offset + last.size, bin1.size());
   EXPECT_EQ(std::memcmp(dir->data, bin1.data(), last.offset + last.size), 0);
   dlclose(lib);
+}
+
+// The contact sheet shows every picture: one cell per picture, none reported broken.
+TEST(ContactSheet, WritesOneCellPerPicture) {
+  namespace fs = std::filesystem;
+  fs::path out = fs::temp_directory_path() / ("zorv-sheet-" + std::to_string(getpid()) + ".png");
+  std::string cmd = BinDir() + "/zorv-contact-sheet " + out.string() + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::vector<uint8_t> png = ReadAll(out.string());
+  fs::remove(out);
+  artkit::Canvas sheet;
+  ASSERT_TRUE(artkit::DecodeImage(png.data(), png.size(), sheet));
+  EXPECT_EQ(sheet.width(), 10 * 160);
+  EXPECT_EQ(sheet.height(), 40 + 46 * 144);  // 460 pictures, ten to a row
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Free functions that put bitmaps and library pictures onto a device context, as a rule the back
+// buffer of a control or screen. Each hides the memory device context a blit needs. Library
+// pictures come through g_pImageLibrary and are decoded, drawn and deleted at once.
+//
+// A width or height of 0 means the bitmap's own; blits copy the source unchanged (SRCCOPY).
+#pragma once
+
+#include "pal/gdi.h"
+#include "pal/types.h"
+
+// The bitmap's top-left part of the given size at (x, y). Returns the height drawn; 0 (and
+// nothing drawn) for a null bitmap.
+int DrawBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap);
+
+// The whole bitmap stretched into the rectangle. Returns the bitmap's width; 0 for a null bitmap.
+int StretchBitmap(HDC dc, int left, int top, int right, int bottom, HBITMAP bitmap);
+
+// The picture file (device path; PNG, JPEG or GIF) stretched to the given size at (x, y).
+// Returns MAKELONG(picture width, picture height); 0 when the file cannot be loaded.
+DWORD StretchFileBitmap(HDC dc, LPCWSTR path, int x, int y, int width, int height);
+
+// The library picture's top-left part of the given size at (x, y). Returns MAKELONG(picture
+// width, picture height); 0 when the picture is missing.
+DWORD DrawImageById(HDC dc, int x, int y, int width, int height, UINT id);
+
+// The library picture at its own size, centred in the rectangle; a picture larger than the
+// rectangle sticks out by half the excess on each side. Nothing for a missing picture.
+void DrawGifCentered(HDC dc, int left, int top, int right, int bottom, UINT id);

@@ -1,0 +1,100 @@
+#include "pal/imaging.h"
+
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "pal/picture.h"
+
+namespace {
+
+// Reference counting shared by the two objects.
+template <typename Interface>
+class RefCounted : public Interface {
+ public:
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  virtual ~RefCounted() = default;
+  HRESULT Query(REFIID iid, const IID& own, void** out) {
+    if (!out) return E_POINTER;
+    if (iid == own || iid == IID_IUnknown) {
+      *out = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class Image final : public RefCounted<IImage> {
+ public:
+  explicit Image(PalPicture picture) : picture_(std::move(picture)) {}
+
+  HRESULT QueryInterface(REFIID iid, void** out) override { return Query(iid, IID_IImage, out); }
+
+  HRESULT GetImageInfo(ImageInfo* info) override {
+    if (!info) return E_POINTER;
+    info->Width = static_cast<UINT>(picture_.width);
+    info->Height = static_cast<UINT>(picture_.height);
+    info->Flags = 0;
+    for (uint32_t p : picture_.pixels) {
+      if ((p >> 24) != 0xFF) {
+        info->Flags = IMAGE_INFO_HAS_ALPHA;
+        break;
+      }
+    }
+    return S_OK;
+  }
+
+  HRESULT Draw(HDC dc, const RECT* dst, const RECT* src) override {
+    if (!dc || !dst) return E_INVALIDARG;
+    if (src) return E_NOTIMPL;  // only whole pictures are drawn
+    return PalDrawPicture(dc, *dst, picture_) ? S_OK : E_FAIL;
+  }
+
+ private:
+  PalPicture picture_;
+};
+
+class Factory final : public RefCounted<IImagingFactory> {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    return Query(iid, IID_IImagingFactory, out);
+  }
+
+  HRESULT CreateImageFromBuffer(const void* buffer, UINT size, BufferDisposalFlag,
+                                IImage** image) override {
+    if (!image) return E_POINTER;
+    *image = nullptr;
+    if (!buffer || size == 0) return E_INVALIDARG;
+    PalPicture picture;
+    if (!PalDecodePicture(buffer, size, &picture)) return E_FAIL;
+    *image = new (std::nothrow) Image(std::move(picture));
+    return *image ? S_OK : E_OUTOFMEMORY;
+  }
+};
+
+HRESULT CreateFactory(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  Factory* factory = new (std::nothrow) Factory();
+  if (!factory) return E_OUTOFMEMORY;
+  HRESULT hr = factory->QueryInterface(iid, out);
+  factory->Release();
+  return hr;
+}
+
+// The factory is available as soon as the library is loaded.
+const bool kRegistered = (PalRegisterComClass(CLSID_ImagingFactory, CreateFactory), true);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "pal/shellops.h"
+
+#include "pal/module.h"
+#include "pal/picture.h"
+
+// There is no task bar, input panel or menu bar on this platform: the window manager shows every
+// top-level window full screen already, so the state operations only accept their arguments.
+
+BOOL Shell_RegisterStartup(BOOL) { return TRUE; }
+
+BOOL Shell_InitDialog(const SHELL_INITDIALOG_INFO* info) { return info != nullptr; }
+
+BOOL Shell_FullScreen(HWND, DWORD) { return TRUE; }
+
+BOOL Shell_WindowState(HWND, DWORD) { return TRUE; }
+
+HWND Shell_FindMenuBar(HWND) { return nullptr; }
+
+HBITMAP Shell_LoadImageResource(HINSTANCE module, UINT id) {
+  if (!module) return nullptr;
+  HRSRC res = FindResource(module, MAKEINTRESOURCE(id), u"GIF");
+  if (!res) return nullptr;
+  HGLOBAL mem = LoadResource(module, res);
+  const void* data = mem ? LockResource(mem) : nullptr;
+  DWORD size = SizeofResource(module, res);
+  if (!data || size == 0) return nullptr;
+  return PalCreateBitmapFromPicture(data, size);
+}
+
+HBITMAP Shell_LoadImageFile(LPCWSTR path) {
+  if (!path || !*path) return nullptr;
+  return PalCreateBitmapFromPictureFile(path);
+}

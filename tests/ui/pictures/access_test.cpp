@@ -1,0 +1,302 @@
+// Picture access through the library holder, the shell's picture loaders and the drawing helpers,
+// against the real ZorvTesraImage.dll beside the test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CImageLibrary.h"
+#include "DrawHelpers.h"
+#include "ProcessState.h"
+#include "artkit.h"
+#include "pal/com.h"
+#include "pal/files.h"
+#include "pal/gdi.h"
+#include "pal/module.h"
+#include "pal/shellops.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF204060;  // opaque, in no picture
+
+// A memory DC over a fresh bitmap filled with kBackground.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h) {
+    std::vector<uint32_t> fill(size_t(w) * size_t(h), kBackground);
+    bitmap_ = PalCreateBitmapFromPixels(w, h, fill.data());
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+  HDC dc() const { return dc_; }
+  uint32_t At(int x, int y) const { return PalGetBitmapSurface(bitmap_)->row(y)[x] & 0xFFFFFFu; }
+  bool Untouched() const {
+    auto s = PalGetBitmapSurface(bitmap_);
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x)
+        if (s->row(y)[x] != kBackground) return false;
+    return true;
+  }
+  // True when the w x h block at (x, y) equals the bitmap's top-left block.
+  bool Shows(HBITMAP bm, int x, int y, int w, int h) const {
+    auto src = PalGetBitmapSurface(bm);
+    for (int yy = 0; yy < h; ++yy)
+      for (int xx = 0; xx < w; ++xx)
+        if (At(x + xx, y + yy) != (src->row(yy)[xx] & 0xFFFFFFu)) return false;
+    return true;
+  }
+
+ private:
+  int w_, h_;
+  HBITMAP bitmap_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+SIZE BitmapSize(HBITMAP bm) {
+  BITMAP info = {};
+  if (GetObject(bm, sizeof info, &info) != int(sizeof info)) return SIZE{0, 0};
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+class PictureAccess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, 0);
+    g_pImageLibrary = new CImageLibrary();
+    ASSERT_NE(g_pImageLibrary->GetModule(), nullptr);
+  }
+  void TearDown() override {
+    delete g_pImageLibrary;
+    g_pImageLibrary = nullptr;
+    CoUninitialize();
+  }
+  CImageLibrary& lib() { return *g_pImageLibrary; }
+};
+
+TEST(ProcessState, StartsIdleWithNoPageAndNoLibrary) {
+  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_EQ(g_szCurrentAid[0], u'\0');
+  EXPECT_EQ(g_hInstance, nullptr);
+  EXPECT_EQ(g_pImageLibrary, nullptr);
+}
+
+TEST_F(PictureAccess, SizesOfPresentAndMissingPictures) {
+  struct Case {
+    UINT id;
+    int w, h;
+  } cases[] = {{23019, 452, 60}, {40000, 54, 36}, {60101, 96, 96}, {30015, 0, 0}, {23007, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(lib().GetImageWidth(c.id, u"GIF"), c.w) << c.id;
+    EXPECT_EQ(lib().GetImageHeight(c.id, u"GIF"), c.h) << c.id;
+  }
+  // The type is part of the look-up (compared ignoring case).
+  EXPECT_EQ(lib().GetImageWidth(23019, u"gif"), 452);
+  EXPECT_EQ(lib().GetImageWidth(23019, u"PNG"), 0);
+}
+
+TEST_F(PictureAccess, LoadImageGivesAnImageOrNone) {
+  IImage* image = reinterpret_cast<IImage*>(1);
+  EXPECT_FALSE(lib().LoadImage(30015, u"GIF", &image));
+  EXPECT_EQ(image, nullptr);
+  ASSERT_TRUE(lib().LoadImage(60101, u"GIF", &image));  // the JPEG frames decode too
+  ImageInfo info = {};
+  EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+  EXPECT_EQ(info.Width, 96u);
+  image->Release();
+}
+
+TEST_F(PictureAccess, LoadBitmapGivesTheStatedSizeOrNull) {
+  HBITMAP bm = lib().LoadBitmap(23019);
+  ASSERT_NE(bm, nullptr);
+  SIZE s = BitmapSize(bm);
+  EXPECT_EQ(s.cx, 452);
+  EXPECT_EQ(s.cy, 60);
+  DeleteObject(bm);
+  EXPECT_EQ(lib().LoadBitmap(30015), nullptr);
+}
+
+TEST_F(PictureAccess, DrawImageScalesIntoTheRectangleAndBlendsAlpha) {
+  Canvas c(100, 100);
+  RECT r = {10, 10, 82, 82};
+  lib().DrawImage(c.dc(), &r, 40000, u"GIF");  // 54 x 36 flag stretched to 72 x 72
+  EXPECT_EQ(c.At(9, 40), kBackground & 0xFFFFFF);
+  EXPECT_EQ(c.At(82, 40), kBackground & 0xFFFFFF);
+  EXPECT_NE(c.At(11, 11), kBackground & 0xFFFFFF);
+  EXPECT_NE(c.At(80, 80), kBackground & 0xFFFFFF);
+
+  // The pressed overlay of a navigation button is half transparent and fully transparent in its
+  // corners: the background shows there, blended in the middle.
+  Canvas o(72, 72);
+  RECT all = {0, 0, 72, 72};
+  lib().DrawImage(o.dc(), &all, 23251, u"GIF");
+  EXPECT_EQ(o.At(0, 0), kBackground & 0xFFFFFF);
+  uint32_t mid = o.At(20, 36);
+  EXPECT_NE(mid, kBackground & 0xFFFFFF);
+  EXPECT_GT(mid & 0xFF, kBackground & 0xFF);      // lighter than the background
+  EXPECT_LT(mid & 0xFF, 0xF0u);                   // but not the opaque white of the overlay
+}
+
+TEST_F(PictureAccess, MissingPicturesDrawNothing) {
+  Canvas c(40, 40);
+  RECT r = {0, 0, 40, 40};
+  lib().DrawImage(c.dc(), &r, 30015, u"GIF");
+  EXPECT_EQ(DrawImageById(c.dc(), 0, 0, 0, 0, 30015), 0u);
+  DrawGifCentered(c.dc(), 0, 0, 40, 40, 30015);
+  EXPECT_TRUE(c.Untouched());
+}
+
+TEST_F(PictureAccess, ShellResourceBitmapIsPremultiplied) {
+  HMODULE module = lib().GetModule();
+  EXPECT_EQ(Shell_LoadImageResource(nullptr, 40000), nullptr);
+  EXPECT_EQ(Shell_LoadImageResource(module, 30015), nullptr);
+  HBITMAP medal = Shell_LoadImageResource(module, 50000);
+  ASSERT_NE(medal, nullptr);
+  auto s = PalGetBitmapSurface(medal);
+  EXPECT_EQ(s->row(0)[0] & 0xFFFFFFu, 0u) << "a fully transparent corner is black";
+  EXPECT_NE(s->row(15)[15] & 0xFFFFFFu, 0u);
+  DeleteObject(medal);
+}
+
+// ---- drawing helpers on small bitmaps ---------------------------------------------------------
+
+// A 4 x 3 bitmap with a different colour in every pixel.
+HBITMAP Pattern() {
+  uint32_t px[12];
+  for (int i = 0; i < 12; ++i) px[i] = 0xFF000000u | uint32_t(0x101010 * (i + 1));
+  return PalCreateBitmapFromPixels(4, 3, px);
+}
+
+TEST(DrawHelpers, DrawBitmapWholeOrTopLeftPart) {
+  HBITMAP bm = Pattern();
+  {
+    Canvas c(10, 10);
+    EXPECT_EQ(DrawBitmap(c.dc(), 2, 3, 0, 0, bm), 3);
+    EXPECT_TRUE(c.Shows(bm, 2, 3, 4, 3));
+    EXPECT_EQ(c.At(6, 3), kBackground & 0xFFFFFF);
+    EXPECT_EQ(c.At(2, 6), kBackground & 0xFFFFFF);
+  }
+  {
+    Canvas c(10, 10);
+    EXPECT_EQ(DrawBitmap(c.dc(), 0, 0, 2, 1, bm), 1);
+    EXPECT_TRUE(c.Shows(bm, 0, 0, 2, 1));
+    EXPECT_EQ(c.At(2, 0), kBackground & 0xFFFFFF);
+    EXPECT_EQ(c.At(0, 1), kBackground & 0xFFFFFF);
+  }
+  {
+    Canvas c(10, 10);
+    EXPECT_EQ(DrawBitmap(c.dc(), 0, 0, 0, 0, nullptr), 0);
+    EXPECT_TRUE(c.Untouched());
+  }
+  DeleteObject(bm);
+}
+
+TEST(DrawHelpers, StretchBitmapFillsTheRectangle) {
+  HBITMAP bm = Pattern();
+  Canvas c(12, 12);
+  EXPECT_EQ(StretchBitmap(c.dc(), 0, 0, 8, 6, bm), 4);  // twice the size
+  auto src = PalGetBitmapSurface(bm);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(c.At(x, y), src->row(y / 2)[x / 2] & 0xFFFFFFu);
+  EXPECT_EQ(c.At(8, 0), kBackground & 0xFFFFFF);
+  EXPECT_EQ(StretchBitmap(c.dc(), 0, 0, 8, 6, nullptr), 0);
+  DeleteObject(bm);
+}
+
+class FileBitmaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / ("zorv-pictures-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root_);
+    PalSetDeviceRoot(root_.c_str());
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  void Write(const char* name, const std::vector<uint8_t>& bytes) {
+    artkit::WriteFile((root_ / name).string(), bytes);
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(FileBitmaps, StretchFileBitmapLoadsStretchesAndReportsTheSize) {
+  artkit::Canvas pic(3, 2, artkit::RgbHex(0x10C030));
+  pic.Set(0, 0, artkit::RgbHex(0xF01020));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(artkit::EncodePng(pic, png));
+  Write("pic.png", png);
+  Write("broken.png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2));
+
+  Canvas c(10, 10);
+  EXPECT_EQ(StretchFileBitmap(c.dc(), u"\\pic.png", 1, 1, 6, 4), DWORD(MAKELONG(3, 2)));
+  EXPECT_EQ(c.At(1, 1), 0xF01020u);
+  EXPECT_EQ(c.At(2, 2), 0xF01020u);
+  EXPECT_EQ(c.At(3, 1), 0x10C030u);
+  EXPECT_EQ(c.At(6, 4), 0x10C030u);
+  EXPECT_EQ(c.At(7, 1), kBackground & 0xFFFFFF);
+
+  Canvas d(10, 10);
+  EXPECT_EQ(StretchFileBitmap(d.dc(), u"\\missing.png", 0, 0, 5, 5), 0u);
+  EXPECT_EQ(StretchFileBitmap(d.dc(), u"\\broken.png", 0, 0, 5, 5), 0u);
+  EXPECT_EQ(StretchFileBitmap(d.dc(), nullptr, 0, 0, 5, 5), 0u);
+  EXPECT_TRUE(d.Untouched());
+  EXPECT_EQ(Shell_LoadImageFile(u"\\broken.png"), nullptr);
+}
+
+TEST_F(PictureAccess, DrawImageByIdWholeOrLeftPart) {
+  HBITMAP ref = lib().LoadBitmap(40000);
+  ASSERT_NE(ref, nullptr);
+  {
+    Canvas c(80, 60);
+    EXPECT_EQ(DrawImageById(c.dc(), 5, 6, 0, 0, 40000), DWORD(MAKELONG(54, 36)));
+    EXPECT_TRUE(c.Shows(ref, 5, 6, 54, 36));
+    EXPECT_EQ(c.At(59, 6), kBackground & 0xFFFFFF);
+    EXPECT_EQ(c.At(5, 42), kBackground & 0xFFFFFF);
+  }
+  {
+    Canvas c(80, 60);
+    EXPECT_EQ(DrawImageById(c.dc(), 0, 0, 20, 0, 40000), DWORD(MAKELONG(54, 36)));
+    EXPECT_TRUE(c.Shows(ref, 0, 0, 20, 36));
+    EXPECT_EQ(c.At(20, 0), kBackground & 0xFFFFFF);
+  }
+  DeleteObject(ref);
+}
+
+TEST_F(PictureAccess, DrawGifCentredPlacesThePicture) {
+  HBITMAP bar = lib().LoadBitmap(23011);  // 452 x 36
+  ASSERT_NE(bar, nullptr);
+  {
+    Canvas c(480, 100);  // a heading bar in the screens' heading rectangle
+    DrawGifCentered(c.dc(), 14, 15, 466, 75, 23011);
+    EXPECT_TRUE(c.Shows(bar, 14, 27, 452, 36));
+    EXPECT_EQ(c.At(14, 26), kBackground & 0xFFFFFF);
+    EXPECT_EQ(c.At(14, 63), kBackground & 0xFFFFFF);
+  }
+  {
+    Canvas c(480, 100);  // exactly the picture's size: drawn at (left, top)
+    DrawGifCentered(c.dc(), 3, 4, 455, 40, 23011);
+    EXPECT_TRUE(c.Shows(bar, 3, 4, 452, 36));
+  }
+  {
+    // Larger than the rectangle: half the excess (rounded toward zero) left of and above it.
+    Canvas c(480, 100);
+    DrawGifCentered(c.dc(), 20, 20, 461, 45, 23011);  // 441 x 25: x 20 - 5, y 20 - 5
+    EXPECT_TRUE(c.Shows(bar, 15, 15, 452, 36));
+  }
+  DeleteObject(bar);
+}
+
+TEST(DrawHelpers, WithoutALibraryEveryPictureIsMissing) {
+  ASSERT_EQ(g_pImageLibrary, nullptr);
+  Canvas c(20, 20);
+  EXPECT_EQ(DrawImageById(c.dc(), 0, 0, 0, 0, 40000), 0u);
+  DrawGifCentered(c.dc(), 0, 0, 20, 20, 50000);
+  EXPECT_TRUE(c.Untouched());
+}
+
+}  // namespace
