@@ -14,14 +14,6 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-thread_local AfxIdleHandler t_idle = nullptr;
-thread_local void* t_idleCtx = nullptr;
-
-void WaitWhileIdle() {
-  if (t_idle != nullptr) t_idle(t_idleCtx);
-  else WaitMessage();
-}
-
 }  // namespace
 
 // ---- application ---------------------------------------------------------------------------------
@@ -120,11 +112,6 @@ LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
 
 // ---- message loops -------------------------------------------------------------------------------
 
-void AfxSetIdleHandler(AfxIdleHandler handler, void* ctx) {
-  t_idle = handler;
-  t_idleCtx = ctx;
-}
-
 BOOL AfxPreTranslateMessage(MSG* msg) {
   HWND hwnd = msg->hwnd;
   while (hwnd != nullptr) {
@@ -137,42 +124,15 @@ BOOL AfxPreTranslateMessage(MSG* msg) {
   return FALSE;
 }
 
-namespace {
-
-bool TakeMessage(MSG* msg, bool (*done)(void*), void* ctx) {
-  for (;;) {
-    if (PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) return true;
-    if (done != nullptr && done(ctx)) return false;
-    WaitWhileIdle();
+BOOL AfxPumpMessage(MSG* msg) {
+  BOOL got = GetMessage(msg, nullptr, 0, 0);
+  if (got <= 0) {
+    if (got < 0) msg->message = WM_QUIT;
+    return FALSE;
   }
-}
-
-void Dispatch(MSG* msg) {
   if (!AfxPreTranslateMessage(msg)) {
     TranslateMessage(msg);
     DispatchMessage(msg);
   }
-}
-
-}  // namespace
-
-BOOL AfxPumpMessage(MSG* msg) {
-  TakeMessage(msg, nullptr, nullptr);
-  if (msg->message == WM_QUIT) return FALSE;
-  Dispatch(msg);
   return TRUE;
-}
-
-BOOL AfxRunLoopUntil(bool (*done)(void* ctx), void* ctx) {
-  for (;;) {
-    if (done(ctx)) return TRUE;
-    MSG msg{};
-    if (!TakeMessage(&msg, done, ctx)) return TRUE;
-    if (msg.message == WM_QUIT) {
-      // Leave the quit for the loop outside.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return FALSE;
-    }
-    Dispatch(&msg);
-  }
 }

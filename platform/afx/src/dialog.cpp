@@ -85,16 +85,7 @@ void CDialog::DoDataExchange(void*) {}
 
 namespace {
 
-struct ModalState {
-  CDialog* dialog;
-  HWND hwnd;
-  const bool* ended;
-};
-
-bool ModalDone(void* ctx) {
-  auto* s = static_cast<ModalState*>(ctx);
-  return *s->ended || !IsWindow(s->hwnd);
-}
+BOOL PreTranslateForLoop(MSG* msg, void*) { return AfxPreTranslateMessage(msg); }
 
 }  // namespace
 
@@ -120,15 +111,17 @@ INT_PTR CDialog::DoModal() {
   HWND self = m_hWnd;
   m_bModalRunning = true;
   LRESULT focusDefault = ::SendMessage(self, WM_INITDIALOG, 0, 0);
+  // OnInitDialog may already have ended the run (or destroyed the window): then no loop at all.
   if (!m_bEnded && IsWindow(self)) {
     if (!::IsWindowVisible(self)) ::ShowWindow(self, SW_SHOW);
     // The templates hold no controls: the keys go to the dialog itself unless OnInitDialog put
     // the focus somewhere of its own choosing (and said so by returning FALSE).
     if (focusDefault) ::SetFocus(self);
+    if (!m_bEnded && IsWindow(self)) PalRunModalLoop(self, &PreTranslateForLoop, nullptr);
   }
-  ModalState state{this, self, &m_bEnded};
-  AfxRunLoopUntil(&ModalDone, &state);
   m_bModalRunning = false;
+  // Ended by EndDialog: its code. Destroyed, or ended by a quit: -1.
+  if (!m_bEnded) m_nModalResult = -1;
   // The owner comes back first, so that activation passes to it when the dialog goes.
   if (disabledOwner && IsWindow(owner)) ::EnableWindow(owner, TRUE);
   if (IsWindow(self)) ::DestroyWindow(self);
@@ -157,7 +150,9 @@ BOOL CDialog::Create(LPCTSTR templateName, CWnd* parent) {
 void CDialog::EndDialog(int result) {
   m_nModalResult = result;
   m_bEnded = true;
-  if (!m_bModalRunning && m_hWnd != nullptr) ::ShowWindow(m_hWnd, SW_HIDE);
+  if (m_hWnd == nullptr) return;
+  if (m_bModalRunning) ::EndDialog(m_hWnd, result);
+  else ::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 void CDialog::OnOK() { EndDialog(IDOK); }

@@ -66,8 +66,6 @@ void IdleHandler(void* ctx) {
   }
 }
 
-bool StopRequested(void* ctx) { return static_cast<PalHarness::State*>(ctx)->stop.load(); }
-
 void DestroyThreadWindows() {
   // Top-level windows of this thread, and so all their children. Message-only windows are not
   // on the desktop; their owners destroy them.
@@ -85,21 +83,24 @@ void DestroyThreadWindows() {
 }
 
 void UiMain(PalHarness::State* s, std::function<void()> body) {
-  AfxSetIdleHandler(&IdleHandler, s);
+  PalSetIdleHandler(&IdleHandler, s);
   body();
   {
     std::lock_guard<std::mutex> lock(s->mutex);
     s->bodyDone = true;
   }
   while (!s->stop.load()) {
-    if (!AfxRunLoopUntil(&StopRequested, s)) {
-      // A quit for a loop that no longer runs: take it away and go on serving the test.
-      MSG quit;
-      PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    MSG msg;
+    // A quit here is either the program's, for a loop that no longer runs, or the harness's own
+    // at the end: both only make the loop look at the stop flag again.
+    if (GetMessage(&msg, nullptr, 0, 0) <= 0) continue;
+    if (!AfxPreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
     }
   }
   DestroyThreadWindows();
-  AfxSetIdleHandler(nullptr, nullptr);
+  PalSetIdleHandler(nullptr, nullptr);
   std::lock_guard<std::mutex> lock(s->mutex);
   s->exited = true;
   s->uiIdle = true;

@@ -63,12 +63,3 @@ BOOL AfxPreTranslateMessage(MSG* msg);
 // Takes one message (waiting if none), pre-translates and dispatches it. FALSE on WM_QUIT, which
 // is left in *msg.
 BOOL AfxPumpMessage(MSG* msg);
-// Runs messages until done() is true (checked after every message and before every wait).
-// FALSE when WM_QUIT ended it instead; the quit is then posted again for the loop outside.
-BOOL AfxRunLoopUntil(bool (*done)(void* ctx), void* ctx);
-
-// What the class library's loops do when nothing is there to take. By default they wait for the
-// next message (WaitMessage). The test harness installs its own handler, which hands control to
-// the test until it asks the loop to go on; null restores the default. Per thread.
-typedef void (*AfxIdleHandler)(void* ctx);
-void AfxSetIdleHandler(AfxIdleHandler handler, void* ctx);
