@@ -38,8 +38,8 @@ class PalSurface {
   std::mutex& mutex() const { return mutex_; }
 
   // Gives the surface a new size and fills it (caller must not hold mutex()). DCs on the
-  // surface keep drawing into it at the new size.
-  void Resize(int width, int height, uint32_t fillArgb);
+  // surface keep drawing into it at the new size. False (and no change) for a size out of range.
+  bool Resize(int width, int height, uint32_t fillArgb);
 
  private:
   int width_;
@@ -257,6 +257,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // handle is dead at once. Stock objects are never deleted.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int which);
+// Live bitmaps, brushes, pens, fonts and DCs, stock objects not counted. For leak and
+// double-delete tests of the code that owns them.
+size_t PalGdiObjectCount();
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 DWORD GetObjectType(HGDIOBJ object);
 // Bitmaps fill a BITMAP (32 bits per pixel), fonts a LOGFONT; returns the bytes written.
@@ -269,6 +272,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
                          DWORD offset);
 
 HBRUSH CreateSolidBrush(COLORREF color);
+// Lines are one pixel wide whatever the width asked; PS_NULL draws nothing.
 HPEN CreatePen(int style, int width, COLORREF color);
 
 COLORREF SetTextColor(HDC dc, COLORREF color);
