@@ -25,6 +25,7 @@ struct PalHarness::State {
   bool exited = false;   // the UI thread has ended
   bool bodyDone = false;
   std::function<void()> pending;  // to run on the UI thread
+  HWND runner = nullptr;          // message-only window that runs `pending` as a posted message
   std::atomic<bool> stop{false};
   uint64_t nextDue = UINT64_MAX;  // the UI thread's next timer, as of its last idle moment
   std::thread ui;
@@ -48,15 +49,8 @@ void IdleHandler(void* ctx) {
   s->uiIdle = true;
   s->go = false;
   s->cond.notify_all();
-  s->cond.wait(lock, [s] { return s->go || s->pending || s->stop.load(); });
+  s->cond.wait(lock, [s] { return s->go || s->stop.load(); });
   s->uiIdle = false;
-  if (s->pending) {
-    std::function<void()> fn = std::move(s->pending);
-    s->pending = nullptr;
-    lock.unlock();
-    fn();
-    return;
-  }
   if (s->stop.load()) {
     // The test is over while loops of the windows may still run (a modal dialog, the program's
     // own loop): their windows go, and a quit ends whatever loop is left.
@@ -82,8 +76,39 @@ void DestroyThreadWindows() {
   }
 }
 
+constexpr UINT kRunPending = WM_APP + 0x3F0;
+
+// Calls from the test run as a posted message of their own, like any work of the program: every
+// loop then looks at its end conditions after them, as it does after any handler.
+LRESULT CALLBACK RunnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != kRunPending) return DefWindowProc(hwnd, msg, wParam, lParam);
+  auto* s = reinterpret_cast<PalHarness::State*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  std::function<void()> fn;
+  {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    fn = std::move(s->pending);
+    s->pending = nullptr;
+  }
+  if (fn) fn();
+  return 0;
+}
+
+HWND MakeRunner(PalHarness::State* s) {
+  static const WCHAR kClass[] = u"PalHarnessRunner";
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, kClass, &wc)) {
+    wc.lpfnWndProc = &RunnerProc;
+    wc.lpszClassName = kClass;
+    RegisterClass(&wc);
+  }
+  HWND hwnd = CreateWindowEx(0, kClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  if (hwnd != nullptr) SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+  return hwnd;
+}
+
 void UiMain(PalHarness::State* s, std::function<void()> body) {
   PalSetIdleHandler(&IdleHandler, s);
+  s->runner = MakeRunner(s);
   body();
   {
     std::lock_guard<std::mutex> lock(s->mutex);
@@ -100,6 +125,7 @@ void UiMain(PalHarness::State* s, std::function<void()> body) {
     }
   }
   DestroyThreadWindows();
+  if (s->runner != nullptr) DestroyWindow(s->runner);
   PalSetIdleHandler(nullptr, nullptr);
   std::lock_guard<std::mutex> lock(s->mutex);
   s->exited = true;
@@ -168,8 +194,11 @@ void PalHarness::RunUntilIdle() {
 void PalHarness::OnUi(const std::function<void()>& fn) {
   State* s = state_.get();
   std::unique_lock<std::mutex> lock(s->mutex);
-  if (!s->started || s->exited) return;
+  if (!s->started || s->exited || s->runner == nullptr) return;
   s->pending = fn;
+  // Queued before the UI thread is let go, so that it finds the call when it looks.
+  PostMessage(s->runner, kRunPending, 0, 0);
+  s->go = true;
   s->uiIdle = false;
   s->cond.notify_all();
   if (!s->cond.wait_for(lock, kStuckAfter, [s] { return (s->uiIdle && !s->pending && !s->go) || s->exited; })) {
@@ -269,6 +298,11 @@ void PalHarness::KeyUp(uint32_t vk) {
 void PalHarness::Key(uint32_t vk) {
   KeyDown(vk);
   KeyUp(vk);
+}
+
+void PalHarness::CloseDisplay() {
+  Inject(state_.get(), PalInputKind::Quit, 0, 0, 0);
+  RunUntilIdle();
 }
 
 // ---- screen --------------------------------------------------------------------------------------

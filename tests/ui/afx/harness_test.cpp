@@ -33,7 +33,7 @@ class TreeTest : public ::testing::Test {
   }
 
   // The windows' objects outlive the harness, which destroys their windows on its own thread.
-  CPanel main_{RGB(6, 25, 45)};
+  CPanel main_{RGB(6, 25, 45), u"ZorvTesra"};
   CPanel red_{RGB(255, 0, 0)};
   CPanel green_{RGB(0, 255, 0)};
   PalHarness h_;
@@ -172,7 +172,7 @@ TEST_F(ModalTest, EndsTheWayItWasAskedToAndReturnsTheCode) {
 }
 
 TEST_F(ModalTest, OtherWindowsKeepGettingPostedMessagesTimersAndPaintsMeanwhile) {
-  CTestDialog dlg;
+  CTestDialog dlg(&main_);
   uint32_t t0 = GetTickCount();
   h_.OnUi([this] {
     main_.SetTimer(5, 100);
@@ -188,7 +188,10 @@ TEST_F(ModalTest, OtherWindowsKeepGettingPostedMessagesTimersAndPaintsMeanwhile)
   EXPECT_EQ(h_.Pixel(14, 180), PalRgb(250, 221, 191)) << "the dialog was painted";
 
   bool ownerEnabled = true;
-  h_.OnUi([&] { ownerEnabled = main_.IsWindowEnabled(); });
+  h_.OnUi([&] {
+    main_.KillTimer(5);
+    ownerEnabled = main_.IsWindowEnabled();
+  });
   EXPECT_FALSE(ownerEnabled) << "the owner is disabled while the dialog runs";
   h_.Tap(300, 100);
   EXPECT_EQ(main_.log.size(), 4u) << "taps outside the modal dialog reach nothing";

@@ -14,7 +14,7 @@ constexpr UINT WM_TEST_RECORD = WM_APP + 7;  // logs "posted <wParam>"
 
 class CPanel : public CWnd {
  public:
-  explicit CPanel(COLORREF color) : color_(color) {}
+  explicit CPanel(COLORREF color, LPCTSTR label = nullptr) : color_(color), label_(label) {}
   std::vector<std::string> log;
 
   BOOL Make(CWnd* parent, LPCTSTR name, const RECT& rect, UINT id = 0) {
@@ -37,6 +37,18 @@ class CPanel : public CWnd {
     CRect r;
     GetClientRect(&r);
     dc.FillSolidRect(&r, color_);
+    if (label_ != nullptr) {
+      LOGFONT lf{};
+      lf.lfHeight = 28;
+      lf.lfWeight = FW_BOLD;
+      CFont font;
+      font.CreateFontIndirect(&lf);
+      CFont* old = dc.SelectObject(&font);
+      dc.SetTextColor(RGB(255, 255, 255));
+      dc.SetBkMode(TRANSPARENT);
+      dc.DrawText(label_, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      dc.SelectObject(old);
+    }
   }
   void OnLButtonDown(UINT, CPoint p) {
     Log("down %d %d @%u", p.x, p.y, GetTickCount());
@@ -58,6 +70,7 @@ class CPanel : public CWnd {
 
  private:
   COLORREF color_;
+  LPCTSTR label_;
   bool capture_ = false;
 };
 

@@ -266,4 +266,39 @@ TEST(AfxRegisterWndClass, SameAttributesGiveTheSameClass) {
   EXPECT_EQ(wc.hbrBackground, nullptr);
 }
 
+TEST(DrawingWrappers, MemoryDCDrawsIntoASelectedBitmapAndPutsThePreviousObjectsBack) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, 4, 3));
+  BITMAP info{};
+  ASSERT_GT(bmp.GetBitmap(&info), 0);
+  EXPECT_EQ(info.bmWidth, 4);
+  EXPECT_EQ(info.bmHeight, 3);
+
+  CBitmap* oldBitmap = dc.SelectObject(&bmp);
+  ASSERT_NE(oldBitmap, nullptr) << "the DC's own 1 x 1 bitmap comes back as a wrapper";
+  dc.FillSolidRect(1, 1, 2, 1, RGB(250, 221, 191));
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(dc.GetPixel(2, 1), RGB(250, 221, 191));
+
+  LOGFONT lf{};
+  lf.lfHeight = 20;
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  CFont* oldFont = dc.SelectObject(&font);
+  ASSERT_NE(oldFont, nullptr);
+  EXPECT_GT(dc.GetTextExtent(u"Zorv", 4).cx, 0);
+
+  dc.SelectObject(oldFont);
+  dc.SelectObject(oldBitmap);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), static_cast<HGDIOBJ>(oldBitmap->m_hObject));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), static_cast<HGDIOBJ>(oldFont->m_hObject));
+  // The wrappers of the objects that were selected before do not own them.
+  HGDIOBJ systemFont = oldFont->m_hObject;
+  dc.DeleteDC();
+  EXPECT_NE(GetObjectType(systemFont), 0u);
+  EXPECT_NE(GetObjectType(bmp.m_hObject), 0u) << "the bitmap stays with its wrapper";
+}
+
 }  // namespace

@@ -81,6 +81,9 @@ class PalHarness {
   void KeyDown(uint32_t vk);
   void KeyUp(uint32_t vk);
   void Key(uint32_t vk);  // down, then up
+  // The person closes the display window (what the window manager makes of it: the program's
+  // minimise path).
+  void CloseDisplay();
 
   // ---- screen ----
   // The last presented screen, width x height pixels 0xFFRRGGBB.
