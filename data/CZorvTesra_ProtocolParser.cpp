@@ -6,6 +6,7 @@
 #include "AttachmentFile.h"
 #include "CZorvTesra_TextConverter.h"
 #include "CZorvTesra_XmlElements.h"
+#include "ComScope.h"
 #include "ServerFileName.h"
 #include "pal/codepage.h"
 #include "pal/com.h"
@@ -50,23 +51,6 @@ bool Contains(std::u16string_view hay, std::u16string_view needle) {
 std::u16string RestAfter(std::u16string_view line, std::u16string_view name) {
   return std::u16string(line.substr(line.find(name) + name.size()));
 }
-
-template <class T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  T** operator&() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
 
 }  // namespace
 
@@ -186,7 +170,7 @@ BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
 }
 
 BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
-  ComPtr<IXMLDOMDocument> document;
+  ComRef<IXMLDOMDocument> document;
   const HRESULT created =
       CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                        IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
@@ -200,7 +184,7 @@ BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
   DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
   if (FAILED(hr)) return FALSE;
 
-  ComPtr<IXMLDOMElement> root;
+  ComRef<IXMLDOMElement> root;
   if (FAILED(document->get_documentElement(&root)) || root.get() == nullptr) return FALSE;
 
   // The root's own name is not examined: its children are read as those of the response.

@@ -3,49 +3,11 @@
 #include <unordered_map>
 
 #include "CZorvTesra_TextConverter.h"
+#include "ComScope.h"
 #include "pal/com.h"
 #include "pal/xmldom.h"
 
 namespace {
-
-// Owns one COM reference for the length of a scope.
-template <class T>
-class ComRef {
- public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  T** operator&() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
-class Bstr {
- public:
-  Bstr() = default;
-  explicit Bstr(const char16_t* s) : s_(SysAllocString(s)) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(s_); }
-  BSTR* operator&() { return &s_; }
-  BSTR get() const { return s_; }
-  std::u16string str() const { return s_ ? std::u16string(s_, SysStringLen(s_)) : std::u16string(); }
-  // Exact, case-sensitive comparison; a missing name equals nothing.
-  bool Equals(const char16_t* name) const {
-    if (!s_) return false;
-    const size_t n = SysStringLen(s_);
-    return std::u16string_view(s_, n) == std::u16string_view(name);
-  }
-
- private:
-  BSTR s_ = nullptr;
-};
 
 // Attribute names are asked for on every element; each is made into a BSTR once per thread.
 BSTR InternedName(const char16_t* name) {

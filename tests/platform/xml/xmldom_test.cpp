@@ -197,6 +197,26 @@ TEST_F(XmlDomTest, EntitiesAreNeverExpandedOrFetched) {
   root->Release();
 }
 
+TEST_F(XmlDomTest, HostileDocumentsAreRefused) {
+  // Deep nesting is refused by the parser's depth limit instead of exhausting the stack.
+  std::u16string deep;
+  for (int i = 0; i < 100000; ++i) deep += u"<a>";
+  EXPECT_EQ(Load(deep), S_FALSE);
+  doc_->Release();
+  doc_ = nullptr;
+
+  // An exponentially growing entity is refused rather than expanded.
+  std::u16string laughs = u"<!DOCTYPE r [<!ENTITY l0 \"ha\">";
+  for (int i = 1; i < 10; ++i) {
+    const std::u16string prev = u"&l" + std::u16string(1, char16_t(u'0' + i - 1)) + u";";
+    laughs += u"<!ENTITY l" + std::u16string(1, char16_t(u'0' + i)) + u" \"";
+    for (int k = 0; k < 10; ++k) laughs += prev;
+    laughs += u"\">";
+  }
+  laughs += u"]><r>x&l9;y</r>";
+  EXPECT_EQ(Load(laughs), S_FALSE);
+}
+
 TEST_F(XmlDomTest, NodesOutliveTheDocumentAndAreReleasedInAnyOrder) {
   ASSERT_EQ(Load(u"<r><a k=\"v\">t</a></r>"), S_OK);
   IXMLDOMElement* root = Root();
