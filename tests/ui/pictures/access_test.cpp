@@ -237,7 +237,10 @@ class FileBitmaps : public ::testing::Test {
     std::filesystem::create_directories(root_);
     PalSetDeviceRoot(root_.c_str());
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override {
+    PalSetDeviceRoot(nullptr);
+    std::filesystem::remove_all(root_);
+  }
   void Write(const char* name, const std::vector<uint8_t>& bytes) {
     artkit::WriteFile((root_ / name).string(), bytes);
   }
