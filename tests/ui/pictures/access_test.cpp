@@ -271,6 +271,19 @@ TEST_F(FileBitmaps, StretchFileBitmapLoadsStretchesAndReportsTheSize) {
   EXPECT_EQ(Shell_LoadImageFile(u"\\broken.png"), nullptr);
 }
 
+TEST_F(FileBitmaps, ShellFileLoaderTakesJpegToo) {
+  artkit::Canvas pic(16, 8, artkit::RgbHex(0x3060A0));
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(artkit::EncodeJpeg(pic, 90, jpeg));
+  Write("Photo.JPG", jpeg);
+  HBITMAP bm = Shell_LoadImageFile(u"\\photo.jpg");  // names compare ignoring case
+  ASSERT_NE(bm, nullptr);
+  SIZE s = BitmapSize(bm);
+  EXPECT_EQ(s.cx, 16);
+  EXPECT_EQ(s.cy, 8);
+  DeleteObject(bm);
+}
+
 TEST_F(PictureAccess, DrawImageByIdWholeOrLeftPart) {
   HBITMAP ref = lib().LoadBitmap(40000);
   ASSERT_NE(ref, nullptr);
