@@ -176,9 +176,11 @@ BOOL CZorvTesra_DataManager::RequestToServer(LPCWSTR query) {
     PostShowMessage(ZT_MSG_CONNECT, nullptr);
     return FALSE;
   }
-  if (m_bQueryTooLong) {
-    // A cut query would ask for another page.
-    DebugTrace(u"[CZorvTesra_DataManager] RequestToServer(): query too long \r\n");
+  WCHAR url[kQueryChars];
+  if (m_bQueryTooLong || !BuildRequestUrl(m_szRequestQuery, url)) {
+    // A cut query would ask for another page, and a line break would end the request line:
+    // such a query is not sent at all.
+    DebugTrace(u"[CZorvTesra_DataManager] RequestToServer(): query cannot be sent \r\n");
     PostShowMessage(ZT_MSG_UNKNOWN, nullptr);
     return FALSE;
   }
@@ -205,8 +207,8 @@ BOOL CZorvTesra_DataManager::MakeReqHttpHeader(LPCWSTR query) {
   BOOL ok = TRUE;
 
   WCHAR url[kQueryChars];
-  if (FormatW(url, kQueryChars, u"%s?%s", m_deliveryAddress.c_str(), query) < 0) {
-    DebugTrace(u"[CZorvTesra_DataManager] MakeReqHttpHeader(): URL too long \r\n");
+  if (!BuildRequestUrl(query, url)) {
+    DebugTrace(u"[CZorvTesra_DataManager] MakeReqHttpHeader(): URL cannot be sent \r\n");
     return FALSE;
   }
   char ansiUrl[kQueryChars];
@@ -224,6 +226,15 @@ BOOL CZorvTesra_DataManager::MakeReqHttpHeader(LPCWSTR query) {
   for (const auto& field : fields)
     ok = m_pfnHttpSetSendHdrField(m_pInstance, field[0], field[1]) != 0 && ok;
   return ok;
+}
+
+BOOL CZorvTesra_DataManager::BuildRequestUrl(LPCWSTR query, WCHAR (&url)[kQueryChars]) const {
+  if (FormatW(url, kQueryChars, u"%s?%s", m_deliveryAddress.c_str(), query) < 0) return FALSE;
+  // Queries come back from the server's page parameters; a control character (a CR LF above
+  // all) would end the request line and start lines of the server's choosing.
+  for (const WCHAR* c = url; *c; ++c)
+    if (*c < 0x20 || *c == 0x7F) return FALSE;
+  return TRUE;
 }
 
 BOOL CZorvTesra_DataManager::SendRequest() {
