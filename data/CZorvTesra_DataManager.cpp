@@ -45,6 +45,12 @@ const char* const kMsgTypeNames[PAGE_MESSAGE_TYPE_COUNT] = {
 const WCHAR* const kLocalAids[] = {u"A_IN_001", u"A_AB_001", u"A_AB_006",
                                    u"A_AB_013", u"A_ME_010", u"A_SC_007"};
 
+// Attachment files are deleted only when the file finder still finds them.
+void DeleteIfFound(const std::u16string& path) {
+  CFileFindWnd finder;
+  if (finder.FindFile(path.c_str())) DeleteFile(path.c_str());
+}
+
 template <class Fn>
 bool Bind(HMODULE module, const char* name, Fn& target) {
   target = reinterpret_cast<Fn>(GetProcAddress(module, name));
@@ -556,10 +562,7 @@ BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, const CZorvTesra_Protoc
 
 void CZorvTesra_DataManager::DeleteTemporaryFile() {
   DebugTrace(u"[CZorvTesra_DataManager] DeleteTemporaryFile() \r\n");
-  for (const std::u16string& path : m_tempFiles) {
-    CFileFindWnd finder;
-    if (finder.FindFile(path.c_str())) DeleteFile(path.c_str());
-  }
+  for (const std::u16string& path : m_tempFiles) DeleteIfFound(path);
   m_tempFiles.clear();
 }
 
@@ -570,19 +573,13 @@ void CZorvTesra_DataManager::DeleteFilesNotShown(const CZorvTesra_ProtocolParser
     const AttachmentInfo* info = parser.GetAttachmentAt(i);
     if (!info || info->path.empty()) continue;
     if (std::find(m_tempFiles.begin(), m_tempFiles.end(), info->path) != m_tempFiles.end()) continue;
-    CFileFindWnd finder;
-    if (finder.FindFile(info->path.c_str())) DeleteFile(info->path.c_str());
+    DeleteIfFound(info->path);
   }
 }
 
 void CZorvTesra_DataManager::PostShowMessage(int code, LPCWSTR text) {
-  WCHAR* copy = nullptr;
-  if (text) {
-    size_t n = WStrLen(text);
-    copy = new WCHAR[n + 1];
-    std::memcpy(copy, text, n * sizeof(WCHAR));
-    copy[n] = 0;
-  }
+  // The receiver frees the copy (ZtFreeMessageText) once it has handled the message.
+  WCHAR* copy = text ? NewHeapText(text) : nullptr;
   if (!PostMessage(m_hOwner, WM_ZT_SHOWMESSAGE, static_cast<WPARAM>(code),
                    reinterpret_cast<LPARAM>(copy)))
     delete[] copy;
