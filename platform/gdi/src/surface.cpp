@@ -18,12 +18,17 @@ bool SizeOk(int w, int h) {
 PalSurface::PalSurface(int width, int height, uint32_t fillArgb)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fillArgb) {}
 
-void PalSurface::Resize(int width, int height, uint32_t fillArgb) {
-  if (!SizeOk(width, height)) return;
+bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
+  if (!SizeOk(width, height)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
-  pixels_.assign(static_cast<size_t>(width) * height, fillArgb);
+  try {
+    pixels_.assign(static_cast<size_t>(width) * height, fillArgb);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   width_ = width;
   height_ = height;
+  return true;
 }
 
 PalSurfaceRef PalCreateSurface(int width, int height, uint32_t fillArgb) {

@@ -280,7 +280,9 @@ TEST(GdiSurfaceDC, DrawsIntoAGivenSurfaceFromSeveralThreads) {
   for (auto& th : threads) th.join();
   for (int t = 0; t < 4; ++t) EXPECT_EQ(s->row(7)[t * 16 + 15], PalColorToArgb(RGB(t * 60, 0, 0)));
   DeleteDC(dc);
-  s->Resize(2, 2, 0);
+  EXPECT_TRUE(s->Resize(2, 2, 0));
+  EXPECT_EQ(s->width(), 2);
+  EXPECT_FALSE(s->Resize(0, 2, 0));
   EXPECT_EQ(s->width(), 2);
 }
 

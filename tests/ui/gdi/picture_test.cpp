@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -292,6 +293,23 @@ TEST(GdiPicture, ScaledDrawingBlendsPremultipliedColour) {
   EXPECT_TRUE(PalDrawPicture(e.dc, RECT{-100, 1, 2, 1000}, pic));
   EXPECT_EQ(e.Map(), "BBB|RRB|BBB");
   EXPECT_TRUE(PalDrawPicture(e.dc, RECT{5, 5, 5, 9}, pic));  // empty rectangle
+}
+
+TEST(GdiPicture, SavedSurfaceReadsBackExactly) {
+  PalSurfaceRef s = PalCreateSurface(3, 2, 0xFF06192Du);
+  s->row(0)[1] = 0xFFFF00FFu;
+  s->row(1)[2] = 0xFFFADDBFu;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("zorv-gdi-save-" + std::to_string(::getpid()) + ".png"))
+          .string();
+  ASSERT_TRUE(PalSaveSurfacePng(*s, path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  PalPicture pic;
+  ASSERT_TRUE(Decodes(bytes, &pic));
+  EXPECT_EQ(pic.pixels, std::vector<uint32_t>(s->pixels(), s->pixels() + 6));
+  EXPECT_FALSE(PalSaveSurfacePng(*s, "/nonexistent-folder/x.png"));
 }
 
 TEST(GdiPicture, FilesByDevicePath) {

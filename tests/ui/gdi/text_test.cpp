@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gdi_test_util.h"
 
@@ -236,6 +238,59 @@ TEST_F(GdiText, CalculatedRectangleBreaksTheSameWayWhenDrawn) {
   RECT moved{5, 5 + (390 - h) / 2, 205, 395};
   DrawText(shifted.dc, text.c_str(), -1, &moved, DT_WORDBREAK | DT_CENTER);
   EXPECT_TRUE(SamePixels(centred, shifted));
+}
+
+TEST_F(GdiText, SurrogatePairsAreOneCharacterAndLoneHalvesAreReplaced) {
+  const std::u16string pair = u"\U0001F600";  // two UTF-16 units, one character
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(Width(u"a" + pair + u"b"), Width(u"a") + Width(pair) + Width(u"b"));
+  const std::u16string lone = {u'x', char16_t(0xD800), u'y'};
+  EXPECT_EQ(Width(lone), Width(u"x\uFFFDy"));
+  Canvas c(1, 1);
+  Prepare(c);
+  INT w = -1;
+  EXPECT_TRUE(GetCharWidth32(c.dc, 0xDC00, 0xDC00, &w));
+  EXPECT_EQ(w, Width(u"\uFFFD"));
+  EXPECT_FALSE(GetCharWidth32(c.dc, 0x41, 0x10000, &w));
+  // Cutting a pair with an ellipsis never leaves half of it behind.
+  Canvas drawn(200, 28), expected(200, 28);
+  Prepare(drawn);
+  Prepare(expected);
+  const std::u16string text = u"ab" + pair + pair + pair;
+  RECT r{0, 0, Width(u"ab" + pair) + Width(u"..."), 28};
+  DrawText(drawn.dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  const std::u16string shown = u"ab" + pair + u"...";
+  TextOut(expected.dc, 0, 0, shown.c_str(), static_cast<int>(shown.size()));
+  EXPECT_TRUE(SamePixels(drawn, expected));
+}
+
+TEST_F(GdiText, WorkerThreadsDrawTextIntoOneBackBuffer) {
+  // The busy animation and each flowing text draw on threads of their own, sometimes into a
+  // buffer the UI thread is painting from.
+  Canvas shared(200, 120);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&shared, t] {
+      HDC dc = CreateCompatibleDC(nullptr);
+      SelectObject(dc, shared.bitmap);
+      HFONT f = CreateFont(20 + 4 * t, 0, 0, 0, t % 2 ? FW_BOLD : FW_NORMAL, 0, 0, 0, 1, 3, 2, 1,
+                           18, u"Tahoma");
+      HGDIOBJ old = SelectObject(dc, f);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(255, 255, 255));
+      for (int i = 0; i < 50; ++i) {
+        RECT r{0, t * 30, 200, t * 30 + 30};
+        DrawText(dc, u"Ticker \u00e9\u00e8 \u4e2d 123", -1, &r, DT_SINGLELINE | DT_VCENTER);
+        SIZE sz;
+        GetTextExtentPoint32(dc, u"Ticker", 6, &sz);
+      }
+      SelectObject(dc, old);
+      DeleteObject(f);
+      DeleteDC(dc);
+    });
+  }
+  for (auto& w : workers) w.join();
+  for (int t = 0; t < 4; ++t) EXPECT_TRUE(AnyInk(shared, 0, t * 30, 200, t * 30 + 30)) << t;
 }
 
 TEST_F(GdiText, DefaultFontAndStaleHandles) {

@@ -38,8 +38,8 @@ class PalSurface {
   std::mutex& mutex() const { return mutex_; }
 
   // Gives the surface a new size and fills it (caller must not hold mutex()). DCs on the
-  // surface keep drawing into it at the new size.
-  void Resize(int width, int height, uint32_t fillArgb);
+  // surface keep drawing into it at the new size. False (and no change) for a size out of range.
+  bool Resize(int width, int height, uint32_t fillArgb);
 
  private:
   int width_;
@@ -269,6 +269,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
                          DWORD offset);
 
 HBRUSH CreateSolidBrush(COLORREF color);
+// Lines are one pixel wide whatever the width asked; PS_NULL draws nothing.
 HPEN CreatePen(int style, int width, COLORREF color);
 
 COLORREF SetTextColor(HDC dc, COLORREF color);

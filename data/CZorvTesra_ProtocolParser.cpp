@@ -1,0 +1,212 @@
+#include "CZorvTesra_ProtocolParser.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "AttachmentFile.h"
+#include "CZorvTesra_TextConverter.h"
+#include "CZorvTesra_XmlElements.h"
+#include "ServerFileName.h"
+#include "pal/codepage.h"
+#include "pal/com.h"
+#include "pal/trace.h"
+#include "pal/wstr.h"
+#include "pal/xmldom.h"
+
+namespace {
+
+constexpr std::string_view kBoundaryStart = "------=";
+constexpr std::u16string_view kContentType = u"content-type:";
+constexpr std::u16string_view kContentId = u"zorv-content-id:";
+constexpr std::u16string_view kDisposition = u"content-disposition:attachment;filename=";
+
+// The text searches of the body stop at its first NUL as well as at its end.
+size_t TextLength(const char* s, size_t limit) {
+  const void* nul = std::memchr(s, 0, limit);
+  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : limit;
+}
+
+// Offset of `needle` in the first `limit` bytes of `s` (stopping at a NUL), or npos.
+size_t FindText(const char* s, size_t limit, std::string_view needle) {
+  const std::string_view hay(s, TextLength(s, limit));
+  return hay.find(needle);
+}
+
+// One header line without blanks and CR, in lower case; tabs and the LF that began it stay.
+std::u16string NormaliseHeaderLine(std::u16string_view line) {
+  std::u16string out;
+  out.reserve(line.size());
+  for (char16_t c : line) {
+    if (c == u' ' || c == u'\r') continue;
+    out.push_back(WCharLower(c));
+  }
+  return out;
+}
+
+bool Contains(std::u16string_view hay, std::u16string_view needle) {
+  return hay.find(needle) != std::u16string_view::npos;
+}
+
+std::u16string RestAfter(std::u16string_view line, std::u16string_view name) {
+  return std::u16string(line.substr(line.find(name) + name.size()));
+}
+
+template <class T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p_) p_->Release();
+  }
+  T** operator&() { return &p_; }
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+}  // namespace
+
+CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
+
+CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() = default;
+
+void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) {
+  m_imageFolder = folder ? folder : u"";
+}
+
+const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) const {
+  if (index < 0 || index >= GetAttachmentCount()) return nullptr;
+  return m_attachments[index].get();
+}
+
+BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length) {
+  if (body == nullptr || length == 0) return FALSE;
+  const size_t start = FindText(body, length, kBoundaryStart);
+  if (start == std::string_view::npos) return TRUE;  // nothing to parse
+  const size_t crlf = FindText(body + start + 1, length - start - 1, "\r\n");
+  if (crlf == std::string_view::npos) return FALSE;
+  const char* boundary = body + start;
+  const size_t boundaryLength = crlf + 1;
+
+  // Every occurrence of the boundary closes the part that began at the previous one; what
+  // follows the last occurrence (the closing delimiter's "--" and any epilogue) is never read.
+  bool havePart = false;
+  size_t partStart = 0;
+  size_t i = 0;
+  while (i + 1 < length) {
+    const void* dash = std::memchr(body + i, '-', length - 1 - i);
+    if (dash == nullptr) break;
+    i = static_cast<size_t>(static_cast<const char*>(dash) - body);
+    if (boundaryLength <= length - i && std::memcmp(body + i, boundary, boundaryLength) == 0) {
+      if (havePart && !ParsePart(body + partStart, static_cast<int>(i - partStart - 1))) return FALSE;
+      havePart = true;
+      partStart = i;
+      i += boundaryLength + 1;  // the byte after the boundary text is skipped
+    } else {
+      ++i;
+    }
+  }
+  return TRUE;
+}
+
+BOOL CZorvTesra_ProtocolParser::ParsePart(const char* part, int length) {
+  if (part == nullptr || length < 1) return FALSE;
+  const size_t size = static_cast<size_t>(length);
+  // The empty line is looked for inside this part only.
+  const size_t h = FindText(part, size, "\r\n\r\n");
+  if (h == std::string_view::npos) return FALSE;
+
+  // Header lines: the first h + 3 bytes (through CR LF CR), split at every CR.
+  const int headerBytes = static_cast<int>(h + 3);
+  std::u16string header(headerBytes, u'\0');
+  const int converted = MultiByteToWideChar(CP_ACP, 0, part, headerBytes, header.data(), headerBytes);
+  header.resize(converted > 0 ? static_cast<size_t>(converted) : 0);
+
+  std::unique_ptr<AttachmentInfo> info;
+  auto record = [&info]() -> AttachmentInfo& {
+    if (!info) info = std::make_unique<AttachmentInfo>();
+    return *info;
+  };
+  const std::u16string_view headerView(header);
+  size_t pos = 0;
+  while (pos <= headerView.size()) {
+    size_t cr = headerView.find(u'\r', pos);
+    if (cr == std::u16string_view::npos) cr = headerView.size();
+    const std::u16string line = NormaliseHeaderLine(headerView.substr(pos, cr - pos));
+    pos = cr + 1;
+    if (Contains(line, kContentType)) {
+      if (Contains(line, u"text/xml")) {
+        // The page document; whatever earlier lines described is dropped.
+        const size_t bodyStart = h + 4;
+        return LoadXmlPart(part + bodyStart, size - bodyStart);
+      }
+      if (Contains(line, u"image")) {
+        record().kind = ATTACHMENT_PICTURE;
+      } else if (Contains(line, u"text/plain")) {
+        record().kind = ATTACHMENT_TEXT;
+      }
+    } else if (Contains(line, kContentId)) {
+      record().contentId = RestAfter(line, kContentId);
+    } else if (Contains(line, kDisposition)) {
+      record().path = RestAfter(line, kDisposition);
+    }
+  }
+
+  if (info && (info->kind == ATTACHMENT_TEXT || info->kind == ATTACHMENT_PICTURE)) {
+    // The saved bytes run from after the empty line up to, not including, the part's last byte
+    // (the CR before the next boundary line).
+    const size_t bodyStart = h + 4;
+    const size_t bodySize = size - 1 > bodyStart ? size - 1 - bodyStart : 0;
+    SaveAttachment(std::move(info), part + bodyStart, bodySize);
+  }
+  return TRUE;  // a part that is not saved is no failure
+}
+
+void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> info, const char* data,
+                                               size_t size) {
+  // A name that could leave the picture folder or is no plain file name is a file that cannot be
+  // opened: the part is not saved.
+  if (!IsSafeServerFileName(info->contentId)) return;
+  info->path = m_imageFolder + u"\\" + info->contentId;
+  if (!WriteAttachmentFile(info->path, data, size)) return;
+  m_attachments.push_back(std::move(info));
+}
+
+BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
+  // The document text gets its own terminator; the wide buffer holds one character per byte at
+  // most, plus the terminator.
+  std::string utf8(bytes, size);
+  std::u16string wide(size + 1, u'\0');
+  const unsigned written =
+      CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide.data(), static_cast<unsigned>(wide.size() * 2));
+  wide.resize(written / 2);
+  return loadXML(wide.c_str());
+}
+
+BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
+  ComPtr<IXMLDOMDocument> document;
+  const HRESULT created = CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                           IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
+  if (FAILED(created) || document.get() == nullptr) return FALSE;
+  document->put_async(VARIANT_FALSE);
+
+  BSTR source = SysAllocString(text ? text : u"");
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  const HRESULT hr = document->loadXML(source, &loaded);
+  SysFreeString(source);
+  DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
+  if (FAILED(hr)) return FALSE;
+
+  ComPtr<IXMLDOMElement> root;
+  if (FAILED(document->get_documentElement(&root)) || root.get() == nullptr) return FALSE;
+
+  // The root's own name is not examined: its children are read as those of the response.
+  auto response = std::make_unique<CZorvTesra_XmlResponse>();
+  if (!response->Parse(root.get())) return FALSE;
+  m_pResponse = std::move(response);
+  return TRUE;
+}

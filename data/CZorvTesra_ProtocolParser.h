@@ -1,0 +1,57 @@
+// Splits one response body into its page document and its attachment files. The data manager
+// makes one parser per response: SetImageFolder, ParseMultipart, then the getters. The parser
+// keeps the document tree and the list of saved attachments until it is destroyed; the saved
+// files stay on disk (their removal is the data manager's).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pal/types.h"
+
+class CZorvTesra_XmlResponse;
+
+enum AttachmentKind {
+  ATTACHMENT_NONE = 0,
+  ATTACHMENT_TEXT = 1,     // content type "text/plain"
+  ATTACHMENT_PICTURE = 2,  // content type containing "image"
+};
+
+// One saved part.
+struct AttachmentInfo {
+  int kind = ATTACHMENT_NONE;
+  std::u16string contentId;  // "zorv-content-id:" value, lower case, without blanks
+  std::u16string path;       // device path of the saved file
+};
+
+class CZorvTesra_ProtocolParser {
+ public:
+  CZorvTesra_ProtocolParser();
+  CZorvTesra_ProtocolParser(const CZorvTesra_ProtocolParser&) = delete;
+  CZorvTesra_ProtocolParser& operator=(const CZorvTesra_ProtocolParser&) = delete;
+  virtual ~CZorvTesra_ProtocolParser();
+
+  void SetImageFolder(const WCHAR* folder);
+
+  // `body` holds `length` bytes followed by one NUL. FALSE for an empty body, a boundary line
+  // without CR LF, a part without an empty line after its headers, or a page document that does
+  // not load; parts before a failing one stay saved. TRUE does not promise a document.
+  BOOL ParseMultipart(const char* body, unsigned length);
+  // One part, from the first byte of its boundary line up to the CR before the next boundary.
+  BOOL ParsePart(const char* part, int length);
+  // Builds the document tree from the page document's text; an earlier tree is replaced.
+  BOOL loadXML(const WCHAR* text);
+
+  const CZorvTesra_XmlResponse* GetResponse() const { return m_pResponse.get(); }
+  int GetAttachmentCount() const { return static_cast<int>(m_attachments.size()); }
+  const AttachmentInfo* GetAttachmentAt(int index) const;
+
+ private:
+  BOOL LoadXmlPart(const char* bytes, size_t size);
+  void SaveAttachment(std::unique_ptr<AttachmentInfo> info, const char* data, size_t size);
+
+  std::unique_ptr<CZorvTesra_XmlResponse> m_pResponse;
+  std::u16string m_imageFolder;
+  std::vector<std::unique_ptr<AttachmentInfo>> m_attachments;
+};

@@ -1,0 +1,86 @@
+// The platform's DOM-shaped XML parser, reached through COM: create a document with
+// CoCreateInstance(CLSID_DOMDocument, ..., IID_IXMLDOMDocument), load it from a wide string and walk
+// it through node, node-list and named-node-map objects. Every object is reference counted; every
+// string handed out is a BSTR the caller frees with SysFreeString.
+//
+// Behaviour worth knowing:
+// - loadXML reads the wide text as UTF-16 whatever the declaration names (an unpaired surrogate
+//   does not parse). Nothing is fetched from
+//   the network or from files, entities are not expanded, and parse errors are silent: the call
+//   returns S_FALSE with *isSuccessful VARIANT_FALSE and the document has no element.
+// - Whitespace-only text between elements is kept as text nodes; text content keeps whitespace as
+//   written.
+// - get_baseName gives the local name: "meta" for "x:meta", also when the prefix is undeclared.
+//   Text and comment nodes have none (S_FALSE, null).
+// - getNamedItem finds an attribute of that exact name without a namespace.
+// - get_text concatenates the text of the node and all its descendants (comments excluded).
+// - "Not there" answers (no element, no attribute, index out of range) are S_FALSE with null;
+//   a null out-pointer is E_POINTER.
+#pragma once
+
+#include "pal/com.h"
+#include "pal/types.h"
+
+typedef short VARIANT_BOOL;
+#define VARIANT_TRUE ((VARIANT_BOOL)-1)
+#define VARIANT_FALSE ((VARIANT_BOOL)0)
+
+enum DOMNodeType {
+  NODE_INVALID = 0,
+  NODE_ELEMENT = 1,
+  NODE_ATTRIBUTE = 2,
+  NODE_TEXT = 3,
+  NODE_CDATA_SECTION = 4,
+  NODE_ENTITY_REFERENCE = 5,
+  NODE_ENTITY = 6,
+  NODE_PROCESSING_INSTRUCTION = 7,
+  NODE_COMMENT = 8,
+  NODE_DOCUMENT = 9,
+  NODE_DOCUMENT_TYPE = 10,
+  NODE_DOCUMENT_FRAGMENT = 11,
+  NODE_NOTATION = 12
+};
+
+extern const CLSID CLSID_DOMDocument;
+extern const IID IID_IXMLDOMNode;
+extern const IID IID_IXMLDOMElement;
+extern const IID IID_IXMLDOMDocument;
+extern const IID IID_IXMLDOMNodeList;
+extern const IID IID_IXMLDOMNamedNodeMap;
+
+struct IXMLDOMNodeList;
+struct IXMLDOMNamedNodeMap;
+
+struct IXMLDOMNode : public IUnknown {
+  virtual HRESULT get_nodeType(DOMNodeType* type) = 0;
+  virtual HRESULT get_baseName(BSTR* name) = 0;
+  virtual HRESULT get_text(BSTR* text) = 0;
+  virtual HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) = 0;
+  virtual HRESULT get_childNodes(IXMLDOMNodeList** children) = 0;
+};
+
+struct IXMLDOMElement : public IXMLDOMNode {};
+
+struct IXMLDOMNodeList : public IUnknown {
+  virtual HRESULT get_length(LONG* length) = 0;
+  virtual HRESULT get_item(LONG index, IXMLDOMNode** item) = 0;
+};
+
+struct IXMLDOMNamedNodeMap : public IUnknown {
+  virtual HRESULT get_length(LONG* length) = 0;
+  virtual HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) = 0;
+};
+
+struct IXMLDOMDocument : public IXMLDOMNode {
+  virtual HRESULT put_async(VARIANT_BOOL isAsync) = 0;
+  virtual HRESULT loadXML(BSTR text, VARIANT_BOOL* isSuccessful) = 0;
+  virtual HRESULT get_documentElement(IXMLDOMElement** element) = 0;
+};
+
+// Registers the document class with the COM layer. Runs by itself when the library is loaded;
+// calling it again does nothing.
+void PalXmlRegisterClasses();
+
+// Number of DOM objects (documents, nodes, lists, maps) alive in the process, so tests can check
+// that every object obtained was released.
+long PalXmlLiveObjectCount();

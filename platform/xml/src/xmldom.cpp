@@ -1,0 +1,487 @@
+// The DOM-shaped interface over libxml2. Every wrapper object keeps the parsed document alive
+// through a shared holder, so objects may be released in any order; the libxml2 tree is freed
+// with the last of them.
+#include "pal/xmldom.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+
+const CLSID CLSID_DOMDocument = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMNode = {0x2933BF80, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMDocument = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMNodeList = {0x2933BF82, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMNamedNodeMap = {0x2933BF83, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMElement = {0x2933BF86, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+
+namespace {
+
+const IID kIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+
+std::atomic<long> g_liveObjects{0};
+
+// ---- text ------------------------------------------------------------------------------------
+
+// libxml2 hands out well-formed UTF-8. Text is measured first and then decoded straight into the
+// BSTR, so a text costs one allocation.
+size_t Utf16Length(const xmlChar* s) {
+  size_t n = 0;
+  for (; s && *s; ++s) {
+    if ((*s & 0xC0) != 0x80) n += *s >= 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+
+WCHAR* DecodeUtf8(const xmlChar* s, WCHAR* out) {
+  if (s == nullptr) return out;
+  while (*s) {
+    const unsigned c = *s;
+    if (c < 0x80) {
+      *out++ = static_cast<WCHAR>(c);
+      ++s;
+      continue;
+    }
+    unsigned cp;
+    int extra;
+    if (c >= 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else if (c >= 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else {
+      cp = c & 0x1F;
+      extra = 1;
+    }
+    ++s;
+    for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
+    if (c >= 0xF0) {
+      cp -= 0x10000;
+      *out++ = static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF));
+      *out++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *out++ = static_cast<WCHAR>(cp);
+    }
+  }
+  return out;
+}
+
+// Calls f(content) for every text of a node list and its descendants in document order. Entity
+// references are not expanded (the parser never substitutes entities), comments and processing
+// instructions do not count. libxml2 limits nesting depth, so the recursion is bounded.
+template <class F>
+void ForEachText(const xmlNode* node, F& f) {
+  for (; node != nullptr; node = node->next) {
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+      f(node->content);
+    } else if (node->type == XML_ELEMENT_NODE) {
+      ForEachText(node->children, f);
+    }
+  }
+}
+
+HRESULT TextOf(const xmlNode* children, BSTR* out) {
+  size_t n = 0;
+  auto measure = [&n](const xmlChar* s) { n += Utf16Length(s); };
+  ForEachText(children, measure);
+  *out = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+  if (*out == nullptr) return E_OUTOFMEMORY;
+  WCHAR* p = *out;
+  auto fill = [&p](const xmlChar* s) { p = DecodeUtf8(s, p); };
+  ForEachText(children, fill);
+  return S_OK;
+}
+
+HRESULT StringOf(const xmlChar* s, BSTR* out) {
+  *out = SysAllocStringLen(nullptr, static_cast<UINT>(Utf16Length(s)));
+  if (*out == nullptr) return E_OUTOFMEMORY;
+  DecodeUtf8(s, *out);
+  return S_OK;
+}
+
+// Exact comparison of a libxml2 name with a wide name.
+bool SameName(const xmlChar* a, const WCHAR* w, size_t n) {
+  size_t i = 0;
+  for (; a[i] != 0 && a[i] < 0x80; ++i) {  // names are nearly always ASCII
+    if (i >= n || a[i] != w[i]) return false;
+  }
+  if (a[i] == 0) return i == n;
+  if (Utf16Length(a) != n) return false;
+  std::vector<WCHAR> small(n + 2);
+  DecodeUtf8(a, small.data());
+  return std::memcmp(small.data(), w, n * sizeof(WCHAR)) == 0;
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+struct DocHolder {
+  explicit DocHolder(xmlDocPtr d) : doc(d) {}
+  ~DocHolder() { xmlFreeDoc(doc); }
+  DocHolder(const DocHolder&) = delete;
+  DocHolder& operator=(const DocHolder&) = delete;
+  xmlDocPtr doc;
+};
+using DocRef = std::shared_ptr<DocHolder>;
+
+template <class Iface>
+class ComObject : public Iface {
+ public:
+  ComObject() { ++g_liveObjects; }
+  virtual ~ComObject() { --g_liveObjects; }
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
+
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  HRESULT Answer(bool match, void** out) {
+    if (!match) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = this;
+    AddRef();
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+// The parser makes and drops a node object for every child and attribute it looks at; recycling
+// their memory per thread keeps that off the general allocator. (Not under the address
+// sanitizer, which must see every object's memory freed.)
+template <class T>
+class Pooled {
+ public:
+#if !defined(__SANITIZE_ADDRESS__)
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    std::vector<void*>& free = FreeList();
+    if (size == sizeof(T) && !free.empty()) {
+      void* p = free.back();
+      free.pop_back();
+      return p;
+    }
+    return ::operator new(size, std::nothrow);
+  }
+  static void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+  static void operator delete(void* p, size_t size) {
+    std::vector<void*>& free = FreeList();
+    if (size == sizeof(T) && free.size() < kMaxFree) {
+      free.push_back(p);
+      return;
+    }
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr size_t kMaxFree = 64;
+  struct Blocks {
+    std::vector<void*> items;
+    Blocks() { items.reserve(kMaxFree); }
+    ~Blocks() {
+      for (void* p : items) ::operator delete(p);
+    }
+  };
+  static std::vector<void*>& FreeList() {
+    thread_local Blocks blocks;
+    return blocks.items;
+  }
+#endif
+};
+
+IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node);
+
+class NodeList final : public ComObject<IXMLDOMNodeList>, public Pooled<NodeList> {
+ public:
+  NodeList(DocRef doc, xmlNodePtr parent) : doc_(std::move(doc)), first_(parent ? parent->children : nullptr) {
+    for (xmlNodePtr c = first_; c; c = c->next) ++length_;
+    cursor_ = first_;
+  }
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    return Answer(SameGuid(riid, kIID_IUnknown) || SameGuid(riid, IID_IXMLDOMNodeList), out);
+  }
+  HRESULT get_length(LONG* length) override {
+    if (!length) return E_POINTER;
+    *length = length_;
+    return S_OK;
+  }
+  HRESULT get_item(LONG index, IXMLDOMNode** item) override {
+    if (!item) return E_POINTER;
+    *item = nullptr;
+    if (index < 0 || index >= length_) return S_FALSE;
+    // Children are nearly always fetched in order: walk on from the last one fetched.
+    if (index < cursorIndex_) {
+      cursor_ = first_;
+      cursorIndex_ = 0;
+    }
+    for (; cursorIndex_ < index; ++cursorIndex_) cursor_ = cursor_->next;
+    *item = WrapNode(doc_, cursor_);
+    return *item ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  DocRef doc_;
+  xmlNodePtr first_;
+  LONG length_ = 0;
+  xmlNodePtr cursor_ = nullptr;
+  LONG cursorIndex_ = 0;
+};
+
+class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap>, public Pooled<AttributeMap> {
+ public:
+  AttributeMap(DocRef doc, xmlNodePtr element) : doc_(std::move(doc)), element_(element) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    return Answer(SameGuid(riid, kIID_IUnknown) || SameGuid(riid, IID_IXMLDOMNamedNodeMap), out);
+  }
+  HRESULT get_length(LONG* length) override {
+    if (!length) return E_POINTER;
+    LONG n = 0;
+    for (xmlAttrPtr a = element_->properties; a; a = a->next) ++n;
+    *length = n;
+    return S_OK;
+  }
+  HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
+    if (!item) return E_POINTER;
+    *item = nullptr;
+    if (!name) return E_INVALIDARG;
+    const size_t n = SysStringLen(name);
+    for (xmlAttrPtr a = element_->properties; a; a = a->next) {
+      if (a->ns == nullptr && a->name && SameName(a->name, name, n)) {
+        *item = WrapNode(doc_, reinterpret_cast<xmlNodePtr>(a));
+        return *item ? S_OK : E_OUTOFMEMORY;
+      }
+    }
+    return S_FALSE;
+  }
+
+ private:
+  DocRef doc_;
+  xmlNodePtr element_;
+};
+
+// Node operations shared by plain nodes and the document.
+template <class Iface>
+class NodeBase : public ComObject<Iface> {
+ public:
+  HRESULT get_nodeType(DOMNodeType* type) override {
+    if (!type) return E_POINTER;
+    const xmlNodePtr n = Node();
+    if (!n) {
+      *type = NODE_DOCUMENT;
+      return S_OK;
+    }
+    switch (n->type) {
+      case XML_ELEMENT_NODE: *type = NODE_ELEMENT; break;
+      case XML_ATTRIBUTE_NODE: *type = NODE_ATTRIBUTE; break;
+      case XML_TEXT_NODE: *type = NODE_TEXT; break;
+      case XML_CDATA_SECTION_NODE: *type = NODE_CDATA_SECTION; break;
+      case XML_ENTITY_REF_NODE: *type = NODE_ENTITY_REFERENCE; break;
+      case XML_PI_NODE: *type = NODE_PROCESSING_INSTRUCTION; break;
+      case XML_COMMENT_NODE: *type = NODE_COMMENT; break;
+      case XML_DOCUMENT_NODE: *type = NODE_DOCUMENT; break;
+      case XML_DTD_NODE: *type = NODE_DOCUMENT_TYPE; break;
+      default: *type = NODE_INVALID; break;
+    }
+    return S_OK;
+  }
+
+  HRESULT get_baseName(BSTR* name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    const xmlNodePtr n = Node();
+    if (!n || (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) || !n->name) return S_FALSE;
+    const char* local = reinterpret_cast<const char*>(n->name);
+    // With a declared prefix libxml2 already keeps the local name; an undeclared prefix stays
+    // part of the name, so cut it here.
+    if (n->ns == nullptr) {
+      if (const char* colon = std::strrchr(local, ':')) local = colon + 1;
+    }
+    return StringOf(reinterpret_cast<const xmlChar*>(local), name);
+  }
+
+  HRESULT get_text(BSTR* text) override {
+    if (!text) return E_POINTER;
+    const xmlNodePtr n = Node();
+    if (n == nullptr) return StringOf(nullptr, text);
+    switch (n->type) {
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+        return StringOf(n->content, text);
+      default:
+        return TextOf(n->children, text);
+    }
+  }
+
+  HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override {
+    if (!attributes) return E_POINTER;
+    *attributes = nullptr;
+    const xmlNodePtr n = Node();
+    if (!n || n->type != XML_ELEMENT_NODE) return S_FALSE;
+    *attributes = new (std::nothrow) AttributeMap(Doc(), n);
+    return *attributes ? S_OK : E_OUTOFMEMORY;
+  }
+
+  HRESULT get_childNodes(IXMLDOMNodeList** children) override {
+    if (!children) return E_POINTER;
+    const xmlNodePtr n = Node();
+    // Attributes hold their value as text children; as in the DOM they list none here.
+    const bool hasList = n && n->type != XML_ATTRIBUTE_NODE;
+    *children = new (std::nothrow) NodeList(Doc(), hasList ? n : nullptr);
+    return *children ? S_OK : E_OUTOFMEMORY;
+  }
+
+ protected:
+  virtual xmlNodePtr Node() const = 0;
+  virtual DocRef Doc() const = 0;
+};
+
+class DomNode final : public NodeBase<IXMLDOMElement>, public Pooled<DomNode> {
+ public:
+  DomNode(DocRef doc, xmlNodePtr node) : doc_(std::move(doc)), node_(node) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    const bool element = node_->type == XML_ELEMENT_NODE && SameGuid(riid, IID_IXMLDOMElement);
+    return Answer(SameGuid(riid, kIID_IUnknown) || SameGuid(riid, IID_IXMLDOMNode) || element, out);
+  }
+
+ protected:
+  xmlNodePtr Node() const override { return node_; }
+  DocRef Doc() const override { return doc_; }
+
+ private:
+  DocRef doc_;
+  xmlNodePtr node_;
+};
+
+IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node) { return new (std::nothrow) DomNode(doc, node); }
+
+// UTF-16 to UTF-8; false on an unpaired surrogate.
+bool TranscodeUtf16(const WCHAR* s, size_t n, std::string& out) {
+  out.resize(n * 3);
+  char* p = out.data();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned c = s[i];
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c < 0xE000) {
+      if (c >= 0xDC00 || i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] >= 0xE000) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+      *p++ = static_cast<char>(0xF0 | (c >> 18));
+      *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
+  return true;
+}
+
+void IgnoreXmlError(void*, xmlErrorPtr) {}
+
+class DomDocument final : public NodeBase<IXMLDOMDocument> {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    return Answer(SameGuid(riid, kIID_IUnknown) || SameGuid(riid, IID_IXMLDOMNode) ||
+                      SameGuid(riid, IID_IXMLDOMDocument),
+                  out);
+  }
+
+  // Loading always completes inside loadXML.
+  HRESULT put_async(VARIANT_BOOL) override { return S_OK; }
+
+  HRESULT loadXML(BSTR text, VARIANT_BOOL* isSuccessful) override {
+    if (isSuccessful) *isSuccessful = VARIANT_FALSE;
+    doc_.reset();
+    const size_t chars = text ? SysStringLen(text) : 0;
+    if (chars == 0 || chars > static_cast<size_t>(INT_MAX) / 3) return S_FALSE;
+    // The wide text is UTF-16 whatever its declaration names. libxml2's own UTF-16 reader is
+    // markedly slower than its UTF-8 path, so the text is transcoded here and handed over as
+    // UTF-8 with the declared encoding ignored; an unpaired surrogate does not parse.
+    std::string utf8;
+    if (!TranscodeUtf16(text, chars, utf8)) return S_FALSE;
+    xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+    xmlDocPtr doc = xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options);
+    if (doc == nullptr) return S_FALSE;
+    if (xmlDocGetRootElement(doc) == nullptr) {
+      xmlFreeDoc(doc);
+      return S_FALSE;
+    }
+    doc_ = std::make_shared<DocHolder>(doc);
+    if (isSuccessful) *isSuccessful = VARIANT_TRUE;
+    return S_OK;
+  }
+
+  HRESULT get_documentElement(IXMLDOMElement** element) override {
+    if (!element) return E_POINTER;
+    *element = nullptr;
+    xmlNodePtr root = doc_ ? xmlDocGetRootElement(doc_->doc) : nullptr;
+    if (!root) return S_FALSE;
+    *element = new (std::nothrow) DomNode(doc_, root);
+    return *element ? S_OK : E_OUTOFMEMORY;
+  }
+
+ protected:
+  xmlNodePtr Node() const override { return doc_ ? reinterpret_cast<xmlNodePtr>(doc_->doc) : nullptr; }
+  DocRef Doc() const override { return doc_; }
+
+ private:
+  DocRef doc_;
+};
+
+HRESULT CreateDomDocument(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto* doc = new (std::nothrow) DomDocument();
+  if (!doc) return E_OUTOFMEMORY;
+  const HRESULT hr = doc->QueryInterface(riid, out);
+  doc->Release();
+  return hr;
+}
+
+// The class is available as soon as the library is loaded.
+const bool g_registered = (PalXmlRegisterClasses(), true);
+
+}  // namespace
+
+void PalXmlRegisterClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    PalRegisterComClass(CLSID_DOMDocument, &CreateDomDocument);
+  });
+}
+
+long PalXmlLiveObjectCount() { return g_liveObjects.load(); }

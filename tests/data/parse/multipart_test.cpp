@@ -1,0 +1,215 @@
+// Splitting a response body: boundaries, part headers, saved attachments and the page document.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "CZorvTesra_XmlElements.h"
+#include "parse_fixture.h"
+
+namespace {
+
+using parse_test::DeviceRootTest;
+using parse_test::Multipart;
+using parse_test::ParseBody;
+using parse_test::Part;
+using parse_test::XmlPart;
+
+const std::string kDoc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><response><resultcode>2000</resultcode>"
+                         "<data><meta><title>T</title></meta></data></response>";
+
+std::string DocWithTitle(const std::string& title) {
+  return "<response><data><meta><title>" + title + "</title></meta></data></response>";
+}
+
+class MultipartTest : public DeviceRootTest {
+ protected:
+  std::string ReadImage(const std::string& name) const {
+    std::ifstream in(imageDir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool ImageExists(const std::string& name) const { return std::filesystem::exists(imageDir_ / name); }
+  std::u16string Title(const CZorvTesra_ProtocolParser& p) const {
+    const CZorvTesra_XmlResponse* r = p.GetResponse();
+    return r && r->GetData() && r->GetData()->GetMeta() ? r->GetData()->GetMeta()->GetTitle() : u"<none>";
+  }
+};
+
+TEST_F(MultipartTest, Outcomes) {
+  const std::string b = parse_test::kBoundary;
+  const struct {
+    const char* name;
+    std::string body;
+    BOOL result;
+    bool document;
+  } cases[] = {
+      {"empty body", "", FALSE, false},
+      {"no boundary", "just text", TRUE, false},
+      {"boundary without CR LF", "xx------=abc", FALSE, false},
+      {"one occurrence only", b + "\r\nContent-Type: text/xml\r\n\r\n" + kDoc + "\r\n", TRUE, false},
+      {"document", Multipart({{XmlPart(), kDoc}}), TRUE, true},
+      {"document without closing delimiter", Multipart({{XmlPart(), kDoc}, {"Content-Type: image/png", "x"}}, false),
+       TRUE, true},
+      {"part without empty line", b + "\r\nContent-Type: text/xml\r\n" + kDoc + "\r\n" + b + "--", FALSE, false},
+      {"document that does not parse", Multipart({{XmlPart(), "<response><data>"}}), FALSE, false},
+      {"document element without children", Multipart({{XmlPart(), "<response/>"}}), FALSE, false},
+      {"other content type", Multipart({{"Content-Type: application/xml", kDoc}}), TRUE, false},
+      {"no content type", Multipart({{"zorv-content-id: a.png", "x"}}), TRUE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZorvTesra_ProtocolParser parser;
+    EXPECT_EQ(ParseBody(parser, c.body), c.result);
+    EXPECT_EQ(parser.GetResponse() != nullptr, c.document);
+    EXPECT_EQ(parser.GetAttachmentCount(), 0);
+  }
+  EXPECT_EQ(FilesUnderBase(), std::vector<std::string>{});
+}
+
+TEST_F(MultipartTest, AttachmentsAreSavedInBodyOrderWithTheirKinds) {
+  // Picture bytes with CR, LF, NUL, a lone CR LF and the start of the boundary inside.
+  std::string picture("\x89PNG\r\n\x1a\n\0\0\r\r\n\n-", 16);
+  picture += parse_test::kBoundary.substr(0, 10) + "\r\n";
+  picture.push_back('\0');
+  const std::string body = Multipart({
+      {"Content-Type: image/png\nzorv-content-id: pic1.png\nContent-Disposition: attachment; filename=pic1.png",
+       picture},
+      {XmlPart(), kDoc},
+      {"content-type:text/plain; charset=UTF-8\nzorv-content-id: story.txt", "Story \xc3\xa9"},
+      {"  CONTENT-TYPE : IMAGE/JPEG\n ZORV-Content-ID :  My Pic.JPG ", ""},
+      {"Content-Type: image/gif; text/plain\nzorv-content-id: both", "g"},
+      {"Content-Type: image/png", "no identifier"},
+      {"Content-Type: text/html\nzorv-content-id: page.html", "<p/>"},
+  });
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, body));
+  EXPECT_NE(parser.GetResponse(), nullptr);
+  const struct {
+    int kind;
+    std::u16string id;
+  } expected[] = {{2, u"pic1.png"}, {1, u"story.txt"}, {2, u"mypic.jpg"}, {2, u"both"}};
+  ASSERT_EQ(parser.GetAttachmentCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const AttachmentInfo* info = parser.GetAttachmentAt(i);
+    EXPECT_EQ(info->kind, expected[i].kind);
+    EXPECT_EQ(info->contentId, expected[i].id);
+    EXPECT_EQ(info->path, u"\\Application Data\\Zorv\\Image\\" + expected[i].id);
+  }
+  EXPECT_EQ(parser.GetAttachmentAt(4), nullptr);
+  EXPECT_EQ(parser.GetAttachmentAt(-1), nullptr);
+  // Bytes between the empty line and the CR LF before the next boundary, unchanged.
+  EXPECT_EQ(ReadImage("pic1.png"), picture);
+  EXPECT_EQ(ReadImage("story.txt"), "Story \xc3\xa9");
+  EXPECT_TRUE(ImageExists("mypic.jpg"));
+  EXPECT_EQ(ReadImage("mypic.jpg"), "");
+  EXPECT_FALSE(ImageExists("page.html"));
+  EXPECT_EQ(FilesUnderBase().size(), 4u);
+}
+
+TEST_F(MultipartTest, TheDocumentPartEndsHeaderReadingAndTheLaterDocumentWins) {
+  const std::string body = Multipart({
+      {"Content-Type: image/png\nContent-Type: text/xml\nzorv-content-id: x.png", DocWithTitle("first")},
+      {XmlPart(), DocWithTitle("Z\xc3\xbcrich \xe2\x82\xac")},
+  });
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, body));
+  EXPECT_EQ(Title(parser), u"Z\u00fcrich \u20ac");
+  EXPECT_EQ(parser.GetAttachmentCount(), 0);
+  EXPECT_FALSE(ImageExists("x.png"));
+}
+
+TEST_F(MultipartTest, TheDocumentIsDecodedUpToItsFirstNul) {
+  std::string doc = DocWithTitle("a");
+  doc += std::string("\0<junk", 6);
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart({{XmlPart(), doc}})));
+  EXPECT_EQ(Title(parser), u"a");
+}
+
+TEST_F(MultipartTest, APartWithoutEmptyLineStopsParsingAndKeepsEarlierFiles) {
+  // The empty line of the third part must not be taken for the second part's.
+  const std::string b = parse_test::kBoundary;
+  const std::string body = b + "\r\nContent-Type: image/png\r\nzorv-content-id: a.png\r\n\r\nA\r\n" + b +
+                           "\r\nContent-Type: image/png\r\nzorv-content-id: b.png\r\nB\r\n" + b +
+                           "\r\nContent-Type: image/png\r\nzorv-content-id: c.png\r\n\r\nC\r\n" + b + "--\r\n";
+  CZorvTesra_ProtocolParser parser;
+  EXPECT_FALSE(ParseBody(parser, body));
+  EXPECT_EQ(parser.GetAttachmentCount(), 1);
+  EXPECT_TRUE(ImageExists("a.png"));
+  EXPECT_FALSE(ImageExists("b.png"));
+  EXPECT_FALSE(ImageExists("c.png"));
+}
+
+TEST_F(MultipartTest, HostileContentIdentifiersNeverWriteOutsideThePictureFolder) {
+  const std::string longName(300, 'a');
+  const std::string ids[] = {"../x",  "..\\x", "/etc/x",    "a/b", "a\\b", "..",      ".",  "",
+                             ".hidden", "a\tb", "c:x",      "a%2fb", "nul\x01", longName, "ok-1_2.png"};
+  std::vector<Part> parts;
+  for (const std::string& id : ids) parts.push_back({"Content-Type: image/png\nzorv-content-id: " + id, "data"});
+  parts.push_back({XmlPart(), kDoc});
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart(parts)));
+  EXPECT_NE(parser.GetResponse(), nullptr);
+  ASSERT_EQ(parser.GetAttachmentCount(), 1);
+  EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"ok-1_2.png");
+  EXPECT_EQ(FilesUnderBase(), std::vector<std::string>{"root/Application Data/Zorv/Image/ok-1_2.png"});
+
+  // 120 characters is the longest name accepted.
+  CZorvTesra_ProtocolParser edge;
+  ASSERT_TRUE(ParseBody(edge, Multipart({{"Content-Type: image/png\nzorv-content-id: " + std::string(120, 'b'), "1"},
+                                         {"Content-Type: image/png\nzorv-content-id: " + std::string(121, 'c'), "2"}})));
+  ASSERT_EQ(edge.GetAttachmentCount(), 1);
+  EXPECT_EQ(edge.GetAttachmentAt(0)->contentId, std::u16string(120, u'b'));
+}
+
+TEST_F(MultipartTest, AnExistingSymbolicLinkIsNotWrittenThrough) {
+  const auto outside = base_ / "outside.txt";
+  std::ofstream(outside) << "keep";
+  std::filesystem::create_symlink(outside, imageDir_ / "pic.png");
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: pic.png", "evil"},
+                                           {"Content-Type: image/png\nzorv-content-id: next.png", "fine"}})));
+  ASSERT_EQ(parser.GetAttachmentCount(), 1);
+  EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"next.png");
+  std::ifstream in(outside);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "keep");
+}
+
+TEST_F(MultipartTest, AFileThatCannotBeWrittenCompletelyIsNotListedNorLeftBehind) {
+  // The process may not grow a file beyond 16 bytes while the body is parsed.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  CZorvTesra_ProtocolParser parser;
+  const BOOL ok = ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: big.png", std::string(64, 'x')},
+                                               {"Content-Type: image/png\nzorv-content-id: small.png", "tiny"},
+                                               {XmlPart(), kDoc}}));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(parser.GetResponse(), nullptr);
+  ASSERT_EQ(parser.GetAttachmentCount(), 1);
+  EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"small.png");
+  EXPECT_FALSE(ImageExists("big.png"));
+}
+
+TEST_F(MultipartTest, AMissingPictureFolderSkipsThePartOnly) {
+  std::filesystem::remove_all(imageDir_);
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: a.png", "x"}, {XmlPart(), kDoc}})));
+  EXPECT_EQ(parser.GetAttachmentCount(), 0);
+  EXPECT_NE(parser.GetResponse(), nullptr);
+}
+
+}  // namespace

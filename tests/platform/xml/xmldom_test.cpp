@@ -1,0 +1,228 @@
+// The DOM-shaped XML interface: loading from wide text, the node operations the response parser
+// relies on, and that every object handed out is released again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pal/com.h"
+#include "pal/xmldom.h"
+
+namespace {
+
+std::u16string Take(BSTR s) {
+  std::u16string out = s ? std::u16string(s, SysStringLen(s)) : std::u16string();
+  SysFreeString(s);
+  return out;
+}
+
+class XmlDomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    baseline_ = PalXmlLiveObjectCount();
+  }
+  void TearDown() override {
+    if (doc_) doc_->Release();
+    EXPECT_EQ(PalXmlLiveObjectCount(), baseline_) << "a DOM object was not released";
+    CoUninitialize();
+  }
+
+  // Loads `text`; returns loadXML's status.
+  HRESULT Load(const std::u16string& text, VARIANT_BOOL* ok = nullptr) {
+    EXPECT_EQ(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                               IID_IXMLDOMDocument, reinterpret_cast<void**>(&doc_)),
+              S_OK);
+    EXPECT_NE(doc_, nullptr);
+    doc_->put_async(VARIANT_FALSE);
+    BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    const HRESULT hr = doc_->loadXML(b, &loaded);
+    SysFreeString(b);
+    if (ok) *ok = loaded;
+    return hr;
+  }
+
+  IXMLDOMElement* Root() {
+    IXMLDOMElement* root = nullptr;
+    doc_->get_documentElement(&root);
+    return root;
+  }
+
+  // Base names of the children ("#" for a node without one) and their texts.
+  static std::vector<std::u16string> ChildNames(IXMLDOMNode* node) {
+    std::vector<std::u16string> names;
+    IXMLDOMNodeList* list = nullptr;
+    EXPECT_EQ(node->get_childNodes(&list), S_OK);
+    LONG n = 0;
+    list->get_length(&n);
+    for (LONG i = 0; i < n; ++i) {
+      IXMLDOMNode* child = nullptr;
+      EXPECT_EQ(list->get_item(i, &child), S_OK);
+      BSTR name = nullptr;
+      child->get_baseName(&name);
+      names.push_back(name ? Take(name) : u"#");
+      child->Release();
+    }
+    IXMLDOMNode* none = reinterpret_cast<IXMLDOMNode*>(1);
+    EXPECT_EQ(list->get_item(n, &none), S_FALSE);
+    EXPECT_EQ(none, nullptr);
+    list->Release();
+    return names;
+  }
+
+  static IXMLDOMNode* Child(IXMLDOMNode* node, LONG index) {
+    IXMLDOMNodeList* list = nullptr;
+    node->get_childNodes(&list);
+    IXMLDOMNode* child = nullptr;
+    list->get_item(index, &child);
+    list->Release();
+    return child;
+  }
+
+  static std::u16string Text(IXMLDOMNode* node) {
+    BSTR t = nullptr;
+    EXPECT_EQ(node->get_text(&t), S_OK);
+    return Take(t);
+  }
+
+  // Attribute value, or "<none>".
+  static std::u16string Attribute(IXMLDOMNode* node, const char16_t* name) {
+    IXMLDOMNamedNodeMap* map = nullptr;
+    EXPECT_EQ(node->get_attributes(&map), S_OK);
+    BSTR n = SysAllocString(name);
+    IXMLDOMNode* attr = nullptr;
+    const HRESULT hr = map->getNamedItem(n, &attr);
+    SysFreeString(n);
+    std::u16string value = u"<none>";
+    if (hr == S_OK) {
+      value = Text(attr);
+      attr->Release();
+    } else {
+      EXPECT_EQ(attr, nullptr);
+    }
+    map->Release();
+    return value;
+  }
+
+  IXMLDOMDocument* doc_ = nullptr;
+  long baseline_ = 0;
+};
+
+TEST_F(XmlDomTest, ChildrenKeepBlankTextAndCommentsAndNamesLoseTheirPrefix) {
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(Load(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                 u"<response xmlns:x=\"urn:x\">\n  <x:meta/><!-- note --><y:meta/>text<data/></response>\r",
+                 &ok),
+            S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  IXMLDOMElement* root = Root();
+  ASSERT_NE(root, nullptr);
+  // Declared prefix, comment, undeclared prefix, plain text and an element.
+  EXPECT_EQ(ChildNames(root), (std::vector<std::u16string>{u"#", u"meta", u"#", u"meta", u"#", u"data"}));
+  BSTR name = nullptr;
+  root->get_baseName(&name);
+  EXPECT_EQ(Take(name), u"response");
+  root->Release();
+}
+
+TEST_F(XmlDomTest, TextConcatenatesDescendantsWithoutComments) {
+  ASSERT_EQ(Load(u"<r><list>A &amp; <noc>NOR</noc><!--x--><![CDATA[<b>]]>  z </list></r>"), S_OK);
+  IXMLDOMElement* root = Root();
+  IXMLDOMNode* list = Child(root, 0);
+  EXPECT_EQ(Text(list), u"A & NOR<b>  z ");
+  EXPECT_EQ(Text(root), u"A & NOR<b>  z ");
+  list->Release();
+  root->Release();
+}
+
+TEST_F(XmlDomTest, AttributesAreFoundByExactNameWithoutNamespace) {
+  ASSERT_EQ(Load(u"<r xmlns:p=\"urn:p\" param=\"a%3Db&amp;c\" p:name=\"ns\" y:id=\"undeclared\" Name=\"caps\"/>"),
+            S_OK);
+  IXMLDOMElement* root = Root();
+  EXPECT_EQ(Attribute(root, u"param"), u"a%3Db&c");
+  EXPECT_EQ(Attribute(root, u"name"), u"<none>");
+  EXPECT_EQ(Attribute(root, u"id"), u"<none>");
+  EXPECT_EQ(Attribute(root, u"Name"), u"caps");
+  EXPECT_EQ(Attribute(root, u"missing"), u"<none>");
+  // An element without children still lists an empty child list.
+  IXMLDOMNodeList* list = nullptr;
+  ASSERT_EQ(root->get_childNodes(&list), S_OK);
+  LONG n = -1;
+  list->get_length(&n);
+  EXPECT_EQ(n, 0);
+  list->Release();
+  root->Release();
+}
+
+TEST_F(XmlDomTest, WideTextIsReadAsUtf16WhateverTheDeclarationSays) {
+  for (const char16_t* declaration : {u"UTF-8", u"ISO-8859-1", u"UTF-16"}) {
+    ASSERT_EQ(Load(u"<?xml version=\"1.0\" encoding=\"" + std::u16string(declaration) +
+                   u"\"?><r a=\"\u00e9\">\u00e9\u20ac\U0001F600</r>"),
+              S_OK);
+    IXMLDOMElement* root = Root();
+    EXPECT_EQ(Text(root), u"\u00e9\u20ac\U0001F600");
+    EXPECT_EQ(Attribute(root, u"a"), u"\u00e9");
+    root->Release();
+    doc_->Release();
+    doc_ = nullptr;
+  }
+  // A lone surrogate is no text.
+  EXPECT_EQ(Load(u"<r>" + std::u16string(1, char16_t(0xD800)) + u"</r>"), S_FALSE);
+}
+
+TEST_F(XmlDomTest, DocumentsThatDoNotParseLeaveNoElement) {
+  const std::u16string cases[] = {u"", u"<r>", u"not xml", u"<a></b>", u"<r/><second/>"};
+  for (const auto& text : cases) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    EXPECT_EQ(Load(text, &ok), S_FALSE);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    IXMLDOMElement* root = reinterpret_cast<IXMLDOMElement*>(1);
+    EXPECT_EQ(doc_->get_documentElement(&root), S_FALSE);
+    EXPECT_EQ(root, nullptr);
+    doc_->Release();
+    doc_ = nullptr;
+  }
+}
+
+TEST_F(XmlDomTest, EntitiesAreNeverExpandedOrFetched) {
+  ASSERT_EQ(Load(u"<!DOCTYPE r [<!ENTITY ext SYSTEM \"file:///etc/hostname\"><!ENTITY in \"inner\">]>"
+                 u"<r>a&ext;b&in;c</r>"),
+            S_OK);
+  IXMLDOMElement* root = Root();
+  EXPECT_EQ(Text(root), u"abc");
+  root->Release();
+}
+
+TEST_F(XmlDomTest, NodesOutliveTheDocumentAndAreReleasedInAnyOrder) {
+  ASSERT_EQ(Load(u"<r><a k=\"v\">t</a></r>"), S_OK);
+  IXMLDOMElement* root = Root();
+  IXMLDOMNode* a = Child(root, 0);
+  IXMLDOMNamedNodeMap* map = nullptr;
+  a->get_attributes(&map);
+  doc_->Release();
+  doc_ = nullptr;
+  root->Release();
+  EXPECT_EQ(Text(a), u"t");  // the tree is still there
+  BSTR n = SysAllocString(u"k");
+  IXMLDOMNode* attr = nullptr;
+  EXPECT_EQ(map->getNamedItem(n, &attr), S_OK);
+  SysFreeString(n);
+  a->Release();
+  map->Release();
+  EXPECT_EQ(Text(attr), u"v");
+  attr->Release();
+}
+
+TEST_F(XmlDomTest, NullOutPointersAndUnknownClasses) {
+  ASSERT_EQ(Load(u"<r/>"), S_OK);
+  EXPECT_EQ(doc_->get_documentElement(nullptr), E_POINTER);
+  const CLSID unknown = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, &object),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object, nullptr);
+}
+
+}  // namespace
