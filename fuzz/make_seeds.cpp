@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
     }
     for (const delivery::Attachment& a : page.attachments) {
       const std::string target = PictureTarget(a.bytes);
-      if (!target.empty()) Seed(target, a.bytes);
+      if (!target.empty()) {
+        Seed(target, a.bytes);
+        Seed("picture_decode", a.bytes);
+      }
     }
   }
   std::printf("%zu seeds written to %s\n", g_written, argv[2]);
