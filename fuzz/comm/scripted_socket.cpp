@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ZorvComManagerSA.h"
+
 IMPLEMENT_DYNAMIC(ZorvSocketConnect, CAsyncSocket)
 
 ScriptedPeer g_peer;
