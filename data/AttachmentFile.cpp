@@ -5,8 +5,8 @@
 #include "pal/files.h"
 
 bool WriteAttachmentFile(const std::u16string& devicePath, const char* data, size_t size) {
-  HANDLE file = CreateFile(devicePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+  HANDLE file = CreateFile(devicePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool complete = true;
   size_t done = 0;

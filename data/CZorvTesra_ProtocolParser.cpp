@@ -6,6 +6,7 @@
 #include "AttachmentFile.h"
 #include "CZorvTesra_TextConverter.h"
 #include "CZorvTesra_XmlElements.h"
+#include "ComScope.h"
 #include "ServerFileName.h"
 #include "pal/codepage.h"
 #include "pal/com.h"
@@ -51,32 +52,13 @@ std::u16string RestAfter(std::u16string_view line, std::u16string_view name) {
   return std::u16string(line.substr(line.find(name) + name.size()));
 }
 
-template <class T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  T** operator&() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
 }  // namespace
 
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
 
 CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() = default;
 
-void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) {
-  m_imageFolder = folder ? folder : u"";
-}
+void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) { m_imageFolder = folder ? folder : u""; }
 
 const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) const {
   if (index < 0 || index >= GetAttachmentCount()) return nullptr;
@@ -181,16 +163,17 @@ BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
   // most, plus the terminator.
   std::string utf8(bytes, size);
   std::u16string wide(size + 1, u'\0');
-  const unsigned written =
-      CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide.data(), static_cast<unsigned>(wide.size() * 2));
+  const unsigned written = CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide.data(),
+                                                                    static_cast<unsigned>(wide.size() * 2));
   wide.resize(written / 2);
   return loadXML(wide.c_str());
 }
 
 BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
-  ComPtr<IXMLDOMDocument> document;
-  const HRESULT created = CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                           IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
+  ComRef<IXMLDOMDocument> document;
+  const HRESULT created =
+      CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                       IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
   if (FAILED(created) || document.get() == nullptr) return FALSE;
   document->put_async(VARIANT_FALSE);
 
@@ -201,7 +184,7 @@ BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
   DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
   if (FAILED(hr)) return FALSE;
 
-  ComPtr<IXMLDOMElement> root;
+  ComRef<IXMLDOMElement> root;
   if (FAILED(document->get_documentElement(&root)) || root.get() == nullptr) return FALSE;
 
   // The root's own name is not examined: its children are read as those of the response.

@@ -1,59 +1,24 @@
 #include "CZorvTesra_XmlElement.h"
 
-#include <mutex>
 #include <unordered_map>
 
 #include "CZorvTesra_TextConverter.h"
+#include "ComScope.h"
 #include "pal/com.h"
 #include "pal/xmldom.h"
 
 namespace {
 
-// Owns one COM reference for the length of a scope.
-template <class T>
-class ComRef {
- public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  T** operator&() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
-class Bstr {
- public:
-  Bstr() = default;
-  explicit Bstr(const char16_t* s) : s_(SysAllocString(s)) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(s_); }
-  BSTR* operator&() { return &s_; }
-  BSTR get() const { return s_; }
-  std::u16string str() const { return s_ ? std::u16string(s_, SysStringLen(s_)) : std::u16string(); }
-  // Exact, case-sensitive comparison; a missing name equals nothing.
-  bool Equals(const char16_t* name) const {
-    if (!s_) return false;
-    const size_t n = SysStringLen(s_);
-    return std::u16string_view(s_, n) == std::u16string_view(name);
-  }
-
- private:
-  BSTR s_ = nullptr;
-};
-
-// Attribute names are asked for on every element; each is made into a BSTR once.
+// Attribute names are asked for on every element; each is made into a BSTR once per thread.
 BSTR InternedName(const char16_t* name) {
-  static std::mutex lock;
-  static std::unordered_map<const char16_t*, BSTR>* names = new std::unordered_map<const char16_t*, BSTR>();
-  std::lock_guard<std::mutex> guard(lock);
-  BSTR& entry = (*names)[name];
+  struct Names {
+    std::unordered_map<const char16_t*, BSTR> map;
+    ~Names() {
+      for (auto& entry : map) SysFreeString(entry.second);
+    }
+  };
+  thread_local Names names;
+  BSTR& entry = names.map[name];
   if (entry == nullptr) entry = SysAllocString(name);
   return entry;
 }
@@ -77,9 +42,16 @@ BOOL CZorvTesra_XmlElement::ParseNode(IXMLDOMNode* node, bool readsAttributes,
     if (FAILED(node->get_attributes(&map)) || map.get() == nullptr) return FALSE;
     for (const AttributeRule& rule : attributes) {
       ComRef<IXMLDOMNode> attribute;
-      if (FAILED(map->getNamedItem(InternedName(rule.name), &attribute)) || attribute.get() == nullptr) continue;
-      std::u16string value = NodeText(attribute.get());
-      *rule.target = rule.decoded ? CZorvTesra_TextConverter().UrlDecode(value) : std::move(value);
+      if (FAILED(map->getNamedItem(InternedName(rule.name), &attribute)) || attribute.get() == nullptr)
+        continue;
+      Bstr value;
+      if (FAILED(attribute->get_text(&value))) continue;
+      const std::u16string_view text(value.get() ? value.get() : u"", SysStringLen(value.get()));
+      if (rule.decoded) {
+        *rule.target = CZorvTesra_TextConverter().UrlDecode(text);
+      } else {
+        rule.target->assign(text);
+      }
     }
   }
   if (children.empty()) return TRUE;

@@ -66,7 +66,7 @@ class CZorvTesra_XmlElement {
   template <class T>
   static const T* ItemAt(const ElementList& list, int index) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? static_cast<const T*>(list[index].get())
-                                                                    : nullptr;
+                                                                  : nullptr;
   }
   static const WCHAR* TextAt(const TextList& list, int index) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index].c_str() : nullptr;

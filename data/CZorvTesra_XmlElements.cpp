@@ -1,6 +1,8 @@
 #include "CZorvTesra_XmlElements.h"
 
-const CZorvTesra_XmlData* CZorvTesra_XmlResponse::GetData() const { return static_cast<const CZorvTesra_XmlData*>(m_data.get()); }
+const CZorvTesra_XmlData* CZorvTesra_XmlResponse::GetData() const {
+  return static_cast<const CZorvTesra_XmlData*>(m_data.get());
+}
 
 BOOL CZorvTesra_XmlResponse::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -11,16 +13,36 @@ BOOL CZorvTesra_XmlResponse::Parse(IXMLDOMNode* node) {
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlMeta* CZorvTesra_XmlData::GetMeta() const { return static_cast<const CZorvTesra_XmlMeta*>(m_meta.get()); }
-const CZorvTesra_XmlDdSet* CZorvTesra_XmlData::GetDdSetAt(int index) const { return ItemAt<CZorvTesra_XmlDdSet>(m_ddSet, index); }
-const CZorvTesra_XmlListSet* CZorvTesra_XmlData::GetListSetAt(int index) const { return ItemAt<CZorvTesra_XmlListSet>(m_listSet, index); }
-const CZorvTesra_XmlDetail* CZorvTesra_XmlData::GetDetail() const { return static_cast<const CZorvTesra_XmlDetail*>(m_detail.get()); }
-const CZorvTesra_XmlLinkSet* CZorvTesra_XmlData::GetLinkSetAt(int index) const { return ItemAt<CZorvTesra_XmlLinkSet>(m_linkSet, index); }
-const CZorvTesra_XmlTable* CZorvTesra_XmlData::GetTable() const { return static_cast<const CZorvTesra_XmlTable*>(m_table.get()); }
-const CZorvTesra_XmlPopup* CZorvTesra_XmlData::GetPopup() const { return static_cast<const CZorvTesra_XmlPopup*>(m_popup.get()); }
-const CZorvTesra_XmlSearchTerm* CZorvTesra_XmlData::GetSearchTerm() const { return static_cast<const CZorvTesra_XmlSearchTerm*>(m_searchTerm.get()); }
-const CZorvTesra_XmlNoData* CZorvTesra_XmlData::GetNoDataAt(int index) const { return ItemAt<CZorvTesra_XmlNoData>(m_noData, index); }
-const CZorvTesra_XmlPageInfo* CZorvTesra_XmlData::GetPageInfo() const { return static_cast<const CZorvTesra_XmlPageInfo*>(m_pageInfo.get()); }
+const CZorvTesra_XmlMeta* CZorvTesra_XmlData::GetMeta() const {
+  return static_cast<const CZorvTesra_XmlMeta*>(m_meta.get());
+}
+const CZorvTesra_XmlDdSet* CZorvTesra_XmlData::GetDdSetAt(int index) const {
+  return ItemAt<CZorvTesra_XmlDdSet>(m_ddSet, index);
+}
+const CZorvTesra_XmlListSet* CZorvTesra_XmlData::GetListSetAt(int index) const {
+  return ItemAt<CZorvTesra_XmlListSet>(m_listSet, index);
+}
+const CZorvTesra_XmlDetail* CZorvTesra_XmlData::GetDetail() const {
+  return static_cast<const CZorvTesra_XmlDetail*>(m_detail.get());
+}
+const CZorvTesra_XmlLinkSet* CZorvTesra_XmlData::GetLinkSetAt(int index) const {
+  return ItemAt<CZorvTesra_XmlLinkSet>(m_linkSet, index);
+}
+const CZorvTesra_XmlTable* CZorvTesra_XmlData::GetTable() const {
+  return static_cast<const CZorvTesra_XmlTable*>(m_table.get());
+}
+const CZorvTesra_XmlPopup* CZorvTesra_XmlData::GetPopup() const {
+  return static_cast<const CZorvTesra_XmlPopup*>(m_popup.get());
+}
+const CZorvTesra_XmlSearchTerm* CZorvTesra_XmlData::GetSearchTerm() const {
+  return static_cast<const CZorvTesra_XmlSearchTerm*>(m_searchTerm.get());
+}
+const CZorvTesra_XmlNoData* CZorvTesra_XmlData::GetNoDataAt(int index) const {
+  return ItemAt<CZorvTesra_XmlNoData>(m_noData, index);
+}
+const CZorvTesra_XmlPageInfo* CZorvTesra_XmlData::GetPageInfo() const {
+  return static_cast<const CZorvTesra_XmlPageInfo*>(m_pageInfo.get());
+}
 
 BOOL CZorvTesra_XmlData::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -48,7 +70,6 @@ const CZorvTesra_XmlNoData* CZorvTesra_XmlData::FindNoData(const WCHAR* name) co
   }
   return nullptr;
 }
-
 
 BOOL CZorvTesra_XmlMeta::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -78,7 +99,9 @@ BOOL CZorvTesra_XmlMeta::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-const CZorvTesra_XmlDd* CZorvTesra_XmlDdSet::GetDdAt(int index) const { return ItemAt<CZorvTesra_XmlDd>(m_dd, index); }
+const CZorvTesra_XmlDd* CZorvTesra_XmlDdSet::GetDdAt(int index) const {
+  return ItemAt<CZorvTesra_XmlDd>(m_dd, index);
+}
 
 BOOL CZorvTesra_XmlDdSet::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -90,7 +113,6 @@ BOOL CZorvTesra_XmlDdSet::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-
 BOOL CZorvTesra_XmlDd::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
@@ -99,7 +121,9 @@ BOOL CZorvTesra_XmlDd::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, {});
 }
 
-const CZorvTesra_XmlList* CZorvTesra_XmlListSet::GetListAt(int index) const { return ItemAt<CZorvTesra_XmlList>(m_list, index); }
+const CZorvTesra_XmlList* CZorvTesra_XmlListSet::GetListAt(int index) const {
+  return ItemAt<CZorvTesra_XmlList>(m_list, index);
+}
 
 BOOL CZorvTesra_XmlListSet::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -112,25 +136,27 @@ BOOL CZorvTesra_XmlListSet::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-const CZorvTesra_XmlIodParam* CZorvTesra_XmlList::GetIodParamObject() const { return static_cast<const CZorvTesra_XmlIodParam*>(m_iodParamObject.get()); }
+const CZorvTesra_XmlIodParam* CZorvTesra_XmlList::GetIodParamObject() const {
+  return static_cast<const CZorvTesra_XmlIodParam*>(m_iodParamObject.get());
+}
 
 BOOL CZorvTesra_XmlList::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},
-      {u"medalkind", &m_medalKind, false},
-      {u"imageid", &m_imageId, false},
-      {u"disciplineid", &m_disciplineId, false},
+      {u"param", &m_param, true},      {u"medalkind", &m_medalKind, false},
+      {u"imageid", &m_imageId, false}, {u"disciplineid", &m_disciplineId, false},
       {u"nocid", &m_nocId, false},
   };
   const ChildRule children[] = {
       {.name = u"noc", .text = &m_noc},
       {.name = u"discipline", .text = &m_discipline},
       {.name = u"delparam", .text = &m_delParam},
-      {.name = u"iodparam", .text = &m_iodParam, .create = &Make<CZorvTesra_XmlIodParam>, .single = &m_iodParamObject},
+      {.name = u"iodparam",
+       .text = &m_iodParam,
+       .create = &Make<CZorvTesra_XmlIodParam>,
+       .single = &m_iodParamObject},
   };
   return ParseNode(node, true, attributes, children);
 }
-
 
 BOOL CZorvTesra_XmlIodParam::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -138,7 +164,6 @@ BOOL CZorvTesra_XmlIodParam::Parse(IXMLDOMNode* node) {
   };
   return ParseNode(node, true, attributes, {});
 }
-
 
 BOOL CZorvTesra_XmlDetail::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -166,7 +191,9 @@ BOOL CZorvTesra_XmlDetail::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-const CZorvTesra_XmlLink* CZorvTesra_XmlLinkSet::GetLinkAt(int index) const { return ItemAt<CZorvTesra_XmlLink>(m_link, index); }
+const CZorvTesra_XmlLink* CZorvTesra_XmlLinkSet::GetLinkAt(int index) const {
+  return ItemAt<CZorvTesra_XmlLink>(m_link, index);
+}
 
 BOOL CZorvTesra_XmlLinkSet::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -178,7 +205,6 @@ BOOL CZorvTesra_XmlLinkSet::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-
 BOOL CZorvTesra_XmlLink::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
@@ -186,8 +212,12 @@ BOOL CZorvTesra_XmlLink::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, {});
 }
 
-const CZorvTesra_XmlTableHeader* CZorvTesra_XmlTable::GetHeader() const { return static_cast<const CZorvTesra_XmlTableHeader*>(m_header.get()); }
-const CZorvTesra_XmlTableBody* CZorvTesra_XmlTable::GetBody() const { return static_cast<const CZorvTesra_XmlTableBody*>(m_body.get()); }
+const CZorvTesra_XmlTableHeader* CZorvTesra_XmlTable::GetHeader() const {
+  return static_cast<const CZorvTesra_XmlTableHeader*>(m_header.get());
+}
+const CZorvTesra_XmlTableBody* CZorvTesra_XmlTable::GetBody() const {
+  return static_cast<const CZorvTesra_XmlTableBody*>(m_body.get());
+}
 
 BOOL CZorvTesra_XmlTable::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -200,7 +230,6 @@ BOOL CZorvTesra_XmlTable::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-
 BOOL CZorvTesra_XmlTableHeader::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
       {.name = u"td", .texts = &m_td},
@@ -208,7 +237,9 @@ BOOL CZorvTesra_XmlTableHeader::Parse(IXMLDOMNode* node) {
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlTableRow* CZorvTesra_XmlTableBody::GetTrAt(int index) const { return ItemAt<CZorvTesra_XmlTableRow>(m_tr, index); }
+const CZorvTesra_XmlTableRow* CZorvTesra_XmlTableBody::GetTrAt(int index) const {
+  return ItemAt<CZorvTesra_XmlTableRow>(m_tr, index);
+}
 
 BOOL CZorvTesra_XmlTableBody::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -216,7 +247,6 @@ BOOL CZorvTesra_XmlTableBody::Parse(IXMLDOMNode* node) {
   };
   return ParseNode(node, false, {}, children);
 }
-
 
 BOOL CZorvTesra_XmlTableRow::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -227,7 +257,6 @@ BOOL CZorvTesra_XmlTableRow::Parse(IXMLDOMNode* node) {
   };
   return ParseNode(node, true, attributes, children);
 }
-
 
 BOOL CZorvTesra_XmlPopup::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -240,8 +269,12 @@ BOOL CZorvTesra_XmlPopup::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-const CZorvTesra_XmlTime* CZorvTesra_XmlSearchTerm::GetTime() const { return static_cast<const CZorvTesra_XmlTime*>(m_time.get()); }
-const CZorvTesra_XmlDate* CZorvTesra_XmlSearchTerm::GetDate() const { return static_cast<const CZorvTesra_XmlDate*>(m_date.get()); }
+const CZorvTesra_XmlTime* CZorvTesra_XmlSearchTerm::GetTime() const {
+  return static_cast<const CZorvTesra_XmlTime*>(m_time.get());
+}
+const CZorvTesra_XmlDate* CZorvTesra_XmlSearchTerm::GetDate() const {
+  return static_cast<const CZorvTesra_XmlDate*>(m_date.get());
+}
 
 BOOL CZorvTesra_XmlSearchTerm::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -251,14 +284,12 @@ BOOL CZorvTesra_XmlSearchTerm::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, {}, children);
 }
 
-
 BOOL CZorvTesra_XmlTime::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
   };
   return ParseNode(node, true, attributes, {});
 }
-
 
 BOOL CZorvTesra_XmlDate::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
@@ -267,7 +298,6 @@ BOOL CZorvTesra_XmlDate::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, {});
 }
 
-
 BOOL CZorvTesra_XmlNoData::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
@@ -275,9 +305,15 @@ BOOL CZorvTesra_XmlNoData::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, {});
 }
 
-const CZorvTesra_XmlPrevNavi* CZorvTesra_XmlPageInfo::GetPrevNavi() const { return static_cast<const CZorvTesra_XmlPrevNavi*>(m_prevNavi.get()); }
-const CZorvTesra_XmlPageSet* CZorvTesra_XmlPageInfo::GetPageSet() const { return static_cast<const CZorvTesra_XmlPageSet*>(m_pageSet.get()); }
-const CZorvTesra_XmlNextNavi* CZorvTesra_XmlPageInfo::GetNextNavi() const { return static_cast<const CZorvTesra_XmlNextNavi*>(m_nextNavi.get()); }
+const CZorvTesra_XmlPrevNavi* CZorvTesra_XmlPageInfo::GetPrevNavi() const {
+  return static_cast<const CZorvTesra_XmlPrevNavi*>(m_prevNavi.get());
+}
+const CZorvTesra_XmlPageSet* CZorvTesra_XmlPageInfo::GetPageSet() const {
+  return static_cast<const CZorvTesra_XmlPageSet*>(m_pageSet.get());
+}
+const CZorvTesra_XmlNextNavi* CZorvTesra_XmlPageInfo::GetNextNavi() const {
+  return static_cast<const CZorvTesra_XmlNextNavi*>(m_nextNavi.get());
+}
 
 BOOL CZorvTesra_XmlPageInfo::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -288,7 +324,9 @@ BOOL CZorvTesra_XmlPageInfo::Parse(IXMLDOMNode* node) {
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlPage* CZorvTesra_XmlPrevNavi::GetPageAt(int index) const { return ItemAt<CZorvTesra_XmlPage>(m_page, index); }
+const CZorvTesra_XmlPage* CZorvTesra_XmlPrevNavi::GetPageAt(int index) const {
+  return ItemAt<CZorvTesra_XmlPage>(m_page, index);
+}
 
 BOOL CZorvTesra_XmlPrevNavi::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -297,7 +335,9 @@ BOOL CZorvTesra_XmlPrevNavi::Parse(IXMLDOMNode* node) {
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlPage* CZorvTesra_XmlPageSet::GetPageAt(int index) const { return ItemAt<CZorvTesra_XmlPage>(m_page, index); }
+const CZorvTesra_XmlPage* CZorvTesra_XmlPageSet::GetPageAt(int index) const {
+  return ItemAt<CZorvTesra_XmlPage>(m_page, index);
+}
 
 BOOL CZorvTesra_XmlPageSet::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -306,7 +346,9 @@ BOOL CZorvTesra_XmlPageSet::Parse(IXMLDOMNode* node) {
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlPage* CZorvTesra_XmlNextNavi::GetPageAt(int index) const { return ItemAt<CZorvTesra_XmlPage>(m_page, index); }
+const CZorvTesra_XmlPage* CZorvTesra_XmlNextNavi::GetPageAt(int index) const {
+  return ItemAt<CZorvTesra_XmlPage>(m_page, index);
+}
 
 BOOL CZorvTesra_XmlNextNavi::Parse(IXMLDOMNode* node) {
   const ChildRule children[] = {
@@ -314,7 +356,6 @@ BOOL CZorvTesra_XmlNextNavi::Parse(IXMLDOMNode* node) {
   };
   return ParseNode(node, false, {}, children);
 }
-
 
 BOOL CZorvTesra_XmlPage::Parse(IXMLDOMNode* node) {
   const AttributeRule attributes[] = {

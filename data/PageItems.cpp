@@ -9,7 +9,9 @@ ItemSet::ItemSet() : name{}, items(10) {}
 
 SettingSet::SettingSet() : name{}, settingParam{}, items(10) {}
 
-void CopyField(WCHAR* field, size_t width, const std::u16string& text) { WStrCpyN(field, width, text.c_str()); }
+void CopyField(WCHAR* field, size_t width, const std::u16string& text) {
+  WStrCpyN(field, width, text.c_str());
+}
 
 WCHAR* NewHeapText(const std::u16string& text) {
   WCHAR* copy = new WCHAR[text.size() + 1];
@@ -83,7 +85,8 @@ int SetSettingSetData(const CZorvTesra_XmlListSet* listSet, SettingSet* set) {
     CopyField(item->discipline, list->GetDiscipline());
     CopyField(item->delParam, list->GetDelParam());
     CopyField(item->iodParam, list->GetIodParam());
-    if (const CZorvTesra_XmlIodParam* iod = list->GetIodParamObject()) CopyField(item->iodyn, iod->GetIodyn());
+    if (const CZorvTesra_XmlIodParam* iod = list->GetIodParamObject())
+      CopyField(item->iodyn, iod->GetIodyn());
     set->items.AddTail(item);
   }
   return count;
@@ -111,9 +114,10 @@ void DeleteSettingSetData(SettingSet* set) {
 }
 
 void FillMedalCountItem(MedalCountItem* item, const CZorvTesra_XmlTableRow* row) {
-  WCHAR* const cells[] = {item->rank, item->nocId, item->noc, item->gold, item->silver, item->bronze, item->total};
-  const size_t widths[] = {std::size(item->rank),   std::size(item->nocId),  std::size(item->noc),
-                           std::size(item->gold),   std::size(item->silver), std::size(item->bronze),
+  WCHAR* const cells[] = {item->rank,   item->nocId,  item->noc,  item->gold,
+                          item->silver, item->bronze, item->total};
+  const size_t widths[] = {std::size(item->rank), std::size(item->nocId),  std::size(item->noc),
+                           std::size(item->gold), std::size(item->silver), std::size(item->bronze),
                            std::size(item->total)};
   for (int i = 0; i < 7; ++i) {
     const WCHAR* cell = row->GetTdAt(i);  // null beyond the row's cells

@@ -139,11 +139,12 @@ void FillMedalCountItem(MedalCountItem* item, const CZorvTesra_XmlMeta* meta);
 void FillNoticeInfo(NoticeInfo* notice, const CZorvTesra_XmlNoData* noData);
 void ClearNoticeInfo(NoticeInfo* notice);
 
-// Frees every element of a list with `Free` and empties the list.
+// Deletes every element of a list as a T and empties the list.
 template <class T>
 void FreeListItems(CPtrList& list) {
   POSITION pos = list.GetHeadPosition();
   while (pos != nullptr) delete static_cast<T*>(list.GetNext(pos));
   list.RemoveAll();
 }
+// Frees every heap text (WCHAR[]) of a list and empties the list.
 void FreeHeapTexts(CPtrList& list);

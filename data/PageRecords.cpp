@@ -59,7 +59,8 @@ bool AddDdSets(const CZorvTesra_XmlData* data, ComboSet* combo, bool required) {
 }
 
 // Every listset (or only those named `onlyName`) into one set.
-bool AddListSets(const CZorvTesra_XmlData* data, ItemSet* set, bool required, const char16_t* onlyName = nullptr) {
+bool AddListSets(const CZorvTesra_XmlData* data, ItemSet* set, bool required,
+                 const char16_t* onlyName = nullptr) {
   for (int i = 0; i < data->GetListSetCount(); ++i) {
     const CZorvTesra_XmlListSet* listSet = data->GetListSetAt(i);
     if (onlyName != nullptr && listSet->GetName() != onlyName) continue;
@@ -69,7 +70,8 @@ bool AddListSets(const CZorvTesra_XmlData* data, ItemSet* set, bool required, co
   return true;
 }
 
-bool AddLinkSets(const CZorvTesra_XmlData* data, ItemSet* set, bool required, const char16_t* onlyName = nullptr) {
+bool AddLinkSets(const CZorvTesra_XmlData* data, ItemSet* set, bool required,
+                 const char16_t* onlyName = nullptr) {
   for (int i = 0; i < data->GetLinkSetCount(); ++i) {
     const CZorvTesra_XmlLinkSet* linkSet = data->GetLinkSetAt(i);
     if (onlyName != nullptr && linkSet->GetName() != onlyName) continue;
@@ -92,7 +94,8 @@ void AddPages(const Navi* navi, ItemSet* set, const std::u16string& fixedName) {
   }
 }
 
-void AddPageNavigation(const CZorvTesra_XmlData* data, ItemSet* prevNavi, ItemSet* pageSet, ItemSet* nextNavi) {
+void AddPageNavigation(const CZorvTesra_XmlData* data, ItemSet* prevNavi, ItemSet* pageSet,
+                       ItemSet* nextNavi) {
   const CZorvTesra_XmlPageInfo* info = data->GetPageInfo();
   if (info == nullptr) return;
   AddPages(info->GetPrevNavi(), prevNavi, u"prevnavi");
@@ -258,7 +261,9 @@ BOOL SetDisciplineListData(const CZorvTesra_ProtocolParser* parser) {
   for (int i = 0; i < data->GetListSetCount(); ++i) {
     const CZorvTesra_XmlListSet* listSet = data->GetListSetAt(i);
     const std::u16string name = listSet->GetName();
-    ItemSet* target = name == u"discipline" ? &r.disciplines : name == u"my_discipline" ? &r.myDisciplines : nullptr;
+    ItemSet* target = name == u"discipline"      ? &r.disciplines
+                      : name == u"my_discipline" ? &r.myDisciplines
+                                                 : nullptr;
     if (target == nullptr) continue;
     if (listSet->GetListCount() == 0) return FALSE;
     SetListSetData(listSet, target);
@@ -717,16 +722,16 @@ void DeleteStaticInfoData() {
 }
 
 const PageSetFunc g_pfnSetPageData[PAGE_MESSAGE_TYPE_COUNT] = {
-    SetLinkListData,     SetMedalsInfoData,     SetEventListData,  SetResultInfoData,  SetNocListData,
-    SetDisciplineListData, SetUnitListData,     SetCalendarInfoData, SetSportsInfoData, SetNewsListData,
-    SetNewsDetailData,   SetVenueListData,      SetWeatherInfoData, SetMyZorvInfoData, SetSettingInfoData,
-    SetUpdateData,       SetHelpInfoData,       SetStaticInfoData,
+    SetLinkListData,       SetMedalsInfoData, SetEventListData,    SetResultInfoData, SetNocListData,
+    SetDisciplineListData, SetUnitListData,   SetCalendarInfoData, SetSportsInfoData, SetNewsListData,
+    SetNewsDetailData,     SetVenueListData,  SetWeatherInfoData,  SetMyZorvInfoData, SetSettingInfoData,
+    SetUpdateData,         SetHelpInfoData,   SetStaticInfoData,
 };
 
 const PageDeleteFunc g_pfnDeletePageData[PAGE_MESSAGE_TYPE_COUNT] = {
-    DeleteLinkListData,       DeleteMedalsInfoData,  DeleteEventListData,   DeleteResultInfoData,
-    DeleteNocListData,        DeleteDisciplineListData, DeleteUnitListData, DeleteCalendarInfoData,
-    DeleteSportsInfoData,     DeleteNewsListData,    DeleteNewsDetailData,  DeleteVenueListData,
-    DeleteWeatherInfoData,    DeleteMyZorvInfoData,  DeleteSettingInfoData, DeleteUpdateData,
-    DeleteHelpInfoData,       DeleteStaticInfoData,
+    DeleteLinkListData,    DeleteMedalsInfoData,     DeleteEventListData,   DeleteResultInfoData,
+    DeleteNocListData,     DeleteDisciplineListData, DeleteUnitListData,    DeleteCalendarInfoData,
+    DeleteSportsInfoData,  DeleteNewsListData,       DeleteNewsDetailData,  DeleteVenueListData,
+    DeleteWeatherInfoData, DeleteMyZorvInfoData,     DeleteSettingInfoData, DeleteUpdateData,
+    DeleteHelpInfoData,    DeleteStaticInfoData,
 };

@@ -66,8 +66,9 @@ BENCHMARK(BM_PlainCopy);
 
 class Collector : public benchmark::ConsoleReporter {
  public:
+  Collector() : ConsoleReporter(OO_None) {}  // plain text, so the ratio line stands alone
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();  // CPU time: steadier on a shared machine
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;

@@ -1,6 +1,6 @@
 // One realistic page through the response road (ParseMultipart with three pictures saved, the
-// document model, SetEventListData, and the removal of record and files that the next page does) against a bare libxml2 parse of the same XML
-// text. The last line prints the ratio of the two: "parse-road ratio R".
+// document model, SetEventListData, and the removal of record and files that the next page does) against a
+// bare libxml2 parse of the same XML text. The last line prints the ratio of the two: "parse-road ratio R".
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <stdlib.h>
@@ -26,36 +26,38 @@ const std::string kBoundary = "------=_ZT_7f3a";
 // An event list page: meta, a ddset of five choices, a 40-row listset, a medal table of 20 rows,
 // page navigation and a notice.
 std::string MakeXml() {
-  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>\r\n<resultcode>2000</resultcode>"
-                  "<resultmsg>OK</resultmsg>\r\n<data>\r\n"
-                  "<meta uparam=\"aid%3DA_ME_001%26cateid%3D03\"><historytitle>Medal events</historytitle>"
-                  "<title>Medals</title><subtitle>Men's events by discipline</subtitle><noc>Norway</noc>"
-                  "<noc_rank>1</noc_rank><medal_gold_cnt>9</medal_gold_cnt><medal_silver_cnt>8</medal_silver_cnt>"
-                  "<medal_bronze_cnt>6</medal_bronze_cnt><my_nocid>NOR</my_nocid><my_noc>Norway</my_noc></meta>\r\n"
-                  "<ddselected>3</ddselected>\r\n<ddset name=\"discipline\">\r\n";
-  const char* views[] = {"All disciplines", "Biathlon", "Cross-Country Skiing", "Ski Jumping", "Speed Skating"};
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response>\r\n<resultcode>2000</resultcode>"
+      "<resultmsg>OK</resultmsg>\r\n<data>\r\n"
+      "<meta uparam=\"aid%3DA_ME_001%26cateid%3D03\"><historytitle>Medal events</historytitle>"
+      "<title>Medals</title><subtitle>Men's events by discipline</subtitle><noc>Norway</noc>"
+      "<noc_rank>1</noc_rank><medal_gold_cnt>9</medal_gold_cnt><medal_silver_cnt>8</medal_silver_cnt>"
+      "<medal_bronze_cnt>6</medal_bronze_cnt><my_nocid>NOR</my_nocid><my_noc>Norway</my_noc></meta>\r\n"
+      "<ddselected>3</ddselected>\r\n<ddset name=\"discipline\">\r\n";
+  const char* views[] = {"All disciplines", "Biathlon", "Cross-Country Skiing", "Ski Jumping",
+                         "Speed Skating"};
   for (int i = 0; i < 5; ++i) {
-    x += "  <dd id=\"" + std::to_string(i + 1) + "\" param=\"aid%3DA_ME_003%26disc%3D" + std::to_string(i) + "\">" +
-         views[i] + "</dd>\r\n";
+    x += "  <dd id=\"" + std::to_string(i + 1) + "\" param=\"aid%3DA_ME_003%26disc%3D" + std::to_string(i) +
+         "\">" + views[i] + "</dd>\r\n";
   }
   x += "</ddset>\r\n<listset name=\"event\">\r\n";
   const char* kinds[] = {"G", "S", "B"};
   const char* nocs[] = {"NOR", "GER", "USA", "CAN", "SWE", "AUT", "RUS", "KOR"};
   const char* sports[] = {"BT", "CC", "SJ", "SS", "AS", "FS"};
   for (int i = 0; i < 40; ++i) {
-    x += "  <list param=\"aid%3DA_ME_004%26event%3D" + std::to_string(1000 + i) + "\" medalkind=\"" + kinds[i % 3] +
-         "\" imageid=\"ev" + std::to_string(i) + ".png\" disciplineid=\"" + sports[i % 6] + "\" nocid=\"" +
-         nocs[i % 8] + "\">Men's " + std::to_string(5 * (i + 1)) + " km Individual Event " + std::to_string(i) +
-         "|J. Competitor-Namesson &amp; Team " + nocs[(i + 3) % 8] + "|Feb " + std::to_string(12 + i % 16) +
-         ", 2010</list>\r\n";
+    x += "  <list param=\"aid%3DA_ME_004%26event%3D" + std::to_string(1000 + i) + "\" medalkind=\"" +
+         kinds[i % 3] + "\" imageid=\"ev" + std::to_string(i) + ".png\" disciplineid=\"" + sports[i % 6] +
+         "\" nocid=\"" + nocs[i % 8] + "\">Men's " + std::to_string(5 * (i + 1)) + " km Individual Event " +
+         std::to_string(i) + "|J. Competitor-Namesson &amp; Team " + nocs[(i + 3) % 8] + "|Feb " +
+         std::to_string(12 + i % 16) + ", 2010</list>\r\n";
   }
   x += "</listset>\r\n<table name=\"medalcount\">\r\n<header><td>Rank</td><td>NOC</td><td>Country</td>"
        "<td>Gold</td><td>Silver</td><td>Bronze</td><td>Total</td></header>\r\n<body>\r\n";
   for (int i = 0; i < 20; ++i) {
-    x += "  <tr param=\"aid%3DA_ME_002%26noc%3D" + std::string(nocs[i % 8]) + "\"><td>" + std::to_string(i + 1) +
-         "</td><td>" + nocs[i % 8] + "</td><td>Country number " + std::to_string(i) + "</td><td>" +
-         std::to_string(20 - i) + "</td><td>" + std::to_string(i % 7) + "</td><td>" + std::to_string(i % 5) +
-         "</td><td>" + std::to_string(20 - i + i % 7 + i % 5) + "</td></tr>\r\n";
+    x += "  <tr param=\"aid%3DA_ME_002%26noc%3D" + std::string(nocs[i % 8]) + "\"><td>" +
+         std::to_string(i + 1) + "</td><td>" + nocs[i % 8] + "</td><td>Country number " + std::to_string(i) +
+         "</td><td>" + std::to_string(20 - i) + "</td><td>" + std::to_string(i % 7) + "</td><td>" +
+         std::to_string(i % 5) + "</td><td>" + std::to_string(20 - i + i % 7 + i % 5) + "</td></tr>\r\n";
   }
   x += "</body>\r\n</table>\r\n<pageinfo><prevnavi><page param=\"\">prev</page></prevnavi><pageset>"
        "<page param=\"\">1</page><page param=\"aid%3DA_ME_003%26page%3D2\">2</page></pageset>"
@@ -81,12 +83,14 @@ Page MakePage() {
   Page page;
   page.xml = MakeXml();
   std::string& b = page.body;
-  b = "--preamble--\r\n" + kBoundary + "\r\nContent-Type: text/xml; charset=UTF-8\r\n\r\n" + page.xml + "\r\n";
+  b = "--preamble--\r\n" + kBoundary + "\r\nContent-Type: text/xml; charset=UTF-8\r\n\r\n" + page.xml +
+      "\r\n";
   const size_t pictureSize = (60 * 1024 - std::min<size_t>(page.xml.size(), 50 * 1024)) / 3;
   for (int i = 0; i < 3; ++i) {
     const std::string id = "me003_pic" + std::to_string(i) + ".png";
     b += kBoundary + "\r\nContent-Type: image/png\r\nzorv-content-id: " + id +
-         "\r\nContent-Disposition: attachment; filename=" + id + "\r\n\r\n" + MakePicture(pictureSize, 7 + i) + "\r\n";
+         "\r\nContent-Disposition: attachment; filename=" + id + "\r\n\r\n" +
+         MakePicture(pictureSize, 7 + i) + "\r\n";
   }
   b += kBoundary + "--\r\n";
   return page;
@@ -132,7 +136,8 @@ void BM_BareLibxml2(benchmark::State& state) {
 BENCHMARK(BM_ParseRoad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_BareLibxml2)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps the fastest repetition of each benchmark (the least disturbed by other work).
+// Keeps the lowest CPU time per iteration of each benchmark over its repetitions. CPU time (user
+// and system, so the file work counts) is steadier than wall time on a shared machine.
 class BestTimeReporter : public benchmark::ConsoleReporter {
  public:
   BestTimeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -140,7 +145,7 @@ class BestTimeReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
-      const double t = run.GetAdjustedRealTime();
+      const double t = run.GetAdjustedCPUTime();
       auto it = best_.find(name);
       if (it == best_.end() || t < it->second) best_[name] = t;
     }

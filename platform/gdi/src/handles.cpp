@@ -21,6 +21,7 @@ struct Table {
   std::mutex mutex;
   std::vector<Slot> slots;
   std::vector<uint32_t> freeSlots;
+  size_t stockCount = 0;
 };
 
 Table& table() {
@@ -58,6 +59,7 @@ HGDIOBJ Insert(ObjectRef object) {
   }
   Slot& s = t.slots[slot];
   s.object = std::move(object);
+  if (s.object->stock) ++t.stockCount;
   return Encode(slot, s.generation, s.object->kind);
 }
 
@@ -156,3 +158,10 @@ HGDIOBJ StockHandle(int which) {
 HGDIOBJ StockBitmapHandle() { return stock().bitmap; }
 
 }  // namespace pal::gdi
+
+size_t PalGdiObjectCount() {
+  pal::gdi::StockHandle(WHITE_BRUSH);  // the stock objects exist before anything is counted
+  auto& t = pal::gdi::table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.slots.size() - t.freeSlots.size() - t.stockCount;
+}

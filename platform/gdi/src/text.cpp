@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 #include "gdi_internal.h"
+#include "pal/trace.h"
 
 namespace pal::gdi {
 
@@ -119,6 +120,7 @@ std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file, bool em
   } else {
     if (face) FT_Done_Face(face);
     // No usable font file: text measures and draws as nothing, with sane metrics.
+    DebugTrace(u"[Gdi] cannot load font file \"%hs\"\r\n", file.c_str());
     f->cell = cellWanted;
     f->ascent = static_cast<int>(std::lround(cellWanted * 0.8));
   }

@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
-
-const CLSID CLSID_DOMDocument = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const CLSID CLSID_DOMDocument = {
+    0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 const IID IID_IXMLDOMNode = {0x2933BF80, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-const IID IID_IXMLDOMDocument = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-const IID IID_IXMLDOMNodeList = {0x2933BF82, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-const IID IID_IXMLDOMNamedNodeMap = {0x2933BF83, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMDocument = {
+    0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMNodeList = {
+    0x2933BF82, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_IXMLDOMNamedNodeMap = {
+    0x2933BF83, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 const IID IID_IXMLDOMElement = {0x2933BF86, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
 namespace {
@@ -211,7 +214,8 @@ IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node);
 
 class NodeList final : public ComObject<IXMLDOMNodeList>, public Pooled<NodeList> {
  public:
-  NodeList(DocRef doc, xmlNodePtr parent) : doc_(std::move(doc)), first_(parent ? parent->children : nullptr) {
+  NodeList(DocRef doc, xmlNodePtr parent)
+      : doc_(std::move(doc)), first_(parent ? parent->children : nullptr) {
     for (xmlNodePtr c = first_; c; c = c->next) ++length_;
     cursor_ = first_;
   }
@@ -291,16 +295,36 @@ class NodeBase : public ComObject<Iface> {
       return S_OK;
     }
     switch (n->type) {
-      case XML_ELEMENT_NODE: *type = NODE_ELEMENT; break;
-      case XML_ATTRIBUTE_NODE: *type = NODE_ATTRIBUTE; break;
-      case XML_TEXT_NODE: *type = NODE_TEXT; break;
-      case XML_CDATA_SECTION_NODE: *type = NODE_CDATA_SECTION; break;
-      case XML_ENTITY_REF_NODE: *type = NODE_ENTITY_REFERENCE; break;
-      case XML_PI_NODE: *type = NODE_PROCESSING_INSTRUCTION; break;
-      case XML_COMMENT_NODE: *type = NODE_COMMENT; break;
-      case XML_DOCUMENT_NODE: *type = NODE_DOCUMENT; break;
-      case XML_DTD_NODE: *type = NODE_DOCUMENT_TYPE; break;
-      default: *type = NODE_INVALID; break;
+      case XML_ELEMENT_NODE:
+        *type = NODE_ELEMENT;
+        break;
+      case XML_ATTRIBUTE_NODE:
+        *type = NODE_ATTRIBUTE;
+        break;
+      case XML_TEXT_NODE:
+        *type = NODE_TEXT;
+        break;
+      case XML_CDATA_SECTION_NODE:
+        *type = NODE_CDATA_SECTION;
+        break;
+      case XML_ENTITY_REF_NODE:
+        *type = NODE_ENTITY_REFERENCE;
+        break;
+      case XML_PI_NODE:
+        *type = NODE_PROCESSING_INSTRUCTION;
+        break;
+      case XML_COMMENT_NODE:
+        *type = NODE_COMMENT;
+        break;
+      case XML_DOCUMENT_NODE:
+        *type = NODE_DOCUMENT;
+        break;
+      case XML_DTD_NODE:
+        *type = NODE_DOCUMENT_TYPE;
+        break;
+      default:
+        *type = NODE_INVALID;
+        break;
     }
     return S_OK;
   }

@@ -25,8 +25,10 @@ class DocumentModelTest : public ::testing::Test {
 
   // The data element of `<response><resultcode>2000</resultcode><data>inner</data></response>`.
   const CZorvTesra_XmlData* Data(const std::u16string& inner) {
-    const std::u16string doc = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><response xmlns:x=\"urn:x\">"
-                               u"<resultcode>2000</resultcode><data>" + inner + u"</data></response>";
+    const std::u16string doc =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><response xmlns:x=\"urn:x\">"
+        u"<resultcode>2000</resultcode><data>" +
+        inner + u"</data></response>";
     EXPECT_TRUE(parser_.loadXML(doc.c_str()));
     const CZorvTesra_XmlResponse* response = parser_.GetResponse();
     return response ? response->GetData() : nullptr;
@@ -38,7 +40,8 @@ class DocumentModelTest : public ::testing::Test {
 
 TEST_F(DocumentModelTest, ResponseWithoutDataLoadsAndWithoutChildrenFails) {
   PalTraceCapture trace;
-  EXPECT_TRUE(parser_.loadXML(u"<anything><resultcode>4000</resultcode><resultmsg>No</resultmsg></anything>"));
+  EXPECT_TRUE(
+      parser_.loadXML(u"<anything><resultcode>4000</resultcode><resultmsg>No</resultmsg></anything>"));
   ASSERT_NE(parser_.GetResponse(), nullptr);
   EXPECT_EQ(parser_.GetResponse()->GetResultCode(), u"4000");
   EXPECT_EQ(parser_.GetResponse()->GetResultMsg(), u"No");

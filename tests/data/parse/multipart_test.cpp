@@ -1,6 +1,5 @@
 // Splitting a response body: boundaries, part headers, saved attachments and the page document.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,8 +18,9 @@ using parse_test::ParseBody;
 using parse_test::Part;
 using parse_test::XmlPart;
 
-const std::string kDoc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><response><resultcode>2000</resultcode>"
-                         "<data><meta><title>T</title></meta></data></response>";
+const std::string kDoc =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><response><resultcode>2000</resultcode>"
+    "<data><meta><title>T</title></meta></data></response>";
 
 std::string DocWithTitle(const std::string& title) {
   return "<response><data><meta><title>" + title + "</title></meta></data></response>";
@@ -54,9 +54,10 @@ TEST_F(MultipartTest, Outcomes) {
       {"boundary without CR LF", "xx------=abc", FALSE, false},
       {"one occurrence only", b + "\r\nContent-Type: text/xml\r\n\r\n" + kDoc + "\r\n", TRUE, false},
       {"document", Multipart({{XmlPart(), kDoc}}), TRUE, true},
-      {"document without closing delimiter", Multipart({{XmlPart(), kDoc}, {"Content-Type: image/png", "x"}}, false),
-       TRUE, true},
-      {"part without empty line", b + "\r\nContent-Type: text/xml\r\n" + kDoc + "\r\n" + b + "--", FALSE, false},
+      {"document without closing delimiter",
+       Multipart({{XmlPart(), kDoc}, {"Content-Type: image/png", "x"}}, false), TRUE, true},
+      {"part without empty line", b + "\r\nContent-Type: text/xml\r\n" + kDoc + "\r\n" + b + "--", FALSE,
+       false},
       {"document that does not parse", Multipart({{XmlPart(), "<response><data>"}}), FALSE, false},
       {"document element without children", Multipart({{XmlPart(), "<response/>"}}), FALSE, false},
       {"other content type", Multipart({{"Content-Type: application/xml", kDoc}}), TRUE, false},
@@ -78,7 +79,8 @@ TEST_F(MultipartTest, AttachmentsAreSavedInBodyOrderWithTheirKinds) {
   picture += parse_test::kBoundary.substr(0, 10) + "\r\n";
   picture.push_back('\0');
   const std::string body = Multipart({
-      {"Content-Type: image/png\nzorv-content-id: pic1.png\nContent-Disposition: attachment; filename=pic1.png",
+      {"Content-Type: image/png\nzorv-content-id: pic1.png\nContent-Disposition: attachment; "
+       "filename=pic1.png",
        picture},
       {XmlPart(), kDoc},
       {"content-type:text/plain; charset=UTF-8\nzorv-content-id: story.txt", "Story \xc3\xa9"},
@@ -124,6 +126,12 @@ TEST_F(MultipartTest, TheDocumentPartEndsHeaderReadingAndTheLaterDocumentWins) {
   EXPECT_FALSE(ImageExists("x.png"));
 }
 
+TEST_F(MultipartTest, ADocumentWithAByteOrderMarkLoads) {
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart({{XmlPart(), "\xef\xbb\xbf" + DocWithTitle("bom")}})));
+  EXPECT_EQ(Title(parser), u"bom");
+}
+
 TEST_F(MultipartTest, TheDocumentIsDecodedUpToItsFirstNul) {
   std::string doc = DocWithTitle("a");
   doc += std::string("\0<junk", 6);
@@ -137,7 +145,8 @@ TEST_F(MultipartTest, APartWithoutEmptyLineStopsParsingAndKeepsEarlierFiles) {
   const std::string b = parse_test::kBoundary;
   const std::string body = b + "\r\nContent-Type: image/png\r\nzorv-content-id: a.png\r\n\r\nA\r\n" + b +
                            "\r\nContent-Type: image/png\r\nzorv-content-id: b.png\r\nB\r\n" + b +
-                           "\r\nContent-Type: image/png\r\nzorv-content-id: c.png\r\n\r\nC\r\n" + b + "--\r\n";
+                           "\r\nContent-Type: image/png\r\nzorv-content-id: c.png\r\n\r\nC\r\n" + b +
+                           "--\r\n";
   CZorvTesra_ProtocolParser parser;
   EXPECT_FALSE(ParseBody(parser, body));
   EXPECT_EQ(parser.GetAttachmentCount(), 1);
@@ -148,10 +157,11 @@ TEST_F(MultipartTest, APartWithoutEmptyLineStopsParsingAndKeepsEarlierFiles) {
 
 TEST_F(MultipartTest, HostileContentIdentifiersNeverWriteOutsideThePictureFolder) {
   const std::string longName(300, 'a');
-  const std::string ids[] = {"../x",  "..\\x", "/etc/x",    "a/b", "a\\b", "..",      ".",  "",
-                             ".hidden", "a\tb", "c:x",      "a%2fb", "nul\x01", longName, "ok-1_2.png"};
+  const std::string ids[] = {"../x",    "..\\x", "/etc/x", "a/b",   "a\\b",    "..",     ".",         "",
+                             ".hidden", "a\tb",  "c:x",    "a%2fb", "nul\x01", longName, "ok-1_2.png"};
   std::vector<Part> parts;
-  for (const std::string& id : ids) parts.push_back({"Content-Type: image/png\nzorv-content-id: " + id, "data"});
+  for (const std::string& id : ids)
+    parts.push_back({"Content-Type: image/png\nzorv-content-id: " + id, "data"});
   parts.push_back({XmlPart(), kDoc});
   CZorvTesra_ProtocolParser parser;
   ASSERT_TRUE(ParseBody(parser, Multipart(parts)));
@@ -162,8 +172,9 @@ TEST_F(MultipartTest, HostileContentIdentifiersNeverWriteOutsideThePictureFolder
 
   // 120 characters is the longest name accepted.
   CZorvTesra_ProtocolParser edge;
-  ASSERT_TRUE(ParseBody(edge, Multipart({{"Content-Type: image/png\nzorv-content-id: " + std::string(120, 'b'), "1"},
-                                         {"Content-Type: image/png\nzorv-content-id: " + std::string(121, 'c'), "2"}})));
+  ASSERT_TRUE(ParseBody(
+      edge, Multipart({{"Content-Type: image/png\nzorv-content-id: " + std::string(120, 'b'), "1"},
+                       {"Content-Type: image/png\nzorv-content-id: " + std::string(121, 'c'), "2"}})));
   ASSERT_EQ(edge.GetAttachmentCount(), 1);
   EXPECT_EQ(edge.GetAttachmentAt(0)->contentId, std::u16string(120, u'b'));
 }
@@ -192,9 +203,10 @@ TEST_F(MultipartTest, AFileThatCannotBeWrittenCompletelyIsNotListedNorLeftBehind
   small.rlim_cur = 16;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   CZorvTesra_ProtocolParser parser;
-  const BOOL ok = ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: big.png", std::string(64, 'x')},
-                                               {"Content-Type: image/png\nzorv-content-id: small.png", "tiny"},
-                                               {XmlPart(), kDoc}}));
+  const BOOL ok = ParseBody(
+      parser, Multipart({{"Content-Type: image/png\nzorv-content-id: big.png", std::string(64, 'x')},
+                         {"Content-Type: image/png\nzorv-content-id: small.png", "tiny"},
+                         {XmlPart(), kDoc}}));
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(ok);
@@ -207,7 +219,8 @@ TEST_F(MultipartTest, AFileThatCannotBeWrittenCompletelyIsNotListedNorLeftBehind
 TEST_F(MultipartTest, AMissingPictureFolderSkipsThePartOnly) {
   std::filesystem::remove_all(imageDir_);
   CZorvTesra_ProtocolParser parser;
-  ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: a.png", "x"}, {XmlPart(), kDoc}})));
+  ASSERT_TRUE(ParseBody(
+      parser, Multipart({{"Content-Type: image/png\nzorv-content-id: a.png", "x"}, {XmlPart(), kDoc}})));
   EXPECT_EQ(parser.GetAttachmentCount(), 0);
   EXPECT_NE(parser.GetResponse(), nullptr);
 }

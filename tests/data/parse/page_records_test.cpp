@@ -6,8 +6,8 @@
 #include <string>
 
 #include "PageRecords.h"
-#include "parse_fixture.h"
 #include "pal/trace.h"
+#include "parse_fixture.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ bool EmptyHead(const PageInfo& p) {
   return Empty(p.historyTitle) && Empty(p.uParam) && Empty(p.title) && Empty(p.subTitle);
 }
 bool EmptyItem(const MedalCountItem& m) {
-  return Empty(m.nocId) && Empty(m.rank) && Empty(m.noc) && Empty(m.gold) && Empty(m.silver) && Empty(m.bronze) &&
-         Empty(m.total) && Empty(m.param);
+  return Empty(m.nocId) && Empty(m.rank) && Empty(m.noc) && Empty(m.gold) && Empty(m.silver) &&
+         Empty(m.bronze) && Empty(m.total) && Empty(m.param);
 }
 bool EmptyNotice(const NoticeInfo& n) { return Empty(n.name) && Empty(n.text); }
 bool EmptySet(const ItemSet& s) { return Empty(s.name) && s.items.IsEmpty(); }
@@ -51,8 +51,10 @@ const std::u16string kRichData =
     u"<medal_silver_cnt>3</medal_silver_cnt><medal_bronze_cnt>2</medal_bronze_cnt><my_nocid>NOR</my_nocid>"
     u"<my_noc>Norway</my_noc><sportstype>summary</sportstype><scheduletitle>Sched</scheduletitle></meta>"
     u"<ddselected>2</ddselected>"
-    u"<ddset name=\"view\"><dd id=\"1\" param=\"aid=A_ME_001\">Overall</dd><dd id=\"2\" param=\"q\">Gold</dd></ddset>"
-    u"<listset name=\"discipline\"><list param=\"aid=A_TO_002&amp;sport=BT\" disciplineid=\"BT\" nocid=\"NOR\" "
+    u"<ddset name=\"view\"><dd id=\"1\" param=\"aid=A_ME_001\">Overall</dd><dd id=\"2\" "
+    u"param=\"q\">Gold</dd></ddset>"
+    u"<listset name=\"discipline\"><list param=\"aid=A_TO_002&amp;sport=BT\" disciplineid=\"BT\" "
+    u"nocid=\"NOR\" "
     u"medalkind=\"G\" imageid=\"bt.png\">Biathlon</list></listset>"
     u"<listset name=\"my_discipline\"><settingparam>aid=A_SE_002</settingparam><list disciplineid=\"CC\">"
     u"<discipline>Cross</discipline></list></listset>"
@@ -60,7 +62,8 @@ const std::u16string kRichData =
     u"<listset name=\"news\"><list>Headline</list></listset>"
     u"<listset name=\"my_noc\"><settingparam>aid=A_SE_001</settingparam><list nocid=\"NOR\"><noc>Norway</noc>"
     u"<delparam>d</delparam><iodparam iodyn=\"Y\">i</iodparam></list></listset>"
-    u"<detail><event>E</event><discipline>D</discipline><venue>V</venue><remark>R</remark><date>2010-02-12</date>"
+    u"<detail><event>E</event><discipline>D</discipline><venue>V</venue><remark>R</remark><date>2010-02-12</"
+    u"date>"
     u"<imageid>pic.png</imageid><unit>U</unit><newsid>11</newsid><weatherid>sun</weatherid>"
     u"<temperature>-3</temperature><windspeed>4</windspeed><humidity>60</humidity><tel>+00</tel>"
     u"<status>Final</status><top>a|b</top><bottom>c|d</bottom><contentsid>c1</contentsid></detail>"
@@ -70,14 +73,18 @@ const std::u16string kRichData =
     u"<td>Norway</td><td>5</td><td>3</td><td>2</td><td>10</td></tr></body></table>"
     u"<popup name=\"update\"><resultcode>1</resultcode><resultmsg>New</resultmsg></popup>"
     u"<searchterm><time param=\"aid%3DA_TO_001\">10:00</time></searchterm><listselected>15</listselected>"
-    u"<nodata name=\"medalcount\">m</nodata><nodata name=\"todayunit\">t</nodata><nodata name=\"time\">tm</nodata>"
+    u"<nodata name=\"medalcount\">m</nodata><nodata name=\"todayunit\">t</nodata><nodata "
+    u"name=\"time\">tm</nodata>"
     u"<nodata name=\"medals\">md</nodata><nodata name=\"unit\">u</nodata><nodata name=\"news\">n</nodata>"
-    u"<pageinfo><prevnavi><page param=\"p0\">prev</page></prevnavi><pageset><page param=\"\">1</page></pageset>"
+    u"<pageinfo><prevnavi><page param=\"p0\">prev</page></prevnavi><pageset><page "
+    u"param=\"\">1</page></pageset>"
     u"<nextnavi><page param=\"p2\">next</page></nextnavi></pageinfo>";
 
 // Each record, judged empty field by field (ComboSet positions are allowed to stay).
 const std::function<bool()> kIsEmpty[PAGE_MESSAGE_TYPE_COUNT] = {
-    [] { return Empty(LinkListData.historyTitle) && Empty(LinkListData.uParam) && EmptySet(LinkListData.links); },
+    [] {
+      return Empty(LinkListData.historyTitle) && Empty(LinkListData.uParam) && EmptySet(LinkListData.links);
+    },
     [] {
       const auto& r = MedalsInfoData;
       return EmptyHead(r) && EmptyItem(r.myCountry) && EmptySet(r.combo) && r.headerCells.IsEmpty() &&
@@ -113,15 +120,15 @@ const std::function<bool()> kIsEmpty[PAGE_MESSAGE_TYPE_COUNT] = {
     [] {
       const auto& r = SportsInfoData;
       return Empty(r.historyTitle) && Empty(r.sportsType) && Empty(r.uParam) && Empty(r.title) &&
-             Empty(r.subTitle) && EmptySet(r.combo) && Empty(r.discipline) && Empty(r.unit) && Empty(r.event) &&
-             Empty(r.venue) && Empty(r.date) && Empty(r.status) && r.headerCells.IsEmpty() && r.rows.IsEmpty() &&
-             EmptyNotice(r.notice);
+             Empty(r.subTitle) && EmptySet(r.combo) && Empty(r.discipline) && Empty(r.unit) &&
+             Empty(r.event) && Empty(r.venue) && Empty(r.date) && Empty(r.status) &&
+             r.headerCells.IsEmpty() && r.rows.IsEmpty() && EmptyNotice(r.notice);
     },
     [] {
       const auto& r = NewsListData;
-      return Empty(r.historyTitle) && Empty(r.uParam) && Empty(r.title) && Empty(r.curPage) && Empty(r.pageSize) &&
-             Empty(r.listSize) && Empty(r.totSize) && EmptySet(r.list) && EmptySet(r.prevNavi) &&
-             EmptySet(r.pageSet) && EmptySet(r.nextNavi);
+      return Empty(r.historyTitle) && Empty(r.uParam) && Empty(r.title) && Empty(r.curPage) &&
+             Empty(r.pageSize) && Empty(r.listSize) && Empty(r.totSize) && EmptySet(r.list) &&
+             EmptySet(r.prevNavi) && EmptySet(r.pageSet) && EmptySet(r.nextNavi);
     },
     [] {
       const auto& r = NewsDetailData;
@@ -139,9 +146,9 @@ const std::function<bool()> kIsEmpty[PAGE_MESSAGE_TYPE_COUNT] = {
     [] {
       const auto& r = MyZorvInfoData;
       return Empty(r.historyTitle) && Empty(r.uParam) && Empty(r.title) && Empty(r.scheduleTitle) &&
-             r.headerCells.IsEmpty() && r.medals.IsEmpty() && EmptySet(r.myZorvLinks) && EmptySet(r.tesraLinks) &&
-             EmptySet(r.units) && EmptySet(r.news) && EmptyNotice(r.medalsNotice) && EmptyNotice(r.unitNotice) &&
-             EmptyNotice(r.newsNotice);
+             r.headerCells.IsEmpty() && r.medals.IsEmpty() && EmptySet(r.myZorvLinks) &&
+             EmptySet(r.tesraLinks) && EmptySet(r.units) && EmptySet(r.news) && EmptyNotice(r.medalsNotice) &&
+             EmptyNotice(r.unitNotice) && EmptyNotice(r.newsNotice);
     },
     [] {
       const auto& r = SettingInfoData;
@@ -169,7 +176,8 @@ class PageRecordsTest : public DeviceRootTest {
   // Loads <response><data>inner</data></response> into a fresh parser and runs the Set of `type`.
   BOOL Store(int type, const std::u16string& inner) {
     parser_ = std::make_unique<CZorvTesra_ProtocolParser>();
-    const std::u16string doc = u"<response><resultcode>2000</resultcode><data>" + inner + u"</data></response>";
+    const std::u16string doc =
+        u"<response><resultcode>2000</resultcode><data>" + inner + u"</data></response>";
     EXPECT_TRUE(parser_->loadXML(doc.c_str()));
     return g_pfnSetPageData[type](parser_.get());
   }
@@ -178,7 +186,8 @@ class PageRecordsTest : public DeviceRootTest {
 };
 
 const char16_t kMeta[] =
-    u"<meta uparam=\"aid%3DA_IN_001\"><historytitle>H</historytitle><title>T</title><subtitle>S</subtitle></meta>";
+    u"<meta "
+    u"uparam=\"aid%3DA_IN_001\"><historytitle>H</historytitle><title>T</title><subtitle>S</subtitle></meta>";
 
 TEST_F(PageRecordsTest, EveryRecordIsFilledFromARichDocumentAndEmptiedByDelete) {
   PalTraceCapture trace;
@@ -245,7 +254,8 @@ TEST_F(PageRecordsTest, SetFailsOnAnEmptySetOnlyWhereTheRecordRequiresIt) {
       {PAGE_STATIC_INFO, noDd + noList, TRUE},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << c.type << " " << std::string(c.inner.begin(), c.inner.end()));
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " "
+                                    << std::string(c.inner.begin(), c.inner.end()));
     EXPECT_EQ(Store(c.type, kMeta + c.inner), c.result);
     g_pfnDeletePageData[c.type]();
   }
@@ -263,15 +273,17 @@ TEST_F(PageRecordsTest, AFailingSetKeepsWhatWasStoredBeforeIt) {
 }
 
 TEST_F(PageRecordsTest, MedalTable) {
-  ASSERT_TRUE(Store(PAGE_MEDALS_INFO,
-                    u"<meta><my_nocid>NOR</my_nocid><noc_rank>1</noc_rank><noc>Norway</noc>"
-                    u"<medal_gold_cnt>5</medal_gold_cnt><medal_silver_cnt>3</medal_silver_cnt>"
-                    u"<medal_bronze_cnt>2</medal_bronze_cnt></meta><ddselected>b</ddselected>"
-                    u"<ddset name=\"v\"><dd id=\"a\">A</dd><dd id=\"b\" param=\"aid%3Dx\">B</dd></ddset>"
-                    u"<table><header><td>Rank</td><td/></header><body>"
-                    u"<tr param=\"p%3D1\"><td>1</td><td>NOR</td><td>Norway</td><td>5</td><td>3</td><td>2</td><td>10</td></tr>"
-                    u"<tr><td>2</td><td>GER</td><td>Germany</td><td>4</td></tr></body></table>"
-                    u"<nodata name=\"other\">o</nodata><nodata name=\"medalcount\">none yet</nodata>"));
+  ASSERT_TRUE(Store(
+      PAGE_MEDALS_INFO,
+      u"<meta><my_nocid>NOR</my_nocid><noc_rank>1</noc_rank><noc>Norway</noc>"
+      u"<medal_gold_cnt>5</medal_gold_cnt><medal_silver_cnt>3</medal_silver_cnt>"
+      u"<medal_bronze_cnt>2</medal_bronze_cnt></meta><ddselected>b</ddselected>"
+      u"<ddset name=\"v\"><dd id=\"a\">A</dd><dd id=\"b\" param=\"aid%3Dx\">B</dd></ddset>"
+      u"<table><header><td>Rank</td><td/></header><body>"
+      u"<tr "
+      u"param=\"p%3D1\"><td>1</td><td>NOR</td><td>Norway</td><td>5</td><td>3</td><td>2</td><td>10</td></tr>"
+      u"<tr><td>2</td><td>GER</td><td>Germany</td><td>4</td></tr></body></table>"
+      u"<nodata name=\"other\">o</nodata><nodata name=\"medalcount\">none yet</nodata>"));
   const auto& r = MedalsInfoData;
   EXPECT_EQ(Str(r.myCountry.nocId), u"NOR");
   EXPECT_EQ(Str(r.myCountry.rank), u"1");
@@ -303,16 +315,20 @@ TEST_F(PageRecordsTest, ComboPreselection) {
     std::u16string inner;
     int selected;
   } cases[] = {
-      {"second matches", u"<ddselected>2</ddselected><ddset><dd id=\"1\">a</dd><dd id=\"2\">b</dd></ddset>", 1},
+      {"second matches", u"<ddselected>2</ddselected><ddset><dd id=\"1\">a</dd><dd id=\"2\">b</dd></ddset>",
+       1},
       {"empty choice", u"<ddset><dd id=\"1\">a</dd><dd id=\"2\">b</dd></ddset>", 0},
       {"no match", u"<ddselected>9</ddselected><ddset><dd id=\"1\">a</dd><dd id=\"2\">b</dd></ddset>", 0},
-      {"last match wins", u"<ddselected>1</ddselected><ddset><dd id=\"1\"/><dd id=\"1\"/><dd id=\"2\"/></ddset>", 1},
+      {"last match wins",
+       u"<ddselected>1</ddselected><ddset><dd id=\"1\"/><dd id=\"1\"/><dd id=\"2\"/></ddset>", 1},
       // The position counts within the ddset being added.
       {"second ddset",
-       u"<ddselected>z</ddselected><ddset><dd id=\"a\"/><dd id=\"b\"/></ddset><ddset><dd id=\"c\"/><dd id=\"z\"/></ddset>",
+       u"<ddselected>z</ddselected><ddset><dd id=\"a\"/><dd id=\"b\"/></ddset><ddset><dd id=\"c\"/><dd "
+       u"id=\"z\"/></ddset>",
        1},
       {"match then none",
-       u"<ddselected>b</ddselected><ddset><dd id=\"a\"/><dd id=\"b\"/></ddset><ddset><dd id=\"c\"/></ddset>", 1},
+       u"<ddselected>b</ddselected><ddset><dd id=\"a\"/><dd id=\"b\"/></ddset><ddset><dd id=\"c\"/></ddset>",
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,8 +341,9 @@ TEST_F(PageRecordsTest, ComboPreselection) {
 }
 
 TEST_F(PageRecordsTest, BuildersAppendToSetsThatAlreadyHoldItems) {
-  ASSERT_TRUE(Store(PAGE_EVENT_LIST, u"<listset name=\"first\"><list>1</list><list>2</list></listset>"
-                                     u"<listset name=\"second\"><list>3</list><list>4</list><list>5</list></listset>"));
+  ASSERT_TRUE(Store(PAGE_EVENT_LIST,
+                    u"<listset name=\"first\"><list>1</list><list>2</list></listset>"
+                    u"<listset name=\"second\"><list>3</list><list>4</list><list>5</list></listset>"));
   EXPECT_EQ(EventListData.list.items.GetCount(), 5);
   EXPECT_EQ(Str(EventListData.list.name), u"second");
   EXPECT_EQ(Str(At<PageListItem>(EventListData.list.items, 4)->text), u"5");
@@ -335,20 +352,22 @@ TEST_F(PageRecordsTest, BuildersAppendToSetsThatAlreadyHoldItems) {
 }
 
 TEST_F(PageRecordsTest, ListsNavigationAndNamedSets) {
-  ASSERT_TRUE(Store(PAGE_DISCIPLINE_LIST,
-                    u"<listset name=\"discipline\"><list disciplineid=\"BT\" param=\"a%26b\">Biathlon</list></listset>"
-                    u"<listset name=\"third\"><list>skip</list></listset>"
-                    u"<listset name=\"my_discipline\"><list disciplineid=\"CC\">Cross</list></listset>"));
+  ASSERT_TRUE(Store(
+      PAGE_DISCIPLINE_LIST,
+      u"<listset name=\"discipline\"><list disciplineid=\"BT\" param=\"a%26b\">Biathlon</list></listset>"
+      u"<listset name=\"third\"><list>skip</list></listset>"
+      u"<listset name=\"my_discipline\"><list disciplineid=\"CC\">Cross</list></listset>"));
   EXPECT_EQ(DisciplineListData.disciplines.items.GetCount(), 1);
   EXPECT_EQ(Str(At<PageListItem>(DisciplineListData.disciplines.items, 0)->param), u"a&b");
   EXPECT_EQ(DisciplineListData.myDisciplines.items.GetCount(), 1);
   EXPECT_EQ(Str(At<PageListItem>(DisciplineListData.myDisciplines.items, 0)->disciplineId), u"CC");
 
-  ASSERT_TRUE(Store(PAGE_NEWS_LIST,
-                    u"<meta><cur_page>2</cur_page><tot_size>123456789</tot_size></meta>"
-                    u"<listset name=\"news\"><list imageid=\"t1.jpg\">Headline</list></listset>"
-                    u"<pageinfo><prevnavi><page param=\"aid%3Dp1\">prev</page></prevnavi>"
-                    u"<pageset><page param=\"\">1</page><page param=\"aid%3Dp2\">2</page></pageset></pageinfo>"));
+  ASSERT_TRUE(
+      Store(PAGE_NEWS_LIST,
+            u"<meta><cur_page>2</cur_page><tot_size>123456789</tot_size></meta>"
+            u"<listset name=\"news\"><list imageid=\"t1.jpg\">Headline</list></listset>"
+            u"<pageinfo><prevnavi><page param=\"aid%3Dp1\">prev</page></prevnavi>"
+            u"<pageset><page param=\"\">1</page><page param=\"aid%3Dp2\">2</page></pageset></pageinfo>"));
   EXPECT_EQ(Str(NewsListData.curPage), u"2");
   EXPECT_EQ(Str(NewsListData.totSize), u"1234567");
   EXPECT_EQ(Str(NewsListData.prevNavi.name), u"prevnavi");
@@ -366,8 +385,9 @@ TEST_F(PageRecordsTest, ListsNavigationAndNamedSets) {
 }
 
 TEST_F(PageRecordsTest, UnitCalendarSportsAndWeatherPages) {
-  ASSERT_TRUE(Store(PAGE_UNIT_LIST, u"<searchterm><time param=\"aid%3DA_TO_001%26t%3D10\">10:00</time></searchterm>"
-                                    u"<nodata name=\"todayunit\">No events</nodata>"));
+  ASSERT_TRUE(Store(PAGE_UNIT_LIST,
+                    u"<searchterm><time param=\"aid%3DA_TO_001%26t%3D10\">10:00</time></searchterm>"
+                    u"<nodata name=\"todayunit\">No events</nodata>"));
   EXPECT_EQ(Str(UnitListData.time), u"10:00");
   EXPECT_EQ(Str(UnitListData.timeParam), u"aid=A_TO_001&t=10");
   EXPECT_EQ(Str(UnitListData.unitNotice.text), u"No events");
@@ -376,11 +396,12 @@ TEST_F(PageRecordsTest, UnitCalendarSportsAndWeatherPages) {
   EXPECT_EQ(Str(CalendarInfoData.listSelected), u"15");
   EXPECT_EQ(Str(CalendarInfoData.timeNotice.name), u"time");
 
-  ASSERT_TRUE(Store(PAGE_SPORTS_INFO,
-                    u"<meta><sportstype>result</sportstype></meta>"
-                    u"<table><header><td>Rank</td><td>A much longer header cell</td></header>"
-                    u"<body><tr><td>a</td><td></td></tr><tr><td>1</td><td>A. B</td><td>x</td></tr></body></table>"
-                    u"<nodata name=\"one\">1</nodata><nodata name=\"two\">2</nodata><nodata name=\"three\">3</nodata>"));
+  ASSERT_TRUE(Store(
+      PAGE_SPORTS_INFO,
+      u"<meta><sportstype>result</sportstype></meta>"
+      u"<table><header><td>Rank</td><td>A much longer header cell</td></header>"
+      u"<body><tr><td>a</td><td></td></tr><tr><td>1</td><td>A. B</td><td>x</td></tr></body></table>"
+      u"<nodata name=\"one\">1</nodata><nodata name=\"two\">2</nodata><nodata name=\"three\">3</nodata>"));
   const auto& s = SportsInfoData;
   EXPECT_EQ(Str(s.sportsType), u"result");
   EXPECT_EQ(Str(At<WCHAR>(s.headerCells, 1)), u"A much longer header cell");
@@ -394,7 +415,8 @@ TEST_F(PageRecordsTest, UnitCalendarSportsAndWeatherPages) {
     regions += u"<ddset name=\"R" + std::u16string(1, char16_t(u'0' + i)) +
                u"\"><dd id=\"c1\">City 1</dd><dd id=\"c2\">City 2</dd></ddset>";
   }
-  ASSERT_TRUE(Store(PAGE_WEATHER_INFO, regions + u"<detail><temperature>-12.5\u00b0C!</temperature></detail>"));
+  ASSERT_TRUE(
+      Store(PAGE_WEATHER_INFO, regions + u"<detail><temperature>-12.5\u00b0C!</temperature></detail>"));
   ASSERT_EQ(WeatherInfoData.regions.GetCount(), 4);
   for (int i = 0; i < 4; ++i) {
     const ComboSet* region = At<ComboSet>(WeatherInfoData.regions, i);
@@ -427,11 +449,13 @@ TEST_F(PageRecordsTest, NewsDetailPairsContentsWithSavedAttachments) {
 }
 
 TEST_F(PageRecordsTest, SettingsUpdateHelpAndStaticPages) {
-  ASSERT_TRUE(Store(PAGE_SETTING_INFO,
-                    u"<listset name=\"my_noc\"><settingparam>aid=A_SE_001</settingparam>"
-                    u"<list nocid=\"NOR\"><noc>Norway</noc><delparam>d</delparam><iodparam iodyn=\"YN\">i</iodparam></list>"
-                    u"<list nocid=\"SWE\"><noc>Sweden</noc></list></listset>"
-                    u"<listset name=\"my_discipline\"><list disciplineid=\"BT\"><discipline>Biathlon</discipline></list></listset>"));
+  ASSERT_TRUE(Store(
+      PAGE_SETTING_INFO,
+      u"<listset name=\"my_noc\"><settingparam>aid=A_SE_001</settingparam>"
+      u"<list nocid=\"NOR\"><noc>Norway</noc><delparam>d</delparam><iodparam iodyn=\"YN\">i</iodparam></list>"
+      u"<list nocid=\"SWE\"><noc>Sweden</noc></list></listset>"
+      u"<listset name=\"my_discipline\"><list "
+      u"disciplineid=\"BT\"><discipline>Biathlon</discipline></list></listset>"));
   const SettingItem* nor = At<SettingItem>(SettingInfoData.myNoc.items, 0);
   EXPECT_EQ(Str(SettingInfoData.myNoc.settingParam), u"aid=A_SE_001");
   EXPECT_EQ(Str(nor->noc), u"Norway");
@@ -440,7 +464,8 @@ TEST_F(PageRecordsTest, SettingsUpdateHelpAndStaticPages) {
   EXPECT_TRUE(Empty(At<SettingItem>(SettingInfoData.myNoc.items, 1)->iodyn));
   EXPECT_EQ(Str(At<SettingItem>(SettingInfoData.myDiscipline.items, 0)->discipline), u"Biathlon");
 
-  ASSERT_TRUE(Store(PAGE_UPDATE, u"<popup name=\"update\"><resultcode>12</resultcode><resultmsg>New</resultmsg></popup>"));
+  ASSERT_TRUE(Store(PAGE_UPDATE,
+                    u"<popup name=\"update\"><resultcode>12</resultcode><resultmsg>New</resultmsg></popup>"));
   EXPECT_EQ(Str(UpdateData.resultCode), u"1");
   EXPECT_EQ(Str(UpdateData.resultMsg), u"New");
 
@@ -449,10 +474,12 @@ TEST_F(PageRecordsTest, SettingsUpdateHelpAndStaticPages) {
   EXPECT_EQ(Str(HelpInfoData.remark), std::u16string(2047, u'h'));
   EXPECT_EQ(Str(HelpInfoData.tel), u"+00 000");
 
-  ASSERT_TRUE(Store(PAGE_STATIC_INFO, u"<ddselected>2</ddselected>"
-                                      u"<ddset name=\"a\"><dd id=\"1\"/><dd id=\"2\"/></ddset><ddset name=\"b\"><dd id=\"2\"/></ddset>"
-                                      u"<listset name=\"x\"><list>1</list></listset><listset name=\"y\"><list>2</list></listset>"
-                                      u"<detail><imageid>pic.png</imageid></detail>"));
+  ASSERT_TRUE(
+      Store(PAGE_STATIC_INFO,
+            u"<ddselected>2</ddselected>"
+            u"<ddset name=\"a\"><dd id=\"1\"/><dd id=\"2\"/></ddset><ddset name=\"b\"><dd id=\"2\"/></ddset>"
+            u"<listset name=\"x\"><list>1</list></listset><listset name=\"y\"><list>2</list></listset>"
+            u"<detail><imageid>pic.png</imageid></detail>"));
   ASSERT_EQ(StaticInfoData.lists.GetCount(), 2);
   EXPECT_EQ(Str(At<ItemSet>(StaticInfoData.lists, 1)->name), u"y");
   ASSERT_EQ(StaticInfoData.combos.GetCount(), 2);
@@ -463,11 +490,15 @@ TEST_F(PageRecordsTest, SettingsUpdateHelpAndStaticPages) {
 
 TEST_F(PageRecordsTest, OverlongTextsAreCutAtTheirFieldWidth) {
   const std::u16string longText(400, u'x');
-  ASSERT_TRUE(Store(PAGE_EVENT_LIST,
-                    u"<meta uparam=\"" + longText + u"\"><title>" + longText + u"</title><my_nocid>NORWAY</my_nocid></meta>"
-                    u"<ddset name=\"" + longText + u"\"><dd id=\"1\" param=\"" + longText + u"\">" + longText + u"</dd></ddset>"
-                    u"<listset name=\"l\"><list medalkind=\"GOLDMEDAL\" disciplineid=\"BTX\" nocid=\"NORX\" imageid=\"" +
-                        longText + u"\">" + longText + u"</list></listset>"));
+  ASSERT_TRUE(Store(PAGE_EVENT_LIST, u"<meta uparam=\"" + longText + u"\"><title>" + longText +
+                                         u"</title><my_nocid>NORWAY</my_nocid></meta>"
+                                         u"<ddset name=\"" +
+                                         longText + u"\"><dd id=\"1\" param=\"" + longText + u"\">" +
+                                         longText +
+                                         u"</dd></ddset>"
+                                         u"<listset name=\"l\"><list medalkind=\"GOLDMEDAL\" "
+                                         u"disciplineid=\"BTX\" nocid=\"NORX\" imageid=\"" +
+                                         longText + u"\">" + longText + u"</list></listset>"));
   const auto& r = EventListData;
   EXPECT_EQ(Str(r.uParam), std::u16string(254, u'x'));
   EXPECT_EQ(Str(r.title), std::u16string(127, u'x'));
@@ -484,8 +515,10 @@ TEST_F(PageRecordsTest, OverlongTextsAreCutAtTheirFieldWidth) {
   EXPECT_EQ(Str(item->nocId), u"NOR");
   EXPECT_EQ(Str(item->text), std::u16string(254, u'x'));
 
-  ASSERT_TRUE(Store(PAGE_MEDALS_INFO, u"<table><header><td>" + longText + u"</td></header></table>"
-                                      u"<nodata name=\"" + longText + u"\">" + longText + u"</nodata>"));
+  ASSERT_TRUE(Store(PAGE_MEDALS_INFO, u"<table><header><td>" + longText +
+                                          u"</td></header></table>"
+                                          u"<nodata name=\"" +
+                                          longText + u"\">" + longText + u"</nodata>"));
   EXPECT_EQ(Str(At<WCHAR>(MedalsInfoData.headerCells, 0)), std::u16string(31, u'x'));
 
   ASSERT_TRUE(Store(PAGE_SPORTS_INFO, u"<nodata name=\"" + longText + u"\">" + longText + u"</nodata>"));

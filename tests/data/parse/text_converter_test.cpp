@@ -102,11 +102,8 @@ TEST(UrlEncode, KeepsLettersAndDigitsOnly) {
     std::u16string in;
     std::u16string out;
   } cases[] = {
-      {u"a b/c", u"a%20b%2Fc"},
-      {u"\u00e9", u"%E9"},
-      {u"\u20ac", u"\u20ac"},
-      {u"Az09", u"Az09"},
-      {u"-_.", u"%2D%5F%2E"},
+      {u"a b/c", u"a%20b%2Fc"}, {u"\u00e9", u"%E9"},    {u"\u20ac", u"\u20ac"},
+      {u"Az09", u"Az09"},       {u"-_.", u"%2D%5F%2E"},
   };
   for (const auto& c : cases) EXPECT_EQ(CZorvTesra_TextConverter().UrlEncode(c.in), c.out);
 }

@@ -1,12 +1,13 @@
 // The DOM-shaped XML interface: loading from wide text, the node operations the response parser
 // relies on, and that every object handed out is released again.
+#include "pal/xmldom.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "pal/com.h"
-#include "pal/xmldom.h"
 
 namespace {
 
@@ -137,8 +138,9 @@ TEST_F(XmlDomTest, TextConcatenatesDescendantsWithoutComments) {
 }
 
 TEST_F(XmlDomTest, AttributesAreFoundByExactNameWithoutNamespace) {
-  ASSERT_EQ(Load(u"<r xmlns:p=\"urn:p\" param=\"a%3Db&amp;c\" p:name=\"ns\" y:id=\"undeclared\" Name=\"caps\"/>"),
-            S_OK);
+  ASSERT_EQ(
+      Load(u"<r xmlns:p=\"urn:p\" param=\"a%3Db&amp;c\" p:name=\"ns\" y:id=\"undeclared\" Name=\"caps\"/>"),
+      S_OK);
   IXMLDOMElement* root = Root();
   EXPECT_EQ(Attribute(root, u"param"), u"a%3Db&c");
   EXPECT_EQ(Attribute(root, u"name"), u"<none>");
@@ -193,6 +195,26 @@ TEST_F(XmlDomTest, EntitiesAreNeverExpandedOrFetched) {
   IXMLDOMElement* root = Root();
   EXPECT_EQ(Text(root), u"abc");
   root->Release();
+}
+
+TEST_F(XmlDomTest, HostileDocumentsAreRefused) {
+  // Deep nesting is refused by the parser's depth limit instead of exhausting the stack.
+  std::u16string deep;
+  for (int i = 0; i < 100000; ++i) deep += u"<a>";
+  EXPECT_EQ(Load(deep), S_FALSE);
+  doc_->Release();
+  doc_ = nullptr;
+
+  // An exponentially growing entity is refused rather than expanded.
+  std::u16string laughs = u"<!DOCTYPE r [<!ENTITY l0 \"ha\">";
+  for (int i = 1; i < 10; ++i) {
+    const std::u16string prev = u"&l" + std::u16string(1, char16_t(u'0' + i - 1)) + u";";
+    laughs += u"<!ENTITY l" + std::u16string(1, char16_t(u'0' + i)) + u" \"";
+    for (int k = 0; k < 10; ++k) laughs += prev;
+    laughs += u"\">";
+  }
+  laughs += u"]><r>x&l9;y</r>";
+  EXPECT_EQ(Load(laughs), S_FALSE);
 }
 
 TEST_F(XmlDomTest, NodesOutliveTheDocumentAndAreReleasedInAnyOrder) {

@@ -140,7 +140,9 @@ TEST(GdiTransparentImage, KeyColourLeavesTheDestinationUntouched) {
   Canvas dst(1, 4, RGB(255, 255, 255));
   EXPECT_TRUE(TransparentImage(dst.dc, 0, 0, 1, 4, tall.dc, 0, 1, 1, 2, RGB(255, 0, 255)));
   EXPECT_EQ(dst.Map(), "W|W|B|B");
-  EXPECT_FALSE(TransparentImage(dst.dc, 0, 0, 1, 1, CreateSolidBrush(0), 0, 0, 1, 1, 0));
+  HBRUSH notASource = CreateSolidBrush(0);
+  EXPECT_FALSE(TransparentImage(dst.dc, 0, 0, 1, 1, notASource, 0, 0, 1, 1, 0));
+  DeleteObject(notASource);
 }
 
 TEST(GdiAlphaBlend, PremultipliedSourceOverAndConstantAlpha) {
@@ -232,6 +234,24 @@ TEST(GdiObjects, DefaultsSelectionAndStaleHandles) {
   EXPECT_EQ(CreateCompatibleBitmap(nullptr, 100000, 100000), nullptr);
 }
 
+TEST(GdiObjects, LiveObjectsAreCounted) {
+  const size_t before = PalGdiObjectCount();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP b = CreateCompatibleBitmap(dc, 2, 2);
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  EXPECT_EQ(PalGdiObjectCount(), before + 3);
+  GetStockObject(BLACK_PEN);
+  EXPECT_EQ(PalGdiObjectCount(), before + 3);
+  HGDIOBJ old = SelectObject(dc, b);
+  EXPECT_TRUE(DeleteObject(b));  // still selected: the handle is gone, the pixels stay
+  EXPECT_EQ(PalGdiObjectCount(), before + 2);
+  EXPECT_FALSE(DeleteObject(b));  // a second delete is refused, not a double free
+  SelectObject(dc, old);
+  DeleteObject(brush);
+  DeleteDC(dc);
+  EXPECT_EQ(PalGdiObjectCount(), before);
+}
+
 TEST(GdiObjects, SixteenBitDibSectionsKeepExactColours) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -265,7 +285,9 @@ TEST(GdiSurfaceDC, DrawsIntoAGivenSurfaceFromSeveralThreads) {
   ASSERT_NE(s, nullptr);
   HDC dc = PalCreateSurfaceDC(s);
   EXPECT_EQ(PalGetDCSurface(dc), s);
-  EXPECT_EQ(SelectObject(dc, CreateCompatibleBitmap(nullptr, 1, 1)), nullptr);  // keeps its surface
+  HBITMAP other = CreateCompatibleBitmap(nullptr, 1, 1);
+  EXPECT_EQ(SelectObject(dc, other), nullptr);  // a DC on a given surface keeps it
+  DeleteObject(other);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([dc, t] {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi_test_util.h"
+#include "pal/trace.h"
 
 using gdi_test::Canvas;
 
@@ -291,6 +292,24 @@ TEST_F(GdiText, WorkerThreadsDrawTextIntoOneBackBuffer) {
   }
   for (auto& w : workers) w.join();
   for (int t = 0; t < 4; ++t) EXPECT_TRUE(AnyInk(shared, 0, t * 30, 200, t * 30 + 30)) << t;
+}
+
+TEST_F(GdiText, MissingFontFileDrawsNothingAndSaysSo) {
+  PalTraceCapture trace;
+  PalSetFontFiles("/nonexistent/NoSuchFont.ttf", nullptr);
+  Canvas c(60, 30);
+  Prepare(c);
+  SIZE sz{};
+  EXPECT_TRUE(GetTextExtentPoint32(c.dc, u"abc", 3, &sz));
+  EXPECT_EQ(sz.cx, 0);
+  EXPECT_EQ(sz.cy, 28);  // the cell height still holds, so layouts keep their lines
+  RECT r{0, 0, 60, 30};
+  EXPECT_EQ(DrawText(c.dc, u"abc def", -1, &r, DT_WORDBREAK), 28);
+  EXPECT_FALSE(AnyInk(c, 0, 0, 60, 30));
+  EXPECT_TRUE(trace.contains(u"NoSuchFont.ttf"));
+  PalSetFontFiles(kRegular, kBold);
+  EXPECT_TRUE(GetTextExtentPoint32(c.dc, u"abc", 3, &sz));
+  EXPECT_GT(sz.cx, 0);
 }
 
 TEST_F(GdiText, DefaultFontAndStaleHandles) {

@@ -2,7 +2,7 @@
 //
 // Every pixel is a uint32_t 0xAARRGGBB. COLORREF values (0x00BBGGRR) are turned into surface
 // pixels by PalColorToArgb only. Drawing calls write opaque pixels (A = 0xFF); only AlphaBlend
-// and the imaging object's Draw blend. GDI objects live in one thread-safe handle table: a
+// and PalDrawPicture (behind the imaging object's Draw, pal/picture.h) blend. GDI objects live in one thread-safe handle table: a
 // stale or wrong-kind handle makes a call fail (return 0 / FALSE / NULL), never crash.
 //
 // This layer knows nothing of windows. The window manager gives each window a PalSurface and
@@ -23,6 +23,7 @@ typedef int* LPINT;
 // A 32-bit pixel surface, rows top-down, stride == width. A surface is shared by the bitmap or
 // window that owns it and by every DC drawing into it; each drawing call holds mutex() for its
 // own duration only, so a pixel is never torn while two threads draw into one back buffer.
+// Code reading or writing pixels() directly while DCs may draw holds mutex() as well.
 class PalSurface {
  public:
   PalSurface(int width, int height, uint32_t fillArgb);
@@ -257,6 +258,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // handle is dead at once. Stock objects are never deleted.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int which);
+// Live bitmaps, brushes, pens, fonts and DCs, stock objects not counted. For leak and
+// double-delete tests of the code that owns them.
+size_t PalGdiObjectCount();
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 DWORD GetObjectType(HGDIOBJ object);
 // Bitmaps fill a BITMAP (32 bits per pixel), fonts a LOGFONT; returns the bytes written.

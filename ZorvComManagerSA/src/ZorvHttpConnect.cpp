@@ -1,0 +1,527 @@
+#include "ZorvHttpConnect.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "ZorvComManagerSA.h"
+#include "ZorvSocketConnect.h"
+#include "pal/files.h"
+#include "pal/handle.h"
+#include "pal/loop.h"
+#include "pal/trace.h"
+
+IMPLEMENT_DYNAMIC(ZorvHttpConnect, CObject)
+
+namespace {
+
+// The dump files every exchange leaves behind, beside the library.
+const WCHAR kSendHeaderDump[] = u"\\Application Data\\Zorv\\zorv_send_header.pdu";
+const WCHAR kSendBodyDump[] = u"\\Application Data\\Zorv\\zorv_send_body.pdu";
+const WCHAR kRecvHeaderDump[] = u"\\Application Data\\Zorv\\zorv_recv_header.pdu";
+const WCHAR kRecvBodyDump[] = u"\\Application Data\\Zorv\\zorv_recv_body.pdu";
+
+int ClampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
+
+}  // namespace
+
+ZorvHttpConnect::ZorvHttpConnect() {
+  std::memset(m_szRecvBuffer, 0, sizeof m_szRecvBuffer);
+  ResetExchange();
+}
+
+ZorvHttpConnect::~ZorvHttpConnect() {
+  KillTimer();
+  std::free(m_pSendHeader);
+  std::free(m_pRecvBody);
+  if (m_pSocket) {
+    m_pSocket->Discard();
+    delete m_pSocket;
+  }
+}
+
+void ZorvHttpConnect::SetVersion(const char* version) {
+  m_szVersion[0] = '\0';
+  if (version) zorvhttp::CopyCut(m_szVersion, sizeof m_szVersion, version);
+}
+
+void ZorvHttpConnect::SetProxy(const char* host, uint16_t port) {
+  m_szProxyHost[0] = '\0';
+  if (host) zorvhttp::CopyCut(m_szProxyHost, sizeof m_szProxyHost, host);
+  m_nProxyPort = port;
+}
+
+void ZorvHttpConnect::SetTimeout(uint32_t milliseconds) {
+  m_bTimeout = TRUE;
+  m_nTimeout = milliseconds;
+}
+
+BOOL ZorvHttpConnect::Open(const char* method, const char* url, CBHttpEvent* sink) {
+  DebugTrace(u"[ZorvHttpConnect] Open() \r\n");
+  if (!sink || !method) return FALSE;
+  if (url) {
+    if (!zorvhttp::ParseUrl(url, m_szHost, &m_nPort)) return FALSE;
+    zorvhttp::CopyCut(m_szUrl, sizeof m_szUrl, url);
+  }
+  if (!m_pSocket) {
+    m_pSocket = new (std::nothrow) ZorvSocketConnect;
+    if (!m_pSocket) return FALSE;
+  }
+  zorvhttp::CopyCut(m_szMethod, sizeof m_szMethod, method);
+  m_pSink = sink;
+  return TRUE;
+}
+
+void ZorvHttpConnect::ResetExchange() {
+  m_bActive = false;
+  ++m_nGeneration;
+  KillTimer();
+  m_nSendBodySent = 0;
+  m_nSendHeaderSent = 0;
+  m_nRecvBodyReceived = 0;
+  m_nRecvBodyLength = 0;
+  m_nRecvHeaderLength = 0;
+  m_nRecvBufferUsed = 0;
+  m_nPhase = 0;
+  m_nRangeOffset = 0;
+  m_szRecvBuffer[0] = '\0';
+  std::free(m_pSendHeader);
+  m_pSendHeader = nullptr;
+  m_nSendHeaderLength = 0;
+  std::free(m_pRecvBody);
+  m_pRecvBody = nullptr;
+  // Nothing of an earlier response is visible while a new one is on its way.
+  m_recv.fields.Clear();
+  m_recv.status = 0;
+  m_recv.version[0] = '\0';
+  m_recv.reason[0] = '\0';
+}
+
+void ZorvHttpConnect::WriteDump(const WCHAR* path, const char* data, uint32_t length) {
+  // Rewritten in place when the old file is no longer than the new text: truncating a file and
+  // writing it again makes some file systems flush it to the disk on close, which costs more than
+  // the whole exchange.
+  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE && GetFileSize(h, nullptr) > length) {
+    CloseHandle(h);
+    h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (h == INVALID_HANDLE_VALUE) return;  // a dump that cannot be written is skipped
+  DWORD written = 0;
+  if (length) WriteFile(h, data, length, &written, nullptr);
+  CloseHandle(h);
+}
+
+BOOL ZorvHttpConnect::Send(const char* body, uint32_t length) {
+  DebugTrace(u"[ZorvHttpConnect] Send() \r\n");
+  ResetExchange();
+  // A platform socket left open by an earlier exchange is closed without events first.
+  if (m_pSocket) m_pSocket->Discard();
+  if (!m_pSink) return FALSE;
+  if (!m_pSocket) {
+    m_pSocket = new (std::nothrow) ZorvSocketConnect;
+    if (!m_pSocket) {
+      Fail(ZORV_HTTP_ERROR_CONNECT);
+      return FALSE;
+    }
+  }
+  m_bActive = true;
+  if (!body) length = 0;
+  m_pSendHeader = zorvhttp::BuildRequestText(m_szMethod, m_szUrl, m_szVersion, m_szHost, m_nPort,
+                                             m_szProxyHost, m_nProxyPort, m_sendFields,
+                                             &m_nSendHeaderLength);
+  if (!m_pSendHeader) {
+    Fail(ZORV_HTTP_ERROR_SEND);
+    return FALSE;
+  }
+  WriteDump(kSendHeaderDump, m_pSendHeader, m_nSendHeaderLength);
+  WriteDump(kSendBodyDump, body, length);
+
+  m_nPhase = 0;
+  m_pSendBody = body;
+  m_nSendBodyLength = length;
+
+  if (!m_pSocket->Create(0, this, 0)) {
+    Fail(ZORV_HTTP_ERROR_CONNECT);
+    return FALSE;
+  }
+  ZorvHostRecord rec{};
+  if (m_szProxyHost[0]) {
+    rec.port = m_nProxyPort;
+    zorvhttp::CopyCut(rec.host, sizeof rec.host, m_szProxyHost);
+  } else {
+    rec.port = m_nPort;
+    zorvhttp::CopyCut(rec.host, sizeof rec.host, m_szHost);
+  }
+  int r = m_pSocket->Connect(&rec);
+  DebugTrace(u"[ZorvHttpConnect] Socket Connect:%d \r\n", r);
+  if (r == 0) {
+    SendData();
+    return TRUE;
+  }
+  if (r == ZORV_SOCKET_WOULDBLOCK) {
+    ArmTimer();
+    Select(ZORV_SOCKET_EVENT_CONNECT | ZORV_SOCKET_EVENT_CLOSE);
+    return TRUE;
+  }
+  Fail(ZORV_HTTP_ERROR_CONNECT);
+  return FALSE;
+}
+
+void ZorvHttpConnect::Select(int mask) {
+  if (m_pSocket) m_pSocket->SelectSocket(mask);
+}
+
+void ZorvHttpConnect::Fail(int code) {
+  m_bActive = false;
+  KillTimer();
+  if (m_pSink) m_pSink->OnError(code);
+  // The sink may have started another exchange or released everything: nothing more here.
+}
+
+void ZorvHttpConnect::SendData() {
+  DebugTrace(u"[ZorvHttpConnect] _____SendData()_____ \r\n");
+  if (!m_bActive || !m_pSocket) return;
+  for (;;) {
+    const char* data;
+    uint32_t left;
+    if (m_nPhase == 0) {
+      data = m_pSendHeader + m_nSendHeaderSent;
+      left = m_nSendHeaderLength - m_nSendHeaderSent;
+    } else if (m_nPhase == 1) {
+      data = m_pSendBody + m_nSendBodySent;
+      left = m_nSendBodyLength - m_nSendBodySent;
+    } else {
+      return;
+    }
+    int n = left ? m_pSocket->Send(data, int(std::min<uint32_t>(left, INT_MAX))) : 0;
+    if (n == ZORV_SOCKET_WOULDBLOCK) {
+      DebugTrace(u"[ZorvHttpConnect] _____SendData()_____ ZORV_SOCKET_WOULDBLOCK \r\n");
+      ArmTimer();
+      Select(ZORV_SOCKET_EVENT_WRITE | ZORV_SOCKET_EVENT_CLOSE);
+      return;
+    }
+    if (n < 0) {
+      Select(0);
+      Fail(ZORV_HTTP_ERROR_SEND);
+      return;
+    }
+    if (m_nPhase == 0) {
+      m_nSendHeaderSent += uint32_t(n);
+      // A partial send is followed at once by the rest; the platform reports writability again
+      // only after a send that would block.
+      if (m_nSendHeaderSent < m_nSendHeaderLength) continue;
+      DebugTrace(u"[ZorvHttpConnect] Send Header Finish \r\n");
+      if (m_nSendBodyLength > 0) {
+        m_nPhase = 1;
+        Select(ZORV_SOCKET_EVENT_WRITE | ZORV_SOCKET_EVENT_CLOSE);
+      } else {
+        m_nPhase = 2;
+        Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+      }
+    } else {
+      m_nSendBodySent += uint32_t(n);
+      if (m_nSendBodySent < m_nSendBodyLength) continue;
+      DebugTrace(u"[ZorvHttpConnect] Send Body Finish \r\n");
+      m_nPhase = 2;
+      Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    }
+    ArmTimer();  // every completed step restarts the time-out
+    return;
+  }
+}
+
+void ZorvHttpConnect::RecvData() {
+  if (!m_bActive || !m_pSocket) return;
+  if (m_nPhase == 2) {
+    RecvHeader();
+  } else if (m_nPhase == 3) {
+    RecvBody();
+  }
+}
+
+void ZorvHttpConnect::RecvHeader() {
+  // One byte stays free: the buffer never has to be read beyond what was received.
+  const uint32_t room = kRecvBufferSize - 1 - m_nRecvBufferUsed;
+  if (room == 0) {
+    // A header that does not fit never ends; stop reading and let the time-out end the exchange.
+    Select(0);
+    return;
+  }
+  int n = m_pSocket->Receive(m_szRecvBuffer + m_nRecvBufferUsed, int(room));
+  if (n == ZORV_SOCKET_WOULDBLOCK) {
+    ArmTimer();
+    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    return;
+  }
+  if (n < 0) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_RECEIVE);
+    return;
+  }
+  if (n == 0) {
+    // The peer has closed: no more header will come.
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_CLOSED);
+    return;
+  }
+  DebugTrace(u"[ZorvHttpConnect] RecvData = %d \r\n", n);
+  const uint32_t searchFrom = m_nRecvBufferUsed >= 3 ? m_nRecvBufferUsed - 3 : 0;
+  m_nRecvBufferUsed += uint32_t(n);
+  m_szRecvBuffer[m_nRecvBufferUsed] = '\0';
+  size_t end = zorvhttp::FindHeaderEnd(m_szRecvBuffer, m_nRecvBufferUsed, searchFrom);
+  if (end == 0) {
+    if (m_nRecvBufferUsed == kRecvBufferSize - 1) Select(0);
+    return;  // the next read notification goes on
+  }
+
+  m_nPhase = 3;
+  m_nRecvHeaderLength = uint32_t(end);
+  WriteDump(kRecvHeaderDump, m_szRecvBuffer, m_nRecvHeaderLength);
+  if (!zorvhttp::ParseResponseHeader(m_szRecvBuffer, end, &m_recv)) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_RECEIVE);
+    return;
+  }
+  m_nRangeOffset = 0;
+  if (m_recv.status == 206) {
+    const zorvhttp::Field* range = m_recv.fields.Find("Content-Range");
+    if (range && std::strlen(range->value) < 100) {
+      m_nRangeOffset = int(zorvhttp::ParseContentRangeStart(range->value));
+    }
+  }
+  const zorvhttp::Field* lengthField = m_recv.fields.Find("Content-Length");
+  if (!lengthField) {
+    DebugTrace(u"[ZorvHttpConnect] Recv Body content-length = 0 \r\n");
+    Select(0);
+    m_bActive = false;
+    KillTimer();
+    if (m_pSink) m_pSink->OnResponse(nullptr, 0, m_recv.status);
+    return;
+  }
+  uint32_t length = 0;
+  if (!zorvhttp::ParseContentLength(lengthField->value, &length)) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_RECEIVE);
+    return;
+  }
+  std::free(m_pRecvBody);
+  m_pRecvBody = nullptr;
+  if (std::strcmp(m_szMethod, "GET") == 0) {
+    ULARGE_INTEGER available{};
+    if (GetDiskFreeSpaceEx(u"\\", &available, nullptr, nullptr) && available.QuadPart <= length) {
+      Select(0);
+      Fail(ZORV_HTTP_ERROR_NO_STORAGE);
+      return;
+    }
+  }
+  if (length > kMaxBodyLength) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_NO_MEMORY);
+    return;
+  }
+  m_pRecvBody = static_cast<char*>(std::malloc(length ? length : 1));
+  if (!m_pRecvBody) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_NO_MEMORY);
+    return;
+  }
+  m_nRecvBodyLength = length;
+  DebugTrace(u"[ZorvHttpConnect] Recv Body m_nRecvStatusCode = %d \r\n", m_recv.status);
+  const uint32_t behind = m_nRecvBufferUsed - m_nRecvHeaderLength;
+  const uint32_t first = std::min(behind, length);
+  std::memcpy(m_pRecvBody, m_szRecvBuffer + m_nRecvHeaderLength, first);
+  m_nRecvBodyReceived = first;
+  if (m_nRecvBodyReceived < m_nRecvBodyLength) {
+    ArmTimer();
+    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    return;
+  }
+  Finish();
+}
+
+void ZorvHttpConnect::RecvBody() {
+  const uint32_t missing = m_nRecvBodyLength - m_nRecvBodyReceived;
+  int n = m_pSocket->Receive(m_pRecvBody + m_nRecvBodyReceived, int(missing));
+  if (n == ZORV_SOCKET_WOULDBLOCK) {
+    ArmTimer();
+    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    return;
+  }
+  if (n < 0) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_RECEIVE);
+    return;
+  }
+  if (n == 0) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_CLOSED);
+    return;
+  }
+  m_nRecvBodyReceived += uint32_t(n);
+  if (m_nRecvBodyReceived < m_nRecvBodyLength) {
+    ArmTimer();
+    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    if (m_pSink) {
+      m_pSink->OnProgress(ClampToInt(int64_t(m_nRecvBodyLength) + m_nRangeOffset),
+                          ClampToInt(int64_t(m_nRecvBodyReceived) + m_nRangeOffset));
+    }
+    return;
+  }
+  Finish();
+}
+
+void ZorvHttpConnect::Finish() {
+  m_bActive = false;
+  KillTimer();
+  WriteDump(kRecvBodyDump, m_pRecvBody, m_nRecvBodyReceived);
+  Select(0);
+  const uint32_t generation = m_nGeneration;
+  if (m_pSink) {
+    m_pSink->OnProgress(ClampToInt(int64_t(m_nRecvBodyLength) + m_nRangeOffset),
+                        ClampToInt(int64_t(m_nRecvBodyReceived) + m_nRangeOffset));
+  }
+  // The sink may have released the data or started another exchange while told of progress.
+  if (generation != m_nGeneration || !m_pSink) return;
+  m_pSink->OnResponse(m_pRecvBody, int(m_nRecvBodyReceived), m_recv.status);
+}
+
+BOOL ZorvHttpConnect::SetSendHdrField(const char* name, const char* value) {
+  return m_sendFields.Append(name, value) ? TRUE : FALSE;
+}
+
+BOOL ZorvHttpConnect::GetRecvHdrField(const char* name, char* buffer, int size) {
+  if (!name || !buffer) return FALSE;
+  const zorvhttp::Field* f = m_recv.fields.Find(name);
+  if (!f) return FALSE;
+  const size_t len = std::strlen(f->value);
+  if (size <= 0 || len >= size_t(size)) return FALSE;
+  std::memcpy(buffer, f->value, len + 1);
+  return TRUE;
+}
+
+int ZorvHttpConnect::GetSendDumpHeader(char* buffer, int size) {
+  if (!buffer || !m_pSendHeader || size <= 0 || m_nSendHeaderLength >= uint32_t(size)) return 0;
+  std::memcpy(buffer, m_pSendHeader, m_nSendHeaderLength + 1);
+  return int(m_nSendHeaderLength);
+}
+
+int ZorvHttpConnect::GetRecvDumpHeader(char* buffer, int size) {
+  if (!buffer || m_nRecvHeaderLength == 0 || size <= 0 || m_nRecvHeaderLength >= uint32_t(size)) {
+    return 0;
+  }
+  std::memcpy(buffer, m_szRecvBuffer, m_nRecvHeaderLength);
+  buffer[m_nRecvHeaderLength] = '\0';
+  return int(m_nRecvHeaderLength);
+}
+
+char* ZorvHttpConnect::GetRecvBody(int* length) {
+  if (!m_pRecvBody) {
+    if (length) *length = 0;
+    return nullptr;
+  }
+  if (length) *length = int(m_nRecvBodyReceived);
+  return m_pRecvBody;
+}
+
+void ZorvHttpConnect::ReleaseData() {
+  DebugTrace(u"[ZorvHttpConnect] ReleaseData() \r\n");
+  if (m_bActive) Abandon();
+  ++m_nGeneration;
+  KillTimer();
+  std::free(m_pSendHeader);
+  m_pSendHeader = nullptr;
+  m_nSendHeaderLength = 0;
+  m_nSendHeaderSent = 0;
+  std::free(m_pRecvBody);
+  m_pRecvBody = nullptr;
+  m_nRecvBodyLength = 0;
+  m_nRecvBodyReceived = 0;
+  m_nRecvHeaderLength = 0;
+  m_sendFields.Clear();
+  m_recv.fields.Clear();
+}
+
+BOOL ZorvHttpConnect::Close() {
+  DebugTrace(u"[ZorvHttpConnect] Close() \r\n");
+  if (!m_pSocket) return FALSE;
+  // Closing ends an exchange still running: nothing of it is reported after the close.
+  m_bActive = false;
+  KillTimer();
+  m_pSocket->Close();  // OnClosed follows at once and destroys the socket object
+  return TRUE;
+}
+
+void ZorvHttpConnect::ShoutDown() {
+  if (m_pSocket) m_pSocket->ShutDown();
+}
+
+void ZorvHttpConnect::Abandon() {
+  m_bActive = false;
+  KillTimer();
+  if (m_pSocket) {
+    m_pSocket->Discard();
+    delete m_pSocket;
+    m_pSocket = nullptr;
+  }
+}
+
+void ZorvHttpConnect::ArmTimer() {
+  if (!m_bTimeout) return;
+  KillTimer();
+  m_nTimer = timeSetEvent(m_nTimeout, 0, &ZorvHttpConnect::TimerProc, DWORD_PTR(this), TIME_ONESHOT);
+}
+
+void ZorvHttpConnect::KillTimer() {
+  if (m_nTimer) timeKillEvent(m_nTimer);
+  m_nTimer = 0;
+}
+
+void CALLBACK ZorvHttpConnect::TimerProc(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR dw1,
+                                         DWORD_PTR dw2) {
+  reinterpret_cast<ZorvHttpConnect*>(user)->OnTimer(id);
+}
+
+void ZorvHttpConnect::OnTimer(UINT id) {
+  if (!m_bTimeout || m_nTimer == 0 || id != m_nTimer) return;
+  m_nTimer = 0;
+  if (!m_bActive) return;
+  DebugTrace(u"[ZorvHttpConnect] TimeOut() \r\n");
+  Fail(ZORV_HTTP_ERROR_TIMEOUT);
+}
+
+void ZorvHttpConnect::OnConnect(int err, int id) {
+  if (!m_bActive) return;
+  if (err) {
+    Fail(ZORV_HTTP_ERROR_CONNECT);
+    return;
+  }
+  SendData();
+}
+
+void ZorvHttpConnect::OnClose(int id) {
+  if (!m_bActive) return;
+  Fail(ZORV_HTTP_ERROR_CLOSED);
+}
+
+void ZorvHttpConnect::OnClosed(int id) {
+  if (m_pSocket) {
+    DebugTrace(u"[ZorvHttpConnect] CBSocketEvent_OnClosed m_pSocket == NOT NULL\r\n");
+    // Deleting the socket inside its own Close is allowed: it touches nothing of itself after
+    // telling its owner.
+    delete m_pSocket;
+    m_pSocket = nullptr;
+  }
+  if (m_pSink) m_pSink->OnClosed();
+}
+
+void ZorvHttpConnect::OnReceive(int err, int id) {
+  if (err) return;
+  RecvData();
+}
+
+void ZorvHttpConnect::OnSend(int err, int id) {
+  if (err) return;
+  SendData();
+}

@@ -1,0 +1,117 @@
+// ZorvHttpConnect: one HTTP/1.1 exchange at a time over a ZorvSocketConnect. It builds the
+// request text from the method, the URL and a table of request fields, connects (directly or to a
+// proxy), sends without blocking, collects the response header in a fixed buffer, receives a body
+// of the announced length, reports progress, and hands the body to its sink. Every step is
+// guarded by a one-shot time-out on the loop. No chunked transfer, no redirect, no keep-alive.
+//
+// An exchange reports exactly one outcome (OnResponse, or OnError with a code); after that it is
+// over, and whatever its socket still reports is dropped.
+#pragma once
+
+#include <cstdint>
+
+#include "CBHttpEvent.h"
+#include "CBSocketEvent.h"
+#include "HttpText.h"
+#include "pal/afxcore.h"
+
+class ZorvSocketConnect;
+
+class ZorvHttpConnect : public CObject, public CBSocketEvent {
+  DECLARE_DYNAMIC(ZorvHttpConnect)
+
+ public:
+  // The response header is collected in a buffer of this size.
+  static constexpr uint32_t kRecvBufferSize = 2048;
+  // A body larger than this is never allocated (pages are far smaller), so every size derived from
+  // it by the library or its caller fits an int.
+  static constexpr uint32_t kMaxBodyLength = 64u * 1024 * 1024;
+
+  ZorvHttpConnect();
+  ~ZorvHttpConnect() override;
+
+  void SetVersion(const char* version);
+  void SetProxy(const char* host, uint16_t port);
+  void SetTimeout(uint32_t milliseconds);
+
+  // Prepares an exchange: parses the URL (when given) and makes the socket object. FALSE for a null
+  // method or sink, a URL that does not parse, or no memory.
+  BOOL Open(const char* method, const char* url, CBHttpEvent* sink);
+  // Starts the exchange. FALSE after an immediate failure, which has been reported to the sink.
+  // The body is not copied: it must stay valid until sent.
+  BOOL Send(const char* body, uint32_t length);
+
+  BOOL SetSendHdrField(const char* name, const char* value);
+  BOOL GetRecvHdrField(const char* name, char* buffer, int size);
+  int GetSendDumpHeader(char* buffer, int size);
+  int GetRecvDumpHeader(char* buffer, int size);
+  char* GetRecvBody(int* length);
+  // Frees the request text and the response body and empties both field tables. An exchange
+  // still running is ended without further events.
+  void ReleaseData();
+
+  // Closes the socket (the sink hears OnClosed) and ends a running exchange without another
+  // event. FALSE when there is no socket object.
+  BOOL Close();
+  // Shuts the socket down both ways without closing it.
+  void ShoutDown();
+  // Ends the current exchange without any further event: timer killed, socket closed silently.
+  void Abandon();
+
+  bool HasSocket() const { return m_pSocket != nullptr; }
+
+  // CBSocketEvent
+  void OnConnect(int err, int id) override;
+  void OnClose(int id) override;
+  void OnClosed(int id) override;
+  void OnReceive(int err, int id) override;
+  void OnSend(int err, int id) override;
+
+ private:
+  void ResetExchange();
+  void SendData();
+  void RecvData();
+  void RecvHeader();
+  void RecvBody();
+  void Finish();
+  // Ends the exchange with an error code: the one outcome it reports.
+  void Fail(int code);
+  void Select(int mask);
+  void ArmTimer();
+  void KillTimer();
+  void OnTimer(UINT id);
+  static void CALLBACK TimerProc(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2);
+  void WriteDump(const WCHAR* path, const char* data, uint32_t length);
+
+  char m_szHost[zorvhttp::kHostSize] = "";
+  uint16_t m_nPort = 0;
+  char m_szProxyHost[128] = "";
+  uint16_t m_nProxyPort = 0;
+  const char* m_pSendBody = nullptr;
+  uint32_t m_nSendBodyLength = 0;
+  uint32_t m_nSendBodySent = 0;
+  char* m_pRecvBody = nullptr;
+  uint32_t m_nRecvBodyLength = 0;
+  uint32_t m_nRecvBodyReceived = 0;
+  char* m_pSendHeader = nullptr;
+  uint32_t m_nSendHeaderLength = 0;
+  uint32_t m_nSendHeaderSent = 0;
+  char m_szRecvBuffer[kRecvBufferSize];
+  uint32_t m_nRecvHeaderLength = 0;
+  uint32_t m_nRecvBufferUsed = 0;
+  uint32_t m_nPhase = 0;  // 0 send header, 1 send body, 2 receive header, 3 receive body
+  int m_nRangeOffset = 0;
+  char m_szUrl[255] = "";
+  char m_szMethod[5] = "";
+  char m_szVersion[20] = "";
+  zorvhttp::FieldTable m_sendFields;
+  zorvhttp::ResponseHead m_recv{};
+  BOOL m_bTimeout = FALSE;
+  uint32_t m_nTimeout = 0;
+  UINT m_nTimer = 0;
+  ZorvSocketConnect* m_pSocket = nullptr;
+  CBHttpEvent* m_pSink = nullptr;
+
+  bool m_bActive = false;       // an exchange is running and has not reported its outcome
+  uint32_t m_nGeneration = 0;   // changes whenever an exchange starts or its data is released
+};

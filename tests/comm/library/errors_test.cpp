@@ -1,0 +1,185 @@
+// Every way an exchange can fail, as the caller hears it.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "com_library_fixture.h"
+
+namespace commtest {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// A loopback port that refuses connections: bound, never listening, held for the test.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+  }
+  ~RefusingPort() { close(m_fd); }
+  uint16_t port() const { return m_port; }
+
+ private:
+  int m_fd;
+  uint16_t m_port;
+};
+
+TEST_F(ComLibraryTest, FailuresAreClosedThenTheirError) {
+  struct Case {
+    const char* fault;
+    int code;
+  } cases[] = {
+      {"close-early", -3},     // closed by the peer before any answer
+      {"close-mid-body", -3},  // closed by the peer inside the body
+      {"long-length", -3},     // the body announced is longer than what comes
+      {"garbage", -5},         // no status line: the header does not parse
+      {"length:4294967295", -6},  // more than the library ever allocates
+  };
+  PalSetFreeStorageOverride(int64_t(1) << 40);
+  for (const Case& c : cases) {
+    recorder.Clear();
+    api.HTTP_ReleaseData(instance);
+    ASSERT_TRUE(server.SetNextFault(std::string(c.fault)));
+    ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1) << c.fault;
+    EXPECT_EQ(recorder.events, (Events{"closed", "error:" + std::to_string(c.code)})) << c.fault;
+  }
+  // The connection serves the next exchange normally.
+  recorder.Clear();
+  api.HTTP_ReleaseData(instance);
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.Outline()[1].rfind("response:", 0), 0u);
+}
+
+TEST_F(ComLibraryTest, NoStorageForTheAnnouncedBodyIsMinusSeven) {
+  PalSetFreeStorageOverride(16);
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-7"}));
+  EXPECT_EQ(Dump("zorv_recv_body.pdu"), "");
+}
+
+TEST_F(ComLibraryTest, ARefusedConnectIsMinusOne) {
+  RefusingPort refusing;
+  Describe(DeliveryUrl("aid=A_ME_001", refusing.port()));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);  // the connect was under way
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
+  // A URL that does not parse starts nothing.
+  recorder.Clear();
+  Describe("ftp://127.0.0.1/x");
+  EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0);
+  EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
+  // A peer that takes the connection, reads nothing and resets it while the request body is
+  // still being written.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(listener, 1);
+  socklen_t len = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+
+  std::vector<char> body(64 * 1024 * 1024, 'b');
+  Describe(DeliveryUrl("aid=A_ME_001", ntohs(a.sin_port)));
+  ASSERT_EQ(api.HTTP_Send(instance, body.data(), int(body.size())), 1);
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  // Let the library fill the connection until its sends would block.
+  PumpFor(200);
+  EXPECT_TRUE(recorder.events.empty());
+  linger reset{1, 0};
+  setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(peer);
+  close(listener);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-4"}));
+}
+
+TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
+  PalUseVirtualClock(1000);
+  server.SetNextFault(std::string("stall-header"));
+  Describe(DeliveryUrl("aid=A_ME_001"));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }, 60000));
+  const uint64_t elapsed = PalNowMs() - 1000;
+  EXPECT_GE(elapsed, 60000u);
+  EXPECT_LT(elapsed, 61000u);
+  EXPECT_EQ(recorder.events, (Events{"error:-2"}));
+
+  // The peer closing afterwards brings nothing: the exchange is over.
+  PalUseRealClock();
+  server.Stop();
+  PumpFor(100);
+  EXPECT_EQ(recorder.events, (Events{"error:-2"}));
+
+  // And the next exchange works.
+  ASSERT_TRUE(server.Start(0));
+  recorder.Clear();
+  api.HTTP_ReleaseData(instance);
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.Outline()[0], "closed");
+  EXPECT_EQ(recorder.Outline()[1].rfind("response:", 0), 0u);
+}
+
+TEST_F(ComLibraryTest, AHeaderThatNeverFitsEndsInTheTimeOut) {
+  PalUseVirtualClock(0);
+  server.SetNextFault(std::string("huge-header"));
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.events, (Events{"error:-2"}));
+  EXPECT_GE(PalNowMs(), 60000u);
+}
+
+TEST_F(ComLibraryTest, ASecondSendEndsTheFirstExchangeSilently) {
+  // The first exchange stalls; a new one replaces it and only its outcome is reported.
+  server.SetNextFault(std::string("stall-header"));
+  Describe(DeliveryUrl("aid=A_ME_001"));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests().size() == 1; }));
+  PumpFor(20);
+  api.HTTP_ReleaseData(instance);
+  Describe(DeliveryUrl("aid=A_NE_002&cateid=03"));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  PumpFor(50);
+  EXPECT_EQ(recorder.outcomes, 1);
+  EXPECT_EQ(recorder.Outline().back().substr(recorder.Outline().back().rfind(':')), ":201");
+}
+
+TEST_F(ComLibraryTest, ReleasingTheInstanceMidExchangeRaisesNothingLater) {
+  server.SetNextFault(std::string("delay:200"));
+  Describe(DeliveryUrl("aid=A_ME_001"));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  PumpFor(20);
+  EXPECT_EQ(api.ReleaseInstance(instance), 1);
+  instance = nullptr;
+  PumpFor(400);
+  EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(ComLibraryTest, NoNetworkIsMinusOneAloneAndNothingIsSent) {
+  SetStateValue(u"WiFi", 0);  // cellular
+  PalConnMgrBehaviour b;
+  b.mapResult = E_FAIL;
+  PalConnMgrSetBehaviour(b);
+  Describe(DeliveryUrl("aid=A_ME_001"));
+  EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0);
+  EXPECT_EQ(recorder.events, (Events{"error:-1"}));
+  PumpFor(30);
+  EXPECT_EQ(server.requests().size(), 0u);
+}
+
+}  // namespace
+}  // namespace commtest

@@ -1,0 +1,50 @@
+// Running the calling thread's message loop from a test.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
+#include "pal/clock.h"
+#include "pal/loop.h"
+
+namespace commtest {
+
+// Dispatches messages until done() holds. On the real clock it gives up after wallMs; on the
+// virtual clock an idle loop waits (and so lets the clock jump to its next timer).
+inline bool PumpUntil(const std::function<bool()>& done, int wallMs = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
+  MSG msg;
+  while (!done()) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessage(&msg);
+      continue;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (PalIsVirtualClock()) {
+      WaitMessage();
+    } else {
+      usleep(200);
+    }
+  }
+  return true;
+}
+
+// Dispatches whatever arrives for wallMs of real time; returns how many messages that was.
+inline int PumpFor(int wallMs) {
+  int count = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
+  MSG msg;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessage(&msg);
+      ++count;
+    } else {
+      usleep(200);
+    }
+  }
+  return count;
+}
+
+}  // namespace commtest
