@@ -224,7 +224,9 @@ bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
 }
 
 bool ParseContentLength(const char* value, uint32_t* out) {
-  if (!*value) return false;
+  // At most ten digits: a longer text (also one cut to fit its field) is no length.
+  const size_t n = std::strlen(value);
+  if (n == 0 || n > 10) return false;
   uint64_t v = 0;
   for (const char* p = value; *p; ++p) {
     if (*p < '0' || *p > '9') return false;

@@ -69,7 +69,7 @@ struct ResponseHead {
 // does not parse, or when more than kMaxFieldLines field lines remain.
 bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out);
 
-// Content-Length: plain decimal digits whose value fits 32 bits; false otherwise.
+// Content-Length: one to ten plain decimal digits whose value fits 32 bits; false otherwise.
 bool ParseContentLength(const char* value, uint32_t* out);
 
 // Start of the range a 206 answer carries ("bytes 100-199/1000" gives 100); 0 when the value does

@@ -120,7 +120,9 @@ int ZorvComInstance::HTTP_Send(const char* body, int length) {
     return 0;
   }
   m_pHttp->SetVersion("HTTP/1.1");
-  if (m_szProxyHost[0]) m_pHttp->SetProxy(m_szProxyHost, uint16_t(m_nProxyPort));
+  // The proxy as the instance has it now: an empty one means a direct connection, also after an
+  // earlier exchange went through a proxy.
+  m_pHttp->SetProxy(m_szProxyHost, m_szProxyHost[0] ? uint16_t(m_nProxyPort) : 0);
   if (!m_pHttp->Open(m_szMethod, m_szUrl, this)) return 0;
   m_pHttp->SetTimeout(kHttpTimeoutMs);
   return m_pHttp->Send(body, length > 0 ? uint32_t(length) : 0) ? 1 : 0;

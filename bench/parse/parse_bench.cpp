@@ -1,15 +1,15 @@
 // One realistic page through the response road (ParseMultipart with three pictures saved, the
-// document model, SetEventListData, and the removal of record and files that the next page does) against a
-// bare libxml2 parse of the same XML text. The last line prints the ratio of the two: "parse-road ratio R".
+// document model, SetEventListData, and the removal of record and files that the next page
+// does) against a bare libxml2 parse of the same XML text. The last line prints the ratio of the
+// two, "parse-road ratio R", measured as BM_RoadOverBare describes.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <stdlib.h>
-#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,64 +101,88 @@ const Page& ThePage() {
   return page;
 }
 
-void BM_ParseRoad(benchmark::State& state) {
-  const Page& page = ThePage();
-  std::vector<char> copy(page.body.begin(), page.body.end());
+// One page through the road, as the data manager runs it: the previous record emptied, the body
+// parsed, the record filled, and (as when the next page is stored) the page's files removed.
+bool RoadOnce(const std::vector<char>& body) {
+  DeleteEventListData();
+  CZorvTesra_ProtocolParser parser;
+  parser.SetImageFolder(u"\\Application Data\\Zorv\\Image");
+  const bool ok = parser.ParseMultipart(body.data(), static_cast<unsigned>(body.size() - 1)) &&
+                  parser.GetAttachmentCount() == 3 && SetEventListData(&parser);
+  benchmark::DoNotOptimize(EventListData.list.items.GetCount());
+  for (int i = 0; i < parser.GetAttachmentCount(); ++i) DeleteFile(parser.GetAttachmentAt(i)->path.c_str());
+  return ok;
+}
+
+void BareOnce(const std::string& xml) {
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  benchmark::DoNotOptimize(doc);
+  xmlFreeDoc(doc);
+}
+
+// The body as the data manager hands it over: followed by one NUL.
+std::vector<char> BodyCopy() {
+  std::vector<char> copy(ThePage().body.begin(), ThePage().body.end());
   copy.push_back('\0');
+  return copy;
+}
+
+void BM_ParseRoad(benchmark::State& state) {
+  const std::vector<char> body = BodyCopy();
   for (auto _ : state) {
-    DeleteEventListData();
-    CZorvTesra_ProtocolParser parser;
-    parser.SetImageFolder(u"\\Application Data\\Zorv\\Image");
-    if (!parser.ParseMultipart(copy.data(), static_cast<unsigned>(page.body.size())) ||
-        parser.GetAttachmentCount() != 3 || !SetEventListData(&parser)) {
+    if (!RoadOnce(body)) {
       state.SkipWithError("the page did not parse");
       break;
     }
-    benchmark::DoNotOptimize(EventListData.list.items.GetCount());
-    // The data manager removes a page's files when the next page is stored.
-    for (int i = 0; i < parser.GetAttachmentCount(); ++i) DeleteFile(parser.GetAttachmentAt(i)->path.c_str());
   }
   DeleteEventListData();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.body.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size() - 1));
 }
 
 void BM_BareLibxml2(benchmark::State& state) {
   const std::string& xml = ThePage().xml;
-  for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    benchmark::DoNotOptimize(doc);
-    xmlFreeDoc(doc);
-  }
+  for (auto _ : state) BareOnce(xml);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
 }
 
-BENCHMARK(BM_ParseRoad)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_BareLibxml2)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
-// Keeps the lowest CPU time per iteration of each benchmark over its repetitions. CPU time (user
-// and system, so the file work counts) is steadier than wall time on a shared machine.
-class BestTimeReporter : public benchmark::ConsoleReporter {
- public:
-  BestTimeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      const double t = run.GetAdjustedCPUTime();
-      auto it = best_.find(name);
-      if (it == best_.end() || t < it->second) best_[name] = t;
+double g_ratio = 0;
+
+// The ratio itself: each iteration runs the road and the bare parse back to back and takes the
+// ratio of their CPU times (user and system, so the file work counts); the median over all
+// pairs is kept. Pairs share whatever else the machine is doing, which keeps the figure steady
+// on a loaded machine.
+void BM_RoadOverBare(benchmark::State& state) {
+  const std::vector<char> body = BodyCopy();
+  const std::string& xml = ThePage().xml;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuMicros();
+    if (!RoadOnce(body)) {
+      state.SkipWithError("the page did not parse");
+      break;
     }
-    ConsoleReporter::ReportRuns(runs);
+    const double t1 = ThreadCpuMicros();
+    BareOnce(xml);
+    const double t2 = ThreadCpuMicros();
+    if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
   }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? 0.0 : it->second;
-  }
+  DeleteEventListData();
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  g_ratio = ratios[ratios.size() / 2];
+  state.counters["ratio"] = g_ratio;
+}
 
- private:
-  std::map<std::string, double> best_;
-};
+BENCHMARK(BM_ParseRoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLibxml2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoadOverBare)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -172,16 +196,13 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   std::printf("page: %zu bytes of body, %zu bytes of XML\n", ThePage().body.size(), ThePage().xml.size());
-  BestTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
   CoUninitialize();
-  const double road = reporter.Best("BM_ParseRoad");
-  const double bare = reporter.Best("BM_BareLibxml2");
-  if (road <= 0 || bare <= 0) return 1;
-  std::printf("parse-road ratio %.2f\n", road / bare);
+  if (g_ratio <= 0) return 1;
+  std::printf("parse-road ratio %.2f\n", g_ratio);
   return 0;
 }

@@ -57,6 +57,8 @@ struct QueueHolder {
   }
 };
 thread_local QueueHolder t_holder;
+thread_local void (*t_idleHandler)(void*) = nullptr;
+thread_local void* t_idleCtx = nullptr;
 
 void Drain(int fd) {
   uint64_t v;
@@ -179,6 +181,11 @@ void WaitIdle(ThreadQueue& q) {
     cap = G().hooks.beforeWait();
     if (cap == 0) return;
   }
+  if (t_idleHandler) {
+    t_idleHandler(t_idleCtx);
+    return;
+  }
+  int extraFd = G().hooks.waitFd ? G().hooks.waitFd() : -1;
   std::vector<pollfd> fds;
   uint64_t due;
   bool watching = false;
@@ -190,6 +197,7 @@ void WaitIdle(ThreadQueue& q) {
       fds.push_back(pollfd{w.fd, w.events, 0});
       watching = true;
     }
+    if (extraFd >= 0) fds.push_back(pollfd{extraFd, POLLIN, 0});
     due = NextDueLocked(q);
   }
   uint64_t now = PalNowMs();
@@ -233,9 +241,13 @@ bool Retrieve(MSG* out, HWND filter, UINT msgMin, UINT msgMax, bool remove, bool
       }
     }
     if (PollWatchesNow(q)) continue;
-    if (G().hooks.peekInput && G().hooks.peekInput(out, filter, msgMin, msgMax, remove)) {
-      if (remove) q.lastMessageTime = out->time;
-      return true;
+    if (G().hooks.peekInput) {
+      int r = G().hooks.peekInput(out, filter, msgMin, msgMax, remove);
+      if (r < 0) continue;
+      if (r > 0) {
+        if (remove) q.lastMessageTime = out->time;
+        return true;
+      }
     }
     {
       std::lock_guard<std::mutex> lk(G().lock);
@@ -318,6 +330,10 @@ void WakeWindowThread(HWND hwnd) {
   if (q) Wake(*q);
 }
 
+void WakeRecordThread(const WindowRecord& record) {
+  if (record.queue) Wake(*record.queue);
+}
+
 DWORD NextSerialLocked() {
   if (++G().nextSerial == 0) ++G().nextSerial;
   return G().nextSerial;
@@ -337,6 +353,20 @@ void DropWindowMessagesLocked(ThreadQueue& q, HWND hwnd) {
                  q.posted.end());
 }
 
+bool ProcessSentMessages() { return ProcessIncomingSends(*CurrentQueue()); }
+
+size_t PendingSentCount(DWORD threadId) {
+  std::lock_guard<std::mutex> lk(G().lock);
+  auto it = G().queues.find(threadId);
+  return it == G().queues.end() ? 0 : it->second->incoming.size();
+}
+
+bool RunIdleHandler() {
+  if (!t_idleHandler) return false;
+  t_idleHandler(t_idleCtx);
+  return true;
+}
+
 void SetLoopHooks(const LoopHooks& hooks) {
   std::lock_guard<std::mutex> lk(G().lock);
   G().hooks = hooks;
@@ -347,6 +377,11 @@ void SetLoopHooks(const LoopHooks& hooks) {
 using namespace pal;
 
 DWORD GetCurrentThreadId() { return DWORD(gettid()); }
+
+void PalSetIdleHandler(void (*handler)(void* ctx), void* ctx) {
+  t_idleHandler = handler;
+  t_idleCtx = ctx;
+}
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m{};

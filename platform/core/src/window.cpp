@@ -62,6 +62,8 @@ std::shared_ptr<WindowRecord> FindWindowShared(HWND hwnd) {
   return it->second;
 }
 
+HWND DesktopHandleLocked() { return DesktopLocked()->hwnd; }
+
 HWND DesktopHandle() {
   std::lock_guard<std::mutex> lk(G().lock);
   return DesktopLocked()->hwnd;

@@ -136,6 +136,8 @@ struct CAsyncSocketDispatch {
         }
       }
     }
+    // An error or hang-up that nothing above could report is not reported again either.
+    if (revents & (POLLERR | POLLHUP)) s->m_bInSuspended = true;
     s->Rearm();
   }
 };

@@ -456,7 +456,9 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     std::string utf8;
     if (!TranscodeUtf16(text, chars, utf8)) return S_FALSE;
     xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+    // The tree is only read, never changed, so small texts may be stored compactly.
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
     xmlDocPtr doc = xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options);
     if (doc == nullptr) return S_FALSE;
     if (xmlDocGetRootElement(doc) == nullptr) {

@@ -187,7 +187,7 @@ TEST(HttpResponseHeaderTest, ContentLengthAndRange) {
       {"12", true, 12},       {"0", true, 0},          {"4294967295", true, 4294967295u},
       {"4294967296", false, 0}, {"-1", false, 0},      {"abc", false, 0},
       {"", false, 0},         {"12 ", false, 0},       {"+5", false, 0},
-      {"99999999999999999999", false, 0},
+      {"99999999999999999999", false, 0}, {"0000000012", true, 12}, {"00000000012", false, 0},
   };
   for (const Case& c : cases) {
     uint32_t v = 7;

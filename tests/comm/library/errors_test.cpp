@@ -1,12 +1,14 @@
 // Every way an exchange can fail, as the caller hears it.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "com_library_fixture.h"
+#include "pal/trace.h"
 
 namespace commtest {
 namespace {
@@ -97,8 +99,14 @@ TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
   ASSERT_EQ(api.HTTP_Send(instance, body.data(), int(body.size())), 1);
   int peer = accept(listener, nullptr, nullptr);
   ASSERT_GE(peer, 0);
-  // Let the library fill the connection until its sends would block.
-  PumpFor(200);
+  // Let the library fill the connection until its sends would block: once the first bytes
+  // arrive, it has written all it could in one go.
+  ASSERT_TRUE(PumpUntil([&] {
+    int waiting = 0;
+    ioctl(peer, FIONREAD, &waiting);
+    return waiting > 0;
+  }));
+  PumpFor(20);
   EXPECT_TRUE(recorder.events.empty());
   linger reset{1, 0};
   setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -110,6 +118,7 @@ TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
 
 TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   PalUseVirtualClock(1000);
+  PalTraceCapture trace;
   server.SetNextFault(std::string("stall-header"));
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
@@ -118,6 +127,7 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   EXPECT_GE(elapsed, 60000u);
   EXPECT_LT(elapsed, 61000u);
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
+  EXPECT_TRUE(trace.contains(u"[ZorvComInstance] CBHttpEvent_OnError() TIME OUT \r\n"));
 
   // The peer closing afterwards brings nothing: the exchange is over.
   PalUseRealClock();
@@ -179,6 +189,27 @@ TEST_F(ComLibraryTest, NoNetworkIsMinusOneAloneAndNothingIsSent) {
   EXPECT_EQ(recorder.events, (Events{"error:-1"}));
   PumpFor(30);
   EXPECT_EQ(server.requests().size(), 0u);
+}
+
+TEST_F(ComLibraryTest, AProxyCarriesTheRequestUntilItIsCleared) {
+  RefusingPort origin;
+  Describe(DeliveryUrl("aid=A_ME_001", origin.port()));
+  ASSERT_EQ(api.HTTP_SetProxy(instance, "127.0.0.1", server.port()), 1);
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.Outline()[1].rfind("response:", 0), 0u);
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].requestLine, "GET /info/DeliveryAction.do?aid=A_ME_001 HTTP/1.1");
+  EXPECT_EQ(reqs[0].fields[0].second, "127.0.0.1:" + std::to_string(server.port()));
+
+  api.HTTP_ReleaseData(instance);
+  recorder.Clear();
+  EXPECT_EQ(api.HTTP_SetProxy(instance, "", 0), 1);
+  Describe(DeliveryUrl("aid=A_ME_001", origin.port()));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
 }
 
 }  // namespace

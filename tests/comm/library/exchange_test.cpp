@@ -3,6 +3,7 @@
 
 #include "com_library_fixture.h"
 #include "delivery/site.h"
+#include "pal/trace.h"
 
 namespace commtest {
 namespace {
@@ -116,8 +117,12 @@ TEST_F(ComLibraryTest, RequestGoesOutAsBuiltAndLeavesItsDumps) {
 }
 
 TEST_F(ComLibraryTest, SuccessIsProgressThenClosedThenResponse) {
+  PalTraceCapture trace;
   ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
   const int length = int(recorder.body.size());
+  const std::string digits = std::to_string(length);
+  EXPECT_TRUE(trace.contains(u"[Zorv] CBHttpEvent_OnResponse data len = " +
+                             std::u16string(digits.begin(), digits.end()) + u" \r\n"));
   // Header and body came in one read: one progress report, with equal values.
   EXPECT_EQ(recorder.events, (Events{"progress:" + std::to_string(length) + "/" + std::to_string(length),
                                      "closed", "response:" + std::to_string(length) + ":200"}));

@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -233,6 +235,38 @@ TEST_F(DeliveryServerTest, StalledConnectionsEndWhenTheServerStops) {
   close(fd);
   EXPECT_EQ(got.rfind("HTTP/1.1 200", 0), 0u);
   EXPECT_EQ(got.find("\r\n\r\n"), std::string::npos);  // only part of the header came
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeliveryServerProgramTest, ServesASiteUntilAskedToStop) {
+  std::string program = std::string(std::getenv("ZORV_BIN_DIR")) + "/zorv-delivery-server";
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execl(program.c_str(), program.c_str(), "--port", "0", "--site", SiteDir().c_str(), "--quiet",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string line;
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  close(out[0]);
+  const std::string prefix = "zorv-delivery-server: listening on 127.0.0.1:";
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  const uint16_t port = uint16_t(std::atoi(line.c_str() + prefix.size()));
+  EXPECT_EQ(Get(port, "/info/DeliveryAction.do?aid=A_ME_001").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -86,5 +86,11 @@ BOOL PalUpdateFdWatch(UINT id, short pollEvents);
 // After this returns, the call-back of this watch does not run again.
 BOOL PalUnwatchFd(UINT id);
 
+// Hands the calling thread's idle moments to a driver: when its loop (or a platform wait that
+// serves input, such as the long-press decision) has nothing to do at the current time, it calls
+// handler(ctx) instead of blocking or moving the virtual clock, then looks again. A test harness
+// uses it to take turns with the UI thread. Null removes it.
+void PalSetIdleHandler(void (*handler)(void* ctx), void* ctx);
+
 // Due time (on PalNowMs) of the calling thread's next timer; UINT64_MAX when it has none.
 uint64_t PalNextTimerDueMs();

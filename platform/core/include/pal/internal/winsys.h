@@ -53,20 +53,27 @@ WindowRecord* FindWindowLocked(HWND hwnd);
 std::shared_ptr<WindowRecord> FindWindowShared(HWND hwnd);
 // The desktop: its children are the top-level windows in z-order.
 HWND DesktopHandle();
+HWND DesktopHandleLocked();
 // Wakes the loop of the window's owner thread (any thread may call it).
 void WakeWindowThread(HWND hwnd);
 void WakeThread(DWORD threadId);
+// The same for a record already at hand; safe with the lock held.
+void WakeRecordThread(const WindowRecord& record);
 // Calls the window procedure on the current thread (no thread check), keeping the record alive.
 LRESULT CallWindowDirect(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 struct LoopHooks {
-  // Input stage of retrieval: the next input message for the calling thread.
-  BOOL (*peekInput)(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) = nullptr;
+  // Input stage of retrieval: the next input message for the calling thread. Returns 1 with
+  // *msg set, 0 when there is none, -1 when turning input into a message ran handlers (activation)
+  // so that retrieval must start over (their posted messages go first).
+  int (*peekInput)(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) = nullptr;
   // Paint stage: a WM_PAINT for a window of the calling thread that needs one.
   BOOL (*peekPaint)(MSG* msg, HWND filter, BOOL remove) = nullptr;
   // Called before the loop blocks. A display backend without a descriptor pumps its events here
   // and returns the longest the loop may then block (ms; -1 for no limit; 0 to look again at once).
   int (*beforeWait)() = nullptr;
+  // A further descriptor the idle loop waits on (the display's input), or -1.
+  int (*waitFd)() = nullptr;
   // DefWindowProc consults this first; TRUE means it handled the message and set *result.
   BOOL (*defWindowProc)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) = nullptr;
   // Lifecycle: after WM_CREATE succeeded and WS_VISIBLE was applied; before WM_DESTROY; after the
@@ -75,6 +82,12 @@ struct LoopHooks {
   void (*windowDestroying)(HWND hwnd) = nullptr;
   void (*windowDestroyed)(WindowRecord* record) = nullptr;
 };
+// Runs the messages other threads sent to the calling thread (for waits outside GetMessage).
+bool ProcessSentMessages();
+// How many messages from other threads wait for the given thread (tests use it to line up a send).
+size_t PendingSentCount(DWORD threadId);
+// The calling thread's idle handler (see PalSetIdleHandler), or null.
+bool RunIdleHandler();
 // Installs the window manager's hooks (once, at load).
 void SetLoopHooks(const LoopHooks& hooks);
 

@@ -1,0 +1,318 @@
+// Input: pen and key events from the display backend turned into window messages, hit testing,
+// the pen path and the long-press decision.
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "pal/clock.h"
+#include "wm_private.h"
+
+namespace wm {
+
+namespace {
+
+constexpr size_t kMaxRawEvents = 4096;  // a flood of moves beyond this is dropped
+constexpr size_t kMaxPathPoints = 1024;
+
+bool OwnsTopLevelLocked(DWORD tid) {
+  WindowRecord* desk = Rec(pal::DesktopHandleLocked());
+  if (!desk) return false;
+  for (HWND h : desk->children)
+    if (WindowRecord* r = Rec(h); r && r->threadId == tid) return true;
+  return false;
+}
+
+PalBackend* InputBackend() {
+  {
+    std::lock_guard<std::mutex> lk(Lock());
+    if (!OwnsTopLevelLocked(GetCurrentThreadId())) return nullptr;
+  }
+  PalBackend* b = PalCurrentBackend();
+  return b && b->IsOpen() ? b : nullptr;
+}
+
+// Takes everything the backend has into the raw queue.
+void PumpBackend() {
+  PalBackend* b = InputBackend();
+  if (!b) return;
+  PalInputEvent ev;
+  while (b->PollInput(&ev)) {
+    std::lock_guard<std::mutex> lk(Lock());
+    auto& raw = G().raw;
+    if (raw.size() >= kMaxRawEvents && ev.kind == PalInputKind::PenMove) continue;
+    raw.push_back(ev);
+  }
+}
+
+WindowRecord* WindowFromPointLocked(POINT pt) {
+  WindowRecord* desk = Rec(pal::DesktopHandleLocked());
+  if (!desk) return nullptr;
+  WindowRecord* found = nullptr;
+  const std::vector<HWND>* level = &desk->children;
+  for (;;) {
+    WindowRecord* hit = nullptr;
+    for (auto it = level->rbegin(); it != level->rend(); ++it) {  // topmost first
+      WindowRecord* c = Rec(*it);
+      if (c && (c->style & WS_VISIBLE) && Contains(ScreenRectLocked(c), pt)) {
+        hit = c;
+        break;
+      }
+    }
+    if (!hit) return found;
+    found = hit;
+    level = &hit->children;
+  }
+}
+
+// The window that takes a pen event at pt when nothing holds the capture.
+WindowRecord* PenTargetLocked(POINT pt) {
+  WindowRecord* r = WindowFromPointLocked(pt);
+  if (!r) return nullptr;
+  WindowRecord* root = RootLocked(r);
+  if (!root || (root->style & WS_DISABLED)) return nullptr;  // e.g. the owner of a modal dialog
+  while (r && (r->style & WS_DISABLED)) r = (r->style & WS_CHILD) ? Rec(r->parent) : nullptr;
+  return r;
+}
+
+LPARAM ClientPointParam(WindowRecord* r, POINT screen) {
+  RECT s = ScreenRectLocked(r);
+  long x = std::clamp<long>(long(screen.x) - s.left, SHRT_MIN, SHRT_MAX);
+  long y = std::clamp<long>(long(screen.y) - s.top, SHRT_MIN, SHRT_MAX);
+  return MAKELPARAM(WORD(SHORT(x)), WORD(SHORT(y)));
+}
+
+void AddPathPointLocked(POINT screen) {
+  auto& path = G().path;
+  if (path.size() >= kMaxPathPoints) path.erase(path.begin());
+  path.push_back(POINT{screen.x * 4, screen.y * 4});
+}
+
+struct Cooked {
+  bool have = false;
+  MSG msg{};
+  HWND activate = nullptr;
+  bool quitApp = false;
+};
+
+// Turns the next raw event into a message (lock held). Pen-downs choose their window now, so the
+// activation they cause comes before the message is delivered.
+Cooked CookLocked() {
+  Cooked out;
+  Global& g = G();
+  if (g.raw.empty()) return out;
+  PalInputEvent ev = g.raw.front();
+  g.raw.pop_front();
+  POINT pt{ev.x, ev.y};
+  WindowRecord* capture = Rec(g.capture);
+  MSG m{};
+  m.time = GetTickCount();
+  m.pt = pt;
+  switch (ev.kind) {
+    case PalInputKind::PenDown: {
+      g.penDown = true;
+      g.penDownAt = g.cursor = pt;
+      g.path.clear();
+      WindowRecord* t = capture ? capture : PenTargetLocked(pt);
+      if (!t) return out;
+      if (!capture) {
+        WindowRecord* root = RootLocked(t);
+        if (root && root->hwnd != g.active && IsTopLevel(root)) out.activate = root->hwnd;
+      }
+      m.hwnd = t->hwnd;
+      m.message = WM_LBUTTONDOWN;
+      m.wParam = MK_LBUTTON;
+      m.lParam = ClientPointParam(t, pt);
+      break;
+    }
+    case PalInputKind::PenMove: {
+      g.cursor = pt;
+      if (!g.penDown) return out;
+      AddPathPointLocked(pt);
+      // One pending move: later moves already queued replace its point (each stays in the path).
+      while (!g.raw.empty() && g.raw.front().kind == PalInputKind::PenMove) {
+        pt = POINT{g.raw.front().x, g.raw.front().y};
+        g.raw.pop_front();
+        g.cursor = pt;
+        AddPathPointLocked(pt);
+      }
+      m.pt = pt;
+      WindowRecord* t = capture ? capture : PenTargetLocked(pt);
+      if (!t) return out;
+      m.hwnd = t->hwnd;
+      m.message = WM_MOUSEMOVE;
+      m.wParam = MK_LBUTTON;
+      m.lParam = ClientPointParam(t, pt);
+      break;
+    }
+    case PalInputKind::PenUp: {
+      g.penDown = false;
+      g.cursor = pt;
+      WindowRecord* t = capture ? capture : PenTargetLocked(pt);
+      if (!t) return out;
+      m.hwnd = t->hwnd;
+      m.message = WM_LBUTTONUP;
+      m.wParam = 0;
+      m.lParam = ClientPointParam(t, pt);
+      break;
+    }
+    case PalInputKind::KeyDown:
+    case PalInputKind::KeyUp: {
+      WindowRecord* t = Rec(g.focus);
+      if (!t) t = Rec(g.active);
+      if (!t) return out;
+      WindowRecord* root = RootLocked(t);
+      if (root && (root->style & WS_DISABLED)) return out;
+      bool up = ev.kind == PalInputKind::KeyUp;
+      m.hwnd = t->hwnd;
+      m.message = up ? WM_KEYUP : WM_KEYDOWN;
+      m.wParam = ev.vk;
+      m.lParam = up ? LPARAM(0xC0000001u) : 1;
+      m.pt = g.cursor;
+      break;
+    }
+    case PalInputKind::Quit: {
+      // Closing the display is the application's minimise: its root window hears WM_SIZE.
+      WindowRecord* t = Rec(g.active);
+      while (t && Rec(t->owner)) t = Rec(t->owner);
+      if (!t) {
+        if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
+          for (HWND h : desk->children)
+            if (WindowRecord* c = Rec(h); c && c->threadId == GetCurrentThreadId()) {
+              t = c;
+              break;
+            }
+      }
+      if (!t) {
+        out.quitApp = true;
+        return out;
+      }
+      m.hwnd = t->hwnd;
+      m.message = WM_SIZE;
+      m.wParam = SIZE_MINIMIZED;
+      m.lParam = 0;
+      m.pt = g.cursor;
+      break;
+    }
+  }
+  out.have = true;
+  out.msg = m;
+  return out;
+}
+
+bool MatchesLocked(const MSG& m, HWND filter, UINT msgMin, UINT msgMax) {
+  if ((msgMin || msgMax) && (m.message < msgMin || m.message > msgMax)) return false;
+  if (!filter) return true;
+  for (WindowRecord* w = Rec(m.hwnd); w; w = (w->style & WS_CHILD) ? Rec(w->parent) : nullptr)
+    if (w->hwnd == filter) return true;
+  return false;
+}
+
+}  // namespace
+
+int PeekInput(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) {
+  PumpBackend();
+  for (;;) {
+    Cooked c;
+    {
+      std::lock_guard<std::mutex> lk(Lock());
+      Global& g = G();
+      if (!g.cooked.empty()) {
+        if (!MatchesLocked(g.cooked.front(), filter, msgMin, msgMax)) return 0;
+        *msg = g.cooked.front();
+        if (remove) g.cooked.pop_front();
+        return 1;
+      }
+      if (g.raw.empty() || !OwnsTopLevelLocked(GetCurrentThreadId())) return 0;
+      c = CookLocked();
+      if (c.have) g.cooked.push_back(c.msg);
+    }
+    if (c.quitApp) {
+      PostQuitMessage(0);
+      return -1;
+    }
+    if (c.activate) {
+      // WM_ACTIVATE handlers run now; what they post is handled before the pen-down.
+      Activate(c.activate, WA_CLICKACTIVE);
+      return -1;
+    }
+  }
+}
+
+int BeforeWait() {
+  PumpBackend();
+  std::lock_guard<std::mutex> lk(Lock());
+  return G().raw.empty() && G().cooked.empty() ? -1 : 0;
+}
+
+int WaitFd() {
+  PalBackend* b = InputBackend();
+  return b ? b->InputFd() : -1;
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+HWND WindowFromPoint(POINT point) {
+  std::lock_guard<std::mutex> lk(Lock());
+  WindowRecord* r = WindowFromPointLocked(point);
+  return r ? r->hwnd : nullptr;
+}
+
+BOOL GetMouseMovePoints(LPPOINT points, UINT capacity, UINT* retrieved) {
+  std::lock_guard<std::mutex> lk(Lock());
+  auto& path = G().path;
+  if (retrieved) *retrieved = 0;
+  if (!points || capacity == 0 || path.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  size_t n = std::min<size_t>(capacity, path.size());
+  std::copy(path.end() - ptrdiff_t(n), path.end(), points);  // the newest ones
+  path.clear();
+  if (retrieved) *retrieved = UINT(n);
+  return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT point) {
+  if (!point) return FALSE;
+  std::lock_guard<std::mutex> lk(Lock());
+  *point = G().cursor;
+  return TRUE;
+}
+
+BOOL PalRecognizeTapHold(HWND hwnd, POINT point) {
+  POINT origin = point;
+  if (hwnd && !ClientToScreen(hwnd, &origin)) return FALSE;
+  const uint64_t deadline = PalNowMs() + kPalTapHoldMs;
+  for (;;) {
+    pal::ProcessSentMessages();
+    PumpBackend();
+    {
+      std::lock_guard<std::mutex> lk(Lock());
+      Global& g = G();
+      if (!g.penDown) return FALSE;
+      // Look ahead without taking anything: the events stay for normal delivery.
+      for (const PalInputEvent& ev : g.raw) {
+        if (ev.kind == PalInputKind::PenUp || ev.kind == PalInputKind::PenDown) return FALSE;
+        if (ev.kind == PalInputKind::PenMove &&
+            (std::abs(ev.x - origin.x) > kPalTapHoldTolerancePx || std::abs(ev.y - origin.y) > kPalTapHoldTolerancePx))
+          return FALSE;
+      }
+    }
+    uint64_t now = PalNowMs();
+    if (now >= deadline) return TRUE;
+    if (pal::RunIdleHandler()) continue;
+    if (PalIsVirtualClock()) {
+      PalAdvanceClock(deadline - now);  // nothing else can arrive: the pen stayed still
+      continue;
+    }
+    // Real time: wait for input, looking at sends from other threads every so often.
+    int timeout = int(std::min<uint64_t>(deadline - now, 20));
+    PalBackend* b = InputBackend();
+    int fd = b ? b->InputFd() : -1;
+    pollfd p{fd, POLLIN, 0};
+    poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, timeout);
+  }
+}

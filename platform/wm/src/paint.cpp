@@ -1,0 +1,323 @@
+// Invalidation, WM_PAINT generation, window DCs, default painting and the composition of the
+// screen from the windows' surfaces.
+#include <algorithm>
+#include <cstring>
+
+#include "wm_private.h"
+
+namespace wm {
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
+bool OwnsTopLevelLocked(DWORD tid) {
+  WindowRecord* desk = Rec(pal::DesktopHandleLocked());
+  if (!desk) return false;
+  for (HWND h : desk->children)
+    if (WindowRecord* r = Rec(h); r && r->threadId == tid) return true;
+  return false;
+}
+
+bool InFilterLocked(WindowRecord* r, HWND filter) {
+  if (!filter) return true;
+  for (WindowRecord* w = r; w; w = (w->style & WS_CHILD) ? Rec(w->parent) : nullptr)
+    if (w->hwnd == filter) return true;
+  return false;
+}
+
+// Depth first, parent before children, topmost first: the first visible window of this thread
+// that has something to paint.
+WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
+  if (!(r->style & WS_VISIBLE)) return nullptr;
+  if (r->threadId == tid && r->wm && !IsEmpty(State(*r).update) && InFilterLocked(r, filter)) return r;
+  for (auto it = r->children.rbegin(); it != r->children.rend(); ++it)
+    if (WindowRecord* c = Rec(*it))
+      if (WindowRecord* f = FindPaintLocked(c, tid, filter)) return f;
+  return nullptr;
+}
+
+void ComposeLocked(WindowRecord* r, const RECT& clip, PalSurface& screen) {
+  if (!(r->style & WS_VISIBLE)) return;
+  RECT sr = ScreenRectLocked(r);
+  RECT vis = Intersect(sr, clip);
+  if (IsEmpty(vis)) return;
+  PalSurfaceRef surf = SurfaceLocked(r);
+  if (surf) {
+    std::lock_guard<std::mutex> sl(surf->mutex());
+    RECT src = Intersect(vis, RECT{sr.left, sr.top, sr.left + surf->width(), sr.top + surf->height()});
+    for (LONG y = src.top; y < src.bottom; ++y) {
+      const uint32_t* from = surf->row(int(y - sr.top)) + (src.left - sr.left);
+      uint32_t* to = screen.row(int(y)) + src.left;
+      for (LONG x = src.left; x < src.right; ++x) *to++ = *from++ | 0xFF000000u;
+    }
+  }
+  for (HWND h : r->children)  // bottom first
+    if (WindowRecord* c = Rec(h)) ComposeLocked(c, vis, screen);
+}
+
+PalSurfaceRef ComposeLocked() {
+  Global& g = G();
+  if (!g.screen || g.screen->width() != g.screenWidth || g.screen->height() != g.screenHeight)
+    g.screen = PalCreateSurface(g.screenWidth, g.screenHeight, kBlack);
+  if (!g.screen) return nullptr;
+  if (!g.screenDirty) return g.screen;
+  {
+    std::lock_guard<std::mutex> sl(g.screen->mutex());
+    std::fill(g.screen->pixels(), g.screen->pixels() + size_t(g.screenWidth) * size_t(g.screenHeight), kBlack);
+  }
+  RECT all{0, 0, g.screenWidth, g.screenHeight};
+  if (WindowRecord* desk = Rec(pal::DesktopHandleLocked())) {
+    std::lock_guard<std::mutex> sl(g.screen->mutex());
+    for (HWND h : desk->children)
+      if (WindowRecord* t = Rec(h)) ComposeLocked(t, all, *g.screen);
+  }
+  g.screenDirty = false;
+  return g.screen;
+}
+
+}  // namespace
+
+PalSurfaceRef SurfaceLocked(WindowRecord* r) {
+  if (!r || r->messageOnly) return nullptr;
+  WinState& s = State(*r);
+  int w = std::max<LONG>(1, r->rect.right - r->rect.left);
+  int h = std::max<LONG>(1, r->rect.bottom - r->rect.top);
+  if (!s.surface) {
+    s.surface = PalCreateSurface(w, h, kBlack);
+  } else if (s.surface->width() != w || s.surface->height() != h) {
+    if (w <= kPalMaxSurfaceSide && h <= kPalMaxSurfaceSide && int64_t(w) * h <= kPalMaxSurfacePixels)
+      s.surface->Resize(w, h, kBlack);
+  }
+  return s.surface;
+}
+
+void InvalidateLocked(WindowRecord* r, const RECT* rect, bool erase) {
+  if (!r || r->messageOnly) return;
+  RECT client{0, 0, r->rect.right - r->rect.left, r->rect.bottom - r->rect.top};
+  RECT area = rect ? Intersect(*rect, client) : client;
+  if (IsEmpty(area)) return;
+  WinState& s = State(*r);
+  s.update = Union(s.update, area);
+  s.erase = s.erase || erase;
+  pal::WakeRecordThread(*r);
+}
+
+void InvalidateTreeLocked(WindowRecord* r) {
+  InvalidateLocked(r, nullptr, true);
+  for (HWND h : r->children)
+    if (WindowRecord* c = Rec(h)) InvalidateTreeLocked(c);
+}
+
+void ComposeAndPresent() {
+  PalSurfaceRef screen;
+  {
+    std::lock_guard<std::mutex> lk(Lock());
+    if (!G().screenDirty) return;
+    screen = ComposeLocked();
+  }
+  PalBackend* b = PalCurrentBackend();
+  if (screen && b && b->IsOpen() && b->Width() == screen->width() && b->Height() == screen->height()) {
+    std::lock_guard<std::mutex> sl(screen->mutex());
+    b->Present(screen->pixels(), screen->width(), screen->height(), screen->width());
+  }
+}
+
+BOOL PeekPaint(MSG* msg, HWND filter, BOOL) {
+  DWORD tid = GetCurrentThreadId();
+  bool present = false;
+  {
+    std::lock_guard<std::mutex> lk(Lock());
+    if (WindowRecord* desk = Rec(pal::DesktopHandleLocked())) {
+      for (auto it = desk->children.rbegin(); it != desk->children.rend(); ++it) {
+        WindowRecord* t = Rec(*it);
+        if (!t) continue;
+        if (WindowRecord* r = FindPaintLocked(t, tid, filter)) {
+          *msg = MSG{};
+          msg->hwnd = r->hwnd;
+          msg->message = WM_PAINT;
+          msg->time = GetTickCount();
+          return TRUE;
+        }
+      }
+    }
+    // Every window of this thread is painted: show the result.
+    present = G().screenDirty && OwnsTopLevelLocked(tid);
+  }
+  if (present) ComposeAndPresent();
+  return FALSE;
+}
+
+BOOL DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+      *result = 0;
+      return TRUE;
+    }
+    case WM_ERASEBKGND: {
+      WCHAR cls[256];
+      WNDCLASS wc{};
+      *result = 0;
+      if (GetClassName(hwnd, cls, 256) > 0 && GetClassInfo(nullptr, cls, &wc) &&
+          reinterpret_cast<uintptr_t>(wc.hbrBackground) > 0x100) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, wc.hbrBackground);
+        *result = 1;
+      }
+      return TRUE;
+    }
+    case WM_ACTIVATE: {
+      // An activated window takes the keyboard focus unless one of its own windows has it.
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        HWND f = GetFocus();
+        if (f != hwnd && !IsChild(hwnd, f)) SetFocus(hwnd);
+      }
+      *result = 0;
+      return TRUE;
+    }
+    default:
+      (void)lParam;
+      return FALSE;
+  }
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  std::lock_guard<std::mutex> lk(Lock());
+  if (!hwnd) {
+    if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
+      for (HWND h : desk->children)
+        if (WindowRecord* t = Rec(h)) InvalidateTreeLocked(t);
+    return TRUE;
+  }
+  WindowRecord* r = Rec(hwnd);
+  if (!r) return FALSE;
+  InvalidateLocked(r, rect, erase != FALSE);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  std::lock_guard<std::mutex> lk(Lock());
+  WindowRecord* r = Rec(hwnd);
+  if (!r) return FALSE;
+  WinState& s = State(*r);
+  RECT& u = s.update;
+  if (!rect) {
+    u = RECT{};
+    s.erase = false;
+    return TRUE;
+  }
+  RECT v = *rect;
+  bool coversX = v.left <= u.left && v.right >= u.right;
+  bool coversY = v.top <= u.top && v.bottom >= u.bottom;
+  if (coversX && coversY) {
+    u = RECT{};
+    s.erase = false;
+  } else if (coversX && v.top <= u.top && v.bottom > u.top) {
+    u.top = v.bottom;  // the top band is done
+  } else if (coversX && v.bottom >= u.bottom && v.top < u.bottom) {
+    u.bottom = v.top;
+  } else if (coversY && v.left <= u.left && v.right > u.left) {
+    u.left = v.right;
+  } else if (coversY && v.right >= u.right && v.left < u.right) {
+    u.right = v.left;
+  }
+  // Anything else leaves a region that is not a rectangle: keep the whole bounding box.
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+  std::lock_guard<std::mutex> lk(Lock());
+  WindowRecord* r = Rec(hwnd);
+  if (!r || r->messageOnly) return FALSE;
+  RECT u = State(*r).update;
+  if (rect) *rect = u;
+  return IsEmpty(u) ? FALSE : TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  bool paint;
+  {
+    std::lock_guard<std::mutex> lk(Lock());
+    WindowRecord* r = Rec(hwnd);
+    if (!r) return FALSE;
+    if (r->threadId != GetCurrentThreadId()) {
+      pal::WakeRecordThread(*r);  // the owner paints
+      return TRUE;
+    }
+    paint = IsVisibleLocked(r) && r->wm && !IsEmpty(State(*r).update);
+  }
+  if (paint) SendMessage(hwnd, WM_PAINT, 0, 0);
+  ComposeAndPresent();
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  if (!ps) return nullptr;
+  PalSurfaceRef surface;
+  RECT rc;
+  bool erase;
+  {
+    std::lock_guard<std::mutex> lk(Lock());
+    WindowRecord* r = Rec(hwnd);
+    if (!r || r->messageOnly) return nullptr;
+    surface = SurfaceLocked(r);
+    WinState& s = State(*r);
+    rc = s.update;
+    erase = s.erase;
+    s.update = RECT{};
+    s.erase = false;
+  }
+  HDC dc = PalCreateSurfaceDC(surface);
+  if (!dc) return nullptr;
+  PalSetClipRect(dc, &rc);
+  std::memset(ps, 0, sizeof *ps);
+  ps->hdc = dc;
+  ps->rcPaint = rc;
+  ps->fErase = erase ? (SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0) : FALSE;
+  return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps || !ps->hdc) return FALSE;
+  DeleteDC(ps->hdc);
+  std::lock_guard<std::mutex> lk(Lock());
+  if (IsVisibleLocked(Rec(hwnd))) G().screenDirty = true;
+  return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  PalSurfaceRef surface;
+  {
+    std::lock_guard<std::mutex> lk(Lock());
+    if (!hwnd) {
+      surface = ComposeLocked();
+    } else {
+      WindowRecord* r = Rec(hwnd);
+      if (!r || r->messageOnly) return nullptr;
+      surface = SurfaceLocked(r);
+    }
+  }
+  return PalCreateSurfaceDC(surface);
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+  if (!dc) return 0;
+  DeleteDC(dc);
+  std::lock_guard<std::mutex> lk(Lock());
+  if (!hwnd || IsVisibleLocked(Rec(hwnd))) G().screenDirty = true;
+  return 1;
+}
+
+PalSurfaceRef PalGetScreenSurface() {
+  std::lock_guard<std::mutex> lk(Lock());
+  return ComposeLocked();
+}

@@ -1,0 +1,77 @@
+// State of the window manager shared by its parts. Guarded by the window lock (pal::WindowLock);
+// never held while a window procedure runs.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "pal/backend.h"
+#include "pal/gdi.h"
+#include "pal/internal/winsys.h"
+#include "pal/wm.h"
+
+namespace wm {
+
+using pal::WindowRecord;
+
+struct WinState : pal::WmWindowState {
+  PalSurfaceRef surface;
+  RECT update{};  // client coordinates; empty when nothing to paint
+  bool erase = false;
+  bool dialogEnded = false;
+  INT_PTR dialogResult = 0;
+};
+
+struct Global {
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  HWND active = nullptr;
+  int screenWidth = 480;
+  int screenHeight = 800;
+  bool screenDirty = true;
+  PalSurfaceRef screen;
+  PalDisplayModeCalls modeCalls{0, 0};
+  // Input
+  std::deque<PalInputEvent> raw;  // taken from the backend, not yet turned into messages
+  std::deque<MSG> cooked;         // turned into messages, not yet retrieved
+  bool penDown = false;
+  POINT penDownAt{};  // screen
+  POINT cursor{};     // screen
+  std::vector<POINT> path;  // screen x4
+};
+
+Global& G();  // lock held
+std::mutex& Lock();
+
+// With the lock held.
+WindowRecord* Rec(HWND hwnd);
+WinState& State(WindowRecord& r);
+bool IsVisibleLocked(WindowRecord* r);
+bool IsTopLevel(const WindowRecord* r);
+WindowRecord* RootLocked(WindowRecord* r);  // the top-level window of r
+RECT ScreenRectLocked(WindowRecord* r);
+void InvalidateLocked(WindowRecord* r, const RECT* rect, bool erase);
+void InvalidateTreeLocked(WindowRecord* r);
+bool IsEmpty(const RECT& r);
+RECT Intersect(const RECT& a, const RECT& b);
+RECT Union(const RECT& a, const RECT& b);
+bool Contains(const RECT& r, POINT p);
+// Keeps the surface the size of the window; returns it (never null for a real window).
+PalSurfaceRef SurfaceLocked(WindowRecord* r);
+
+// Without the lock.
+void Activate(HWND newActive, UINT state);
+void ComposeAndPresent();
+
+// Hook entry points.
+int PeekInput(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove);
+BOOL PeekPaint(MSG* msg, HWND filter, BOOL remove);
+int BeforeWait();
+int WaitFd();
+BOOL DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+void OnCreated(HWND hwnd);
+void OnDestroying(HWND hwnd);
+void OnDestroyed(WindowRecord* record);
+
+}  // namespace wm
