@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "pal/loop.h"
@@ -278,10 +279,22 @@ int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags) {
   return int(k);
 }
 
+namespace {
+std::atomic<int> g_simulatedSendFailures{0};
+}  // namespace
+
+void PalSocketSimulateSendFailures(int count) { g_simulatedSendFailures = count > 0 ? count : 0; }
+
 int CAsyncSocket::Send(const void* lpBuf, int nBufLen, int nFlags) {
   if (m_hSocket == INVALID_SOCKET) {
     WSASetLastError(WSAENOTSOCK);
     return SOCKET_ERROR;
+  }
+  for (int left = g_simulatedSendFailures; left > 0;) {
+    if (g_simulatedSendFailures.compare_exchange_weak(left, left - 1)) {
+      WSASetLastError(WSAECONNRESET);
+      return SOCKET_ERROR;
+    }
   }
   if (nBufLen < 0) {
     WSASetLastError(WSAEINVAL);

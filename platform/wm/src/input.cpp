@@ -158,8 +158,11 @@ Cooked CookLocked() {
     }
     case PalInputKind::KeyDown:
     case PalInputKind::KeyUp: {
+      // The focus window when it lies in the active window (a dialog that skipped the default
+      // activation keeps the focus where it was), else the active window itself.
       WindowRecord* t = Rec(g.focus);
-      if (!t) t = Rec(g.active);
+      WindowRecord* active = Rec(g.active);
+      if (!t || (active && RootLocked(t) != active)) t = active;
       if (!t) return out;
       WindowRecord* root = RootLocked(t);
       if (root && (root->style & WS_DISABLED)) return out;
@@ -217,13 +220,15 @@ int PeekInput(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) {
     {
       std::lock_guard<std::mutex> lk(Lock());
       Global& g = G();
+      // Input belongs to the thread of the windows on the screen, never to a worker's loop.
+      if (!OwnsTopLevelLocked(GetCurrentThreadId())) return 0;
       if (!g.cooked.empty()) {
         if (!MatchesLocked(g.cooked.front(), filter, msgMin, msgMax)) return 0;
         *msg = g.cooked.front();
         if (remove) g.cooked.pop_front();
         return 1;
       }
-      if (g.raw.empty() || !OwnsTopLevelLocked(GetCurrentThreadId())) return 0;
+      if (g.raw.empty()) return 0;
       c = CookLocked();
       if (c.have) g.cooked.push_back(c.msg);
     }
@@ -273,6 +278,16 @@ BOOL GetMouseMovePoints(LPPOINT points, UINT capacity, UINT* retrieved) {
   path.clear();
   if (retrieved) *retrieved = UINT(n);
   return TRUE;
+}
+
+void PalResetInput() {
+  std::lock_guard<std::mutex> lk(Lock());
+  Global& g = G();
+  g.raw.clear();
+  g.cooked.clear();
+  g.path.clear();
+  g.penDown = false;
+  g.capture = nullptr;
 }
 
 BOOL GetCursorPos(LPPOINT point) {

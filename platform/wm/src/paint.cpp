@@ -117,7 +117,13 @@ void ComposeAndPresent() {
     screen = ComposeLocked();
   }
   PalBackend* b = PalCurrentBackend();
-  if (screen && b && b->IsOpen() && b->Width() == screen->width() && b->Height() == screen->height()) {
+  if (!screen || !b || !b->IsOpen()) return;
+  if (b->Width() != screen->width() || b->Height() != screen->height()) {
+    // The display mode changed: the display follows it.
+    b->Close();
+    if (!b->Open(screen->width(), screen->height())) return;
+  }
+  {
     std::lock_guard<std::mutex> sl(screen->mutex());
     b->Present(screen->pixels(), screen->width(), screen->height(), screen->width());
   }

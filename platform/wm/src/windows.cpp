@@ -201,6 +201,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   bool sized = false, moved = false, activate = false, passActivation = false;
   HWND next = nullptr;
   int w = 0, h = 0;
+  LONG newLeft = 0, newTop = 0;
   {
     std::lock_guard<std::mutex> lk(Lock());
     WindowRecord* r = Rec(hwnd);
@@ -221,6 +222,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     moved = nr.left != old.left || nr.top != old.top;
     sized = (nr.right - nr.left) != (old.right - old.left) || (nr.bottom - nr.top) != (old.bottom - old.top);
     r->rect = nr;
+    newLeft = nr.left;
+    newTop = nr.top;
     w = nr.right - nr.left;
     h = nr.bottom - nr.top;
     if (!(flags & SWP_NOZORDER) && insertAfter != hwnd) ReorderLocked(r, insertAfter);
@@ -239,7 +242,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     activate = visible && IsTopLevel(r) && !(flags & SWP_NOACTIVATE) && !(r->exStyle & WS_EX_NOACTIVATE);
   }
   if (passActivation) Activate(next, WA_ACTIVE);
-  if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(0, 0));
+  if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(SHORT(newLeft)), WORD(SHORT(newTop))));
   if (sized) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
   if (activate) Activate(hwnd, WA_ACTIVE);
   return TRUE;

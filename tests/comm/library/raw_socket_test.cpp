@@ -1,5 +1,9 @@
 // The raw-socket road of the exports: create, connect, select, write and read on the
 // notifications, close.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -84,6 +88,26 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   // A digit-first host that is no dotted quad, and one that is too long for one.
   EXPECT_EQ(api.SOCKET_Connect(instance, "1.2.3", server.port()), -1);
   EXPECT_EQ(api.SOCKET_Connect(instance, std::string(40, '1').c_str(), server.port()), -1);
+  // A connect that fails later is reported with the identifier given at creation.
+  int holder = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a);  // bound, not listening: refuses
+  socklen_t len = sizeof a;
+  getsockname(holder, reinterpret_cast<sockaddr*>(&a), &len);
+  int r = api.SOCKET_Connect(instance, "127.0.0.1", ntohs(a.sin_port));
+  if (r == -2) {
+    api.SOCKET_SelectSocket(instance, 1 | 8);
+    ASSERT_TRUE(PumpUntil([&] { return !sink.events.empty(); }));
+    PumpFor(20);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"connect:-1:3"}));
+  } else {
+    EXPECT_EQ(r, -1);
+  }
+  close(holder);
+  sink.events.clear();
+
   SetStateValue(u"WiFi", 0);
   PalConnMgrBehaviour b;
   b.mapResult = E_FAIL;

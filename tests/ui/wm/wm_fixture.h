@@ -96,6 +96,7 @@ class WmTest : public ::testing::Test {
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
     PalInstallBackend(nullptr);
+    PalResetInput();
     PalUseRealClock();
     current = nullptr;
   }

@@ -80,3 +80,7 @@ class CAsyncSocket : public CObject {
   bool m_bCloseReported = false;
   bool m_bReceiveShut = false;
 };
+
+// Test seam: the next `count` sends on any socket fail as if the connection had been reset
+// (SOCKET_ERROR, WSAECONNRESET), so a sender's failure road can be driven; 0 turns it off.
+void PalSocketSimulateSendFailures(int count);

@@ -15,8 +15,8 @@
 //   window gets it). Pen points are client coordinates, signed (negative or beyond the window
 //   under capture). Moves are delivered only while the pen is down, one pending move at a time.
 //   A pen-down activates its top-level window first, and messages posted by the WM_ACTIVATE
-//   handlers are handled before the pen-down itself. Keys go to the focus window, else to the
-//   active window.
+//   handlers are handled before the pen-down itself. Keys go to the focus window when it lies in
+//   the active window, else to the active window.
 // - WM_ACTIVATE and WM_SETTINGCHANGE go to top-level windows only.
 //
 // Display backends
@@ -220,5 +220,7 @@ struct PalDisplayModeCalls {
 PalDisplayModeCalls PalGetDisplayModeCalls();
 // Another application comes to the front: the active window gets WM_ACTIVATE(WA_INACTIVE, NULL).
 void PalActivateForeign();
+// Forgets queued input, the pen path, the pen state and the capture (between tests).
+void PalResetInput();
 // The composed screen (width x height of the display), composed now if anything changed.
 PalSurfaceRef PalGetScreenSurface();

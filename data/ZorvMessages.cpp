@@ -1,0 +1,3 @@
+#include "ZorvMessages.h"
+
+void ZtFreeMessageText(LPARAM text) { delete[] reinterpret_cast<WCHAR*>(text); }
