@@ -60,7 +60,9 @@ class FaultTable : public ::testing::Test {
 
   // The outcome of one request: "page <aid>" or "message <code>".
   std::string Request(const char16_t* query, const std::string& fault = "") {
-    if (!fault.empty()) EXPECT_TRUE(server.SetNextFault(fault)) << fault;
+    if (!fault.empty()) {
+      EXPECT_TRUE(server.SetNextFault(fault)) << fault;
+    }
     owner.events.clear();
     dm->RequestToServer(query);
     if (!owner.WaitForOutcome()) return "no outcome";
@@ -71,6 +73,13 @@ class FaultTable : public ::testing::Test {
       return "page " + std::string(last.text.begin(), last.text.end());
     }
     return "message " + std::to_string(last.code);
+  }
+
+  // Descriptors open once the server has closed its side of every connection so far (its
+  // sockets live in this process too).
+  int SettledDescriptors() {
+    EXPECT_TRUE(server.WaitForFinishedConnections(server.requests().size(), 10000));
+    return OpenDescriptors();
   }
 
   // Every file below the device root outside the picture folder.
@@ -153,7 +162,7 @@ TEST_F(FaultTable, EveryFaultThenANormalPage) {
   // them); what is there after it is the baseline.
   ASSERT_EQ(Request(normal), page);
   const std::set<std::string> files = FilesOutsidePictures();
-  const int descriptors = OpenDescriptors();
+  const int descriptors = SettledDescriptors();
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -164,7 +173,7 @@ TEST_F(FaultTable, EveryFaultThenANormalPage) {
     ExpectOnlyShownPictures();
     EXPECT_EQ(dm->GetTemporaryFiles().size(), 3u);
     EXPECT_EQ(FilesOutsidePictures(), files);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(SettledDescriptors(), descriptors);
   }
 }
 
