@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "com_library_fixture.h"
@@ -210,6 +211,40 @@ TEST_F(ComLibraryTest, AProxyCarriesTheRequestUntilItIsCleared) {
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
   ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
   EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
+}
+
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(ComLibraryTest, ManyExchangesOfEveryOutcomeLeaveNoDescriptorBehind) {
+  // One exchange first: the loop makes its own descriptors when it is first used.
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  ASSERT_TRUE(server.WaitForFinishedConnections(1, 10000));
+  const size_t before = OpenDescriptors();
+  size_t exchanges = 1;
+  const char* faults[] = {"none", "close-early", "garbage", "stall-header"};
+  for (int round = 0; round < 5; ++round) {
+    for (const char* fault : faults) {
+      const bool timesOut = std::string(fault) == "stall-header";
+      if (timesOut) PalUseVirtualClock(0);
+      recorder.Clear();
+      api.HTTP_ReleaseData(instance);
+      server.SetNextFault(std::string(fault));
+      ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1) << fault;
+      EXPECT_EQ(recorder.outcomes, 1) << fault;
+      if (timesOut) PalUseRealClock();
+      ++exchanges;
+    }
+  }
+  ASSERT_TRUE(server.WaitForFinishedConnections(exchanges, 10000));
+  PumpFor(20);
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

@@ -311,3 +311,32 @@ TEST_F(Loop, AWaitingLoopWakesForAWatchedDescriptorBeforeItsTimerUnderTheRealClo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoopTimers, APeriodicEventRepeatsUntilKilledFromItsOwnCallBack) {
+  PalUseVirtualClock(0);
+  static std::vector<uint64_t> s_at;
+  static UINT s_id;
+  s_at.clear();
+  s_id = timeSetEvent(
+      50, 0,
+      [](UINT id, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+        s_at.push_back(PalNowMs());
+        if (s_at.size() == 3) {
+          EXPECT_EQ(timeKillEvent(id), MMRESULT(TIMERR_NOERROR));
+        }
+      },
+      0, TIME_PERIODIC);
+  ASSERT_NE(s_id, 0u);
+  for (int i = 0; i < 10; ++i) {
+    PalAdvanceClock(50);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  EXPECT_EQ(s_at, (std::vector<uint64_t>{50, 100, 150}));
+  EXPECT_EQ(PalNextTimerDueMs(), UINT64_MAX);
+  PalUseRealClock();
+}
+
+}  // namespace

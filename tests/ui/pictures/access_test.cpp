@@ -88,6 +88,26 @@ TEST(ProcessState, StartsIdleWithNoPageAndNoLibrary) {
   EXPECT_EQ(g_pImageLibrary, nullptr);
 }
 
+// The program finds pictures with the platform's resource look-up: identifier and type "GIF".
+TEST(PictureLibraryModule, FoundByIdentifierAndTypeGif) {
+  HMODULE module = LoadLibrary(u"ZorvTesraImage.dll");
+  ASSERT_NE(module, nullptr);
+  auto bytes = [&](UINT id, LPCWSTR type) -> const uint8_t* {
+    HRSRC res = FindResource(module, MAKEINTRESOURCE(id), type);
+    if (!res || SizeofResource(module, res) < 4) return nullptr;
+    return static_cast<const uint8_t*>(LockResource(LoadResource(module, res)));
+  };
+  const uint8_t* jpeg = bytes(60101, u"GIF");
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_TRUE(jpeg[0] == 0xFF && jpeg[1] == 0xD8);
+  const uint8_t* png = bytes(40000, u"GIF");
+  ASSERT_NE(png, nullptr);
+  EXPECT_TRUE(png[0] == 0x89 && png[1] == 'P' && png[2] == 'N' && png[3] == 'G');
+  EXPECT_EQ(bytes(30015, u"GIF"), nullptr);
+  EXPECT_EQ(bytes(60101, u"JPEG"), nullptr);
+  FreeLibrary(module);
+}
+
 TEST_F(PictureAccess, SizesOfPresentAndMissingPictures) {
   struct Case {
     UINT id;

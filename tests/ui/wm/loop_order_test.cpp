@@ -104,3 +104,23 @@ TEST_F(WmTest, TheScreenIsComposedInZOrderWithChildrenClippedToTheirParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another thread only marks the window; the owner's waiting loop wakes and paints it.
+TEST_F(WmTest, AnInvalidationFromAnotherThreadWakesTheOwnerWhichPaints) {
+  HWND w = Make("w", nullptr, {0, 0, 100, 100}, RGB(1, 2, 3));
+  Pump();
+  log.clear();
+  std::thread t([w] { InvalidateRect(w, nullptr, FALSE); });
+  MSG m;
+  ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);  // blocks until the invalidation arrives
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(m.message, UINT(WM_PAINT));
+  DispatchMessage(&m);
+  t.join();
+  Pump();
+  EXPECT_EQ(Trace({WM_PAINT}), (std::vector<std::string>{"w:paint"}));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "pal/module.h"
 #include "pal/picture.h"
+#include "pal/wm.h"
 
 // There is no task bar, input panel or menu bar on this platform: the window manager shows every
 // top-level window full screen already, so the state operations only accept their arguments.
@@ -15,6 +16,11 @@ BOOL Shell_FullScreen(HWND, DWORD) { return TRUE; }
 BOOL Shell_WindowState(HWND, DWORD) { return TRUE; }
 
 HWND Shell_FindMenuBar(HWND) { return nullptr; }
+
+DWORD Shell_RecognizeTapHold(const SHELL_TAPHOLD_INFO* info) {
+  if (!info || info->cbSize != sizeof(SHELL_TAPHOLD_INFO)) return 0;
+  return PalRecognizeTapHold(info->hwnd, info->pt) ? 1u : 0u;
+}
 
 HBITMAP Shell_LoadImageResource(HINSTANCE module, UINT id) {
   if (!module) return nullptr;

@@ -1,0 +1,88 @@
+// The long-press operation on the headless display under the virtual clock.
+#include <gtest/gtest.h>
+
+#include "pal/backend.h"
+#include "pal/clock.h"
+#include "pal/shellops.h"
+#include "pal/wm.h"
+
+namespace {
+
+class TapHold : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PalSetDisplaySize(480, 800);
+    PalUseVirtualClock(1000);
+    auto b = PalCreateBackend("headless");
+    ASSERT_TRUE(b && b->Open(480, 800));
+    display_ = static_cast<PalHeadlessBackend*>(b.get());
+    PalInstallBackend(std::move(b));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = u"TapHoldTest";
+    RegisterClass(&wc);
+    wnd_ = CreateWindowEx(0, u"TapHoldTest", u"pad", WS_POPUP | WS_VISIBLE, 40, 100, 200, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(wnd_);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    PalInstallBackend(nullptr);
+    PalUseRealClock();
+  }
+  void Pen(PalInputKind kind, int x, int y) {
+    PalInputEvent ev;
+    ev.kind = kind;
+    ev.x = x;
+    ev.y = y;
+    display_->Inject(ev);
+  }
+  // Takes the pen-down from the queue, as a window's pen-down handler would have.
+  void DeliverPenDown() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessage(&m);
+      if (m.message == WM_LBUTTONDOWN) return;
+    }
+    FAIL() << "no pen-down arrived";
+  }
+  DWORD Ask(int x, int y, DWORD size = sizeof(SHELL_TAPHOLD_INFO)) {
+    SHELL_TAPHOLD_INFO info{size, wnd_, {x, y}, SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET};
+    return Shell_RecognizeTapHold(&info);
+  }
+
+  PalHeadlessBackend* display_ = nullptr;
+  HWND wnd_ = nullptr;
+};
+
+TEST_F(TapHold, StillPenIsALongPress) {
+  Pen(PalInputKind::PenDown, 60, 130);
+  DeliverPenDown();
+  uint64_t before = PalNowMs();
+  EXPECT_NE(Ask(20, 30), 0u);
+  EXPECT_GE(PalNowMs() - before, uint64_t(kPalTapHoldMs));
+}
+
+TEST_F(TapHold, PenLiftedOrMovedFirstIsNot) {
+  Pen(PalInputKind::PenDown, 60, 130);
+  DeliverPenDown();
+  Pen(PalInputKind::PenUp, 60, 130);
+  EXPECT_EQ(Ask(20, 30), 0u);
+
+  Pen(PalInputKind::PenDown, 60, 130);
+  DeliverPenDown();
+  Pen(PalInputKind::PenMove, 80, 130);
+  EXPECT_EQ(Ask(20, 30), 0u);
+}
+
+TEST_F(TapHold, MalformedRecordAnswersNo) {
+  Pen(PalInputKind::PenDown, 60, 130);
+  DeliverPenDown();
+  EXPECT_EQ(Ask(20, 30, 20), 0u);
+  EXPECT_EQ(Shell_RecognizeTapHold(nullptr), 0u);
+}
+
+}  // namespace
