@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace artgen {
@@ -102,7 +101,10 @@ void Tag(Canvas& c, uint32_t id, bool right = true, bool bottom = true, Rgba col
   int x = right ? c.width() - tw - 3 : 3;
   int y = bottom ? c.height() - th - 2 : 2;
   if (th + 4 > c.height()) y = (c.height() - th) / 2;
-  artkit::DrawText(c, x + 1, y + 1, t, 1, kShadow);
+  // Dark under light type, light under dark type.
+  int luma = (colour.r * 299 + colour.g * 587 + colour.b * 114) / 1000;
+  Rgba shadow = luma > 100 ? RgbHex(0x000000, 140) : RgbHex(0xFFFFFF, 110);
+  artkit::DrawText(c, x + 1, y + 1, t, 1, shadow);
   artkit::DrawText(c, x, y, t, 1, colour);
 }
 
@@ -117,13 +119,15 @@ void PaintGeneric(Canvas& c, uint32_t id, const char* caption) {
   Rgba base = IdColour(id);
   c.VGradient(0, 0, c.width(), c.height(), artkit::Lighter(base, 12), artkit::Darker(base, 18));
   if (c.width() >= 6 && c.height() >= 6) c.Frame(0, 0, c.width(), c.height(), 1, artkit::Darker(base, 50));
+  // Tall pictures carry a caption and their identifier; short ones one or the other.
+  bool tall = c.height() >= 40;
   int th = artkit::TextHeight(1);
   bool captioned = caption && *caption &&
-                   artkit::DrawTextCentred(c, 2, 2, c.width() - 4, c.height() - th - 6, caption, 4,
-                                           kWhite, kShadow);
-  if (captioned || c.height() >= 2 * th + 4)
+                   artkit::DrawTextCentred(c, 2, 2, c.width() - 4, c.height() - (tall ? th + 6 : 4),
+                                           caption, 4, kWhite, kShadow);
+  if (tall)
     Tag(c, id);
-  else
+  else if (!captioned)
     artkit::DrawTextCentred(c, 1, 1, c.width() - 2, c.height() - 2, IdText(id), 3, kWhite, kShadow);
 }
 

@@ -201,12 +201,16 @@ bool wildcardMatch(const WCHAR* pat, const WCHAR* name) {
 // ---- device root ------------------------------------------------------------------------------
 
 std::string PalExecutableFolder() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string path(buf, static_cast<size_t>(n));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  // The executable does not move while it runs.
+  static const std::string folder = [] {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string(".");
+    std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+  }();
+  return folder;
 }
 
 void PalSetDeviceRoot(const char* hostFolder) {
@@ -236,7 +240,26 @@ bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
   }
-  std::string host = PalDeviceRoot();
+  const std::string root = PalDeviceRoot();
+  std::vector<std::string> names;
+  names.reserve(comps.size());
+  for (const std::u16string& comp : comps) names.push_back(WStrToUtf8(comp));
+
+  // Most paths are spelled exactly as stored: one lstat settles the whole path, or, for a file
+  // about to be created, one for its folder and a scan of that folder for a case variant.
+  std::string exact = root;
+  for (size_t k = 0; k + 1 < names.size(); ++k) exact = pal::JoinHost(exact, names[k]);
+  struct stat st;
+  if (!names.empty() && ::stat(exact.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::string found;
+    if (!pal::ResolveEntryIgnoringCase(exact, names.back(), found)) found = names.back();
+    hostPath = pal::JoinHost(exact, found);
+    if (trailing) hostPath += '/';
+    return true;
+  }
+
+  // Otherwise walk component by component, taking each folder's case variant.
+  std::string host = root;
   bool parentExists = true;
   for (const std::u16string& comp : comps) {
     const std::string name = WStrToUtf8(comp);

@@ -409,7 +409,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   {
     std::lock_guard<std::mutex> lk(G().lock);
     WindowRecord* r = FindWindowLocked(hwnd);
-    if (!r || r->queue->dead) {
+    if (!r || !r->queue || r->queue->dead) {  // the desktop has no queue
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
@@ -455,7 +455,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   {
     std::lock_guard<std::mutex> lk(G().lock);
     WindowRecord* r = FindWindowLocked(hwnd);
-    if (!r) {
+    if (!r || !r->queue) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     }
@@ -586,7 +586,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc) {
     std::lock_guard<std::mutex> lk(G().lock);
     if (hwnd) {
       WindowRecord* r = FindWindowLocked(hwnd);
-      if (!r || r->state == WindowRecord::State::Destroying) {
+      if (!r || !r->queue || r->state == WindowRecord::State::Destroying) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
       }
@@ -631,7 +631,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR idEvent) {
     std::lock_guard<std::mutex> lk(G().lock);
     if (hwnd) {
       WindowRecord* r = FindWindowLocked(hwnd);
-      if (!r) return FALSE;
+      if (!r || !r->queue) return FALSE;
       q = r->queue;
     }
   }

@@ -258,7 +258,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   std::lock_guard<std::mutex> lk(Lock());
   WindowRecord* r = Rec(hwnd);
   if (!r || !rect) return FALSE;
-  *rect = ScreenRectLocked(r);
+  *rect = hwnd == pal::DesktopHandleLocked() ? RECT{0, 0, G().screenWidth, G().screenHeight} : ScreenRectLocked(r);
   return TRUE;
 }
 

@@ -241,6 +241,10 @@ TEST_F(Loop, ASendToAWindowThatGoesAwayReturnsZero) {
   std::thread t([&] { r = SendMessage(dead, WM_USER + 50, 1, 0); });
   t.join();
   EXPECT_EQ(r, 0);
+  // The desktop is a parent, not a message target.
+  EXPECT_EQ(SendMessage(GetDesktopWindow(), WM_USER + 50, 1, 0), 0);
+  EXPECT_FALSE(PostMessage(GetDesktopWindow(), WM_USER + 1, 0, 0));
+  EXPECT_EQ(SetTimer(GetDesktopWindow(), 1, 10, nullptr), 0u);
 }
 
 struct PipeWatch {

@@ -237,7 +237,10 @@ class FileBitmaps : public ::testing::Test {
     std::filesystem::create_directories(root_);
     PalSetDeviceRoot(root_.c_str());
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override {
+    PalSetDeviceRoot(nullptr);
+    std::filesystem::remove_all(root_);
+  }
   void Write(const char* name, const std::vector<uint8_t>& bytes) {
     artkit::WriteFile((root_ / name).string(), bytes);
   }
@@ -266,6 +269,19 @@ TEST_F(FileBitmaps, StretchFileBitmapLoadsStretchesAndReportsTheSize) {
   EXPECT_EQ(StretchFileBitmap(d.dc(), nullptr, 0, 0, 5, 5), 0u);
   EXPECT_TRUE(d.Untouched());
   EXPECT_EQ(Shell_LoadImageFile(u"\\broken.png"), nullptr);
+}
+
+TEST_F(FileBitmaps, ShellFileLoaderTakesJpegToo) {
+  artkit::Canvas pic(16, 8, artkit::RgbHex(0x3060A0));
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(artkit::EncodeJpeg(pic, 90, jpeg));
+  Write("Photo.JPG", jpeg);
+  HBITMAP bm = Shell_LoadImageFile(u"\\photo.jpg");  // names compare ignoring case
+  ASSERT_NE(bm, nullptr);
+  SIZE s = BitmapSize(bm);
+  EXPECT_EQ(s.cx, 16);
+  EXPECT_EQ(s.cy, 8);
+  DeleteObject(bm);
 }
 
 TEST_F(PictureAccess, DrawImageByIdWholeOrLeftPart) {

@@ -1,0 +1,132 @@
+// The test harness: runs a window tree, or the whole program, in-process on the headless display
+// with the virtual clock, and lets a test drive it as a person would.
+//
+// Two threads take turns, never running at once: the UI thread runs the windows (the body given
+// to Start, then the message loop, or the program's own loops), and the test's thread drives.
+// Whenever the UI thread's loop has nothing left to do at the current virtual time it hands
+// control to the test; RunUntilIdle, Advance and the input calls hand it back until the loop is
+// idle again. Virtual time moves only through Advance (or a Sleep on the UI thread), so a test
+// sees every timer fire at its exact due time, and a run costs no wall time.
+//
+// Everything that touches windows runs on the UI thread (OnUi); the dump and find calls do so
+// themselves. One harness exists at a time per process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pal/types.h"
+
+struct PalHarnessOptions {
+  int width = 480;
+  int height = 800;
+  uint64_t startMs = 1000000;  // the virtual clock's reading at start
+  // How long a tap holds the pen down. Long enough for the 10 ms timers some controls start at
+  // pen-down to fire before the pen comes up, as they would under a finger.
+  uint32_t tapHoldMs = 50;
+};
+
+// One window as the dump shows it.
+struct PalWindowInfo {
+  HWND hwnd = nullptr;
+  HWND parent = nullptr;
+  std::u16string className;
+  std::u16string name;
+  RECT rect{};  // screen coordinates
+  bool visible = false;
+  bool enabled = false;
+  int depth = 0;   // 0 for top-level windows
+  int zIndex = 0;  // among its siblings, 0 for the topmost
+};
+
+class PalHarness {
+ public:
+  explicit PalHarness(const PalHarnessOptions& options = PalHarnessOptions());
+  // Destroys the windows left on the UI thread, stops it and restores the real clock.
+  ~PalHarness();
+  PalHarness(const PalHarness&) = delete;
+  PalHarness& operator=(const PalHarness&) = delete;
+
+  // Starts the UI thread: installs the headless display and the virtual clock, runs body there
+  // (a test builds its window tree; for the whole program, body runs its entry) and returns once
+  // the UI thread is first idle. False if already started.
+  bool Start(std::function<void()> body);
+  // True once body has returned (for the program: once it ended).
+  bool BodyFinished() const;
+
+  // ---- time ----
+  // Lets the UI thread handle everything that is due now, paints included.
+  void RunUntilIdle();
+  // Moves the virtual clock forward by ms, stopping at each timer due on the way so that it fires
+  // at its own time, and runs until idle.
+  void Advance(uint64_t ms);
+  uint64_t Now() const;
+
+  // Runs fn on the UI thread, then runs until idle.
+  void OnUi(const std::function<void()>& fn);
+
+  // ---- input, in screen coordinates (the program's windows start at y 52) ----
+  void PenDown(int x, int y);
+  void PenMove(int x, int y);
+  void PenUp(int x, int y);
+  // Down, hold for holdMs (options().tapHoldMs when 0), up at the same point.
+  void Tap(int x, int y, uint32_t holdMs = 0);
+  // Down at the first point, then each further point at equal steps over totalMs, up at the last.
+  void Drag(const std::vector<POINT>& path, uint32_t totalMs);
+  // Down, held still for holdMs, up.
+  void LongPress(int x, int y, uint32_t holdMs = 1000);
+  void KeyDown(uint32_t vk);
+  void KeyUp(uint32_t vk);
+  void Key(uint32_t vk);  // down, then up
+  // The person closes the display window (what the window manager makes of it: the program's
+  // minimise path).
+  void CloseDisplay();
+
+  // ---- screen ----
+  // The last presented screen, width x height pixels 0xFFRRGGBB.
+  const uint32_t* Screen() const;
+  // One pixel as 0xRRGGBB (what RGB(r, g, b) gives as 0x00BBGGRR is turned around: compare
+  // with PalRgb).
+  uint32_t Pixel(int x, int y) const;
+  // Writes the screen as a PNG file. False on a write error.
+  bool SavePng(const std::string& path) const;
+  // Compares the screen with a reference PNG. Channels may differ by `tolerance`; at most
+  // `maxBadPixels` pixels may differ by more. On a mismatch the screen is written beside the
+  // reference as <name>.actual.png and *report says where and how much. With the environment
+  // variable ZORV_UPDATE_REFERENCES=1 the reference is (re)written instead and the result is true.
+  bool MatchesReference(const std::string& referencePath, int tolerance, int maxBadPixels,
+                        std::string* report) const;
+
+  // ---- windows ----
+  std::vector<PalWindowInfo> Windows();
+  // One line per window, children indented under their parent, siblings topmost first:
+  //   "<class>" "<name>" (l,t)-(r,b) visible|hidden enabled|disabled z<index>
+  std::string DumpWindows();
+  // The first window (depth first, topmost first) with this name; null when none.
+  HWND Find(const std::u16string& name);
+
+  // ---- trace ----
+  std::vector<std::u16string> TraceLines() const;
+  bool TraceContains(std::u16string_view text) const;
+  void ClearTrace();
+
+  const PalHarnessOptions& options() const { return options_; }
+
+  struct State;
+
+ private:
+  PalHarnessOptions options_;
+  std::unique_ptr<State> state_;
+};
+
+// 0xRRGGBB of r, g, b: what Pixel returns.
+constexpr uint32_t PalRgb(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
+
+// PNG files as 0xFFRRGGBB pixels (tests and reference images).
+bool PalWritePng(const std::string& path, const uint32_t* argb, int width, int height);
+bool PalReadPng(const std::string& path, std::vector<uint32_t>* argb, int* width, int* height);

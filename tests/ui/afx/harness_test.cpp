@@ -1,0 +1,270 @@
+// The test harness driving a small window tree, and the modal loop of CDialog under it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pal/afxwin.h"
+#include "pal/testkit.h"
+#include "pal/trace.h"
+#include "pal/wstr.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::string At(const char* what, uint32_t t) { return std::string(what) + " @" + std::to_string(t); }
+
+// A navy screen area at the program's place (screen y 52) with a red child and a green child
+// overlapping it; the green one was created last and lies on top.
+class TreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h_.Start([this] {
+      ASSERT_TRUE(main_.Make(nullptr, u"TestMain", CRect(0, 52, 480, 800)));
+      ASSERT_TRUE(red_.Make(&main_, u"Red", CRect(20, 13, 92, 85), 1));
+      ASSERT_TRUE(green_.Make(&main_, u"Green", CRect(60, 40, 160, 120), 2));
+    }));
+    t0_ = GetTickCount();
+  }
+
+  // The windows' objects outlive the harness, which destroys their windows on its own thread.
+  CPanel main_{RGB(6, 25, 45), u"ZorvTesra"};
+  CPanel red_{RGB(255, 0, 0)};
+  CPanel green_{RGB(0, 255, 0)};
+  PalHarness h_;
+  uint32_t t0_ = 0;
+};
+
+TEST_F(TreeTest, ScreenShowsTheTreeInZOrder) {
+  struct {
+    int x, y;
+    uint32_t rgb;
+    const char* where;
+  } probes[] = {
+      {0, 52, PalRgb(6, 25, 45), "main window's first row"},
+      {479, 799, PalRgb(6, 25, 45), "last pixel of the screen"},
+      {20, 65, PalRgb(255, 0, 0), "red child's first pixel"},
+      {91, 136, PalRgb(0, 255, 0), "overlap: green lies on top"},
+      {59, 91, PalRgb(255, 0, 0), "left of the green child"},
+      {92, 65, PalRgb(6, 25, 45), "right and bottom edges are outside"},
+      {159, 171, PalRgb(0, 255, 0), "green child's last pixel"},
+  };
+  for (auto& p : probes) EXPECT_EQ(h_.Pixel(p.x, p.y), p.rgb) << p.where;
+
+  std::string report;
+  std::string ref = std::string(std::getenv("ZORV_SOURCE_DIR") ? std::getenv("ZORV_SOURCE_DIR") : ".") +
+                    "/tests/ui/afx/references/small_tree.png";
+  EXPECT_TRUE(h_.MatchesReference(ref, 2, 0, &report)) << report;
+}
+
+TEST_F(TreeTest, DumpListsClassNameRectangleStateAndZOrder) {
+  h_.OnUi([this] { red_.ShowWindow(SW_HIDE); });
+  std::string dump = h_.DumpWindows();
+  LPCTSTR cls = nullptr;
+  h_.OnUi([&] { cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW); });
+  std::string c = WStrToUtf8(cls);
+  EXPECT_EQ(dump, "\"" + c + "\" \"TestMain\" (0,52)-(480,800) visible enabled z0\n" +
+                      "  \"" + c + "\" \"Green\" (60,92)-(160,172) visible enabled z0\n" +
+                      "  \"" + c + "\" \"Red\" (20,65)-(92,137) hidden enabled z1\n");
+  EXPECT_EQ(h_.Find(u"Green"), green_.m_hWnd);
+  EXPECT_EQ(h_.Find(u"Nobody"), nullptr);
+  EXPECT_EQ(h_.Pixel(20, 65), PalRgb(6, 25, 45)) << "a hidden child shows what lies below";
+}
+
+TEST_F(TreeTest, TapDragAndLongPressArriveWithClientPointsAndTimes) {
+  h_.Tap(30, 70);  // red child at client (10, 5)
+  EXPECT_EQ(red_.log, (Log{At("down 10 5", t0_), At("up 10 5", t0_ + 50)}));
+
+  red_.log.clear();
+  red_.CaptureOnDown(true);
+  uint32_t t1 = GetTickCount();
+  // Drag out of the red child to the left and above: with the capture it keeps receiving the
+  // pen, with negative client coordinates.
+  h_.Drag({{30, 70}, {25, 60}, {5, 40}}, 200);
+  EXPECT_EQ(red_.log, (Log{At("down 10 5", t1), At("move 5 -5", t1 + 100), At("move -15 -25", t1 + 200),
+                           At("up -15 -25", t1 + 200)}));
+  EXPECT_TRUE(main_.log.empty());
+
+  green_.log.clear();
+  uint32_t t2 = GetTickCount();
+  h_.LongPress(100, 100, 1000);
+  EXPECT_EQ(green_.log, (Log{At("down 40 8", t2), At("up 40 8", t2 + 1000)}));
+}
+
+TEST_F(TreeTest, AdvanceFiresEachTimerAtItsOwnTime) {
+  h_.OnUi([this] {
+    main_.SetTimer(1, 300);
+    main_.SetTimer(2, 500);
+  });
+  h_.Advance(1000);
+  EXPECT_EQ(main_.log, (Log{At("timer 1", t0_ + 300), At("timer 2", t0_ + 500), At("timer 1", t0_ + 600),
+                            At("timer 1", t0_ + 900), At("timer 2", t0_ + 1000)}));
+  EXPECT_EQ(h_.Now() - t0_, 1000u);
+}
+
+TEST_F(TreeTest, TraceLinesAreCaptured) {
+  h_.OnUi([] { DebugTrace(u"[Test] Hello() %d \r\n", 5); });
+  EXPECT_TRUE(h_.TraceContains(u"[Test] Hello() 5 \r\n"));
+  h_.ClearTrace();
+  EXPECT_TRUE(h_.TraceLines().empty());
+}
+
+// ---- modal dialogs -----------------------------------------------------------------------------
+
+class ModalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h_.Start([this] { ASSERT_TRUE(main_.Make(nullptr, u"TestMain", CRect(0, 52, 480, 800))); }));
+  }
+
+  // Starts a modal run on the UI thread; the harness comes back as soon as its loop is idle.
+  void RunModal(CTestDialog* dlg) {
+    h_.OnUi([this, dlg] {
+      result_ = dlg->DoModal();
+      done_ = true;
+    });
+  }
+
+  CPanel main_{RGB(6, 25, 45)};
+  PalHarness h_;
+  INT_PTR result_ = -99;
+  bool done_ = false;
+};
+
+TEST_F(ModalTest, EndsTheWayItWasAskedToAndReturnsTheCode) {
+  using Act = std::function<void(PalHarness&, CTestDialog&)>;
+  struct Row {
+    const char* how;
+    UINT autoCloseMs;
+    Act act;
+    INT_PTR expected;
+  } rows[] = {
+      {"EndDialog from a posted message", 0,
+       [](PalHarness& h, CTestDialog& d) { h.OnUi([&] { d.PostMessage(WM_TEST_END, 7); }); }, 7},
+      {"its own 2-second timer", 2000, [](PalHarness& h, CTestDialog&) { h.Advance(1); }, 2},
+      {"Escape: the dialog key handling cancels", 0, [](PalHarness& h, CTestDialog&) { h.Key(VK_ESCAPE); },
+       IDCANCEL},
+      {"Enter: the dialog key handling confirms", 0, [](PalHarness& h, CTestDialog&) { h.Key(VK_RETURN); }, IDOK},
+      {"its window destroyed", 0, [](PalHarness& h, CTestDialog& d) { h.OnUi([&] { d.DestroyWindow(); }); }, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    CTestDialog dlg;
+    dlg.autoCloseMs = row.autoCloseMs;
+    done_ = false;
+    RunModal(&dlg);
+    ASSERT_FALSE(done_) << "the modal loop runs";
+    EXPECT_EQ(dlg.log, (Log{"init"}));
+    if (dlg.autoCloseMs) {
+      h_.Advance(1999);
+      EXPECT_FALSE(done_);
+    }
+    row.act(h_, dlg);
+    EXPECT_TRUE(done_);
+    EXPECT_EQ(result_, row.expected);
+    EXPECT_EQ(dlg.m_hWnd, nullptr) << "the dialog window is gone after the run";
+  }
+}
+
+TEST_F(ModalTest, OtherWindowsKeepGettingPostedMessagesTimersAndPaintsMeanwhile) {
+  CTestDialog dlg(&main_);
+  uint32_t t0 = GetTickCount();
+  h_.OnUi([this] {
+    main_.SetTimer(5, 100);
+    main_.PostMessage(WM_TEST_RECORD, 1);
+  });
+  main_.log.clear();
+  h_.OnUi([this] { main_.PostMessage(WM_TEST_RECORD, 2); });
+  RunModal(&dlg);
+  h_.OnUi([this] { main_.PostMessage(WM_TEST_RECORD, 3); });
+  h_.Advance(250);
+  EXPECT_FALSE(done_);
+  EXPECT_EQ(main_.log, (Log{"posted 2", "posted 3", At("timer 5", t0 + 100), At("timer 5", t0 + 200)}));
+  EXPECT_EQ(h_.Pixel(14, 180), PalRgb(250, 221, 191)) << "the dialog was painted";
+
+  bool ownerEnabled = true;
+  h_.OnUi([&] {
+    main_.KillTimer(5);
+    ownerEnabled = main_.IsWindowEnabled();
+  });
+  EXPECT_FALSE(ownerEnabled) << "the owner is disabled while the dialog runs";
+  h_.Tap(300, 100);
+  EXPECT_EQ(main_.log.size(), 4u) << "taps outside the modal dialog reach nothing";
+
+  h_.Key(VK_ESCAPE);
+  EXPECT_TRUE(done_);
+  EXPECT_EQ(result_, IDCANCEL);
+  h_.OnUi([&] { ownerEnabled = main_.IsWindowEnabled(); });
+  EXPECT_TRUE(ownerEnabled);
+}
+
+TEST_F(ModalTest, QuitEndsTheLoopAndIsLeftForTheLoopOutside) {
+  CTestDialog dlg;
+  bool quitLeft = false;
+  WPARAM code = 0;
+  h_.OnUi([&] {
+    result_ = dlg.DoModal();
+    MSG m;
+    quitLeft = PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && m.message == WM_QUIT;
+    code = m.wParam;
+    done_ = true;
+  });
+  h_.OnUi([] { PostQuitMessage(5); });
+  EXPECT_TRUE(done_);
+  EXPECT_EQ(result_, -1);
+  EXPECT_TRUE(quitLeft);
+  EXPECT_EQ(code, 5u);
+}
+
+TEST_F(ModalTest, NestedDialogsEndInnermostFirst) {
+  CTestDialog outer;
+  CTestDialog inner(&outer);
+  INT_PTR innerResult = -99;
+  bool innerDone = false;
+  RunModal(&outer);
+  h_.OnUi([&] {
+    innerResult = inner.DoModal();
+    innerDone = true;
+  });
+  EXPECT_FALSE(innerDone);
+  h_.OnUi([&] { outer.PostMessage(WM_TEST_END, 4); });
+  EXPECT_FALSE(done_) << "the outer loop cannot end before the inner one returns";
+  h_.OnUi([&] { inner.PostMessage(WM_TEST_END, 3); });
+  EXPECT_TRUE(innerDone);
+  EXPECT_EQ(innerResult, 3);
+  EXPECT_TRUE(done_);
+  EXPECT_EQ(result_, 4);
+}
+
+TEST_F(ModalTest, EscapeMeantForAChildReachesTheDialogThroughPreTranslate) {
+  CTestDialog dlg;
+  CPanel child{RGB(1, 2, 3)};
+  RunModal(&dlg);
+  h_.OnUi([&] {
+    child.Make(&dlg, u"Child", CRect(0, 0, 50, 50), 3);
+    child.SetFocus();
+  });
+  h_.Key(VK_ESCAPE);
+  EXPECT_TRUE(done_);
+  EXPECT_EQ(result_, IDCANCEL);
+  EXPECT_EQ(dlg.log, (Log{"init", "cancel"}));
+  EXPECT_TRUE(child.log.empty()) << "the key was consumed by the dialog";
+}
+
+TEST_F(ModalTest, ModelessDialogHidesOnEndAndStays) {
+  CTestDialog dlg;
+  bool created = false, visible = true;
+  h_.OnUi([&] { created = dlg.Create(900u, &main_); });
+  ASSERT_TRUE(created);
+  h_.OnUi([&] { dlg.EndDialog(1); visible = dlg.IsWindowVisible(); });
+  EXPECT_FALSE(visible);
+  EXPECT_NE(dlg.m_hWnd, nullptr);
+  h_.OnUi([&] { dlg.DestroyWindow(); });
+}
+
+}  // namespace
