@@ -46,8 +46,6 @@ class SdlBackend final : public PalBackend {
     // server, Xvfb included. SDL_RENDER_DRIVER in the environment still overrides this.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Keeps SDL off the session bus; nothing here needs the screen saver or input methods.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "sdl backend: cannot start video: %s\n", SDL_GetError());
       return false;
