@@ -213,13 +213,16 @@ void PaintBadge(Canvas& c, uint32_t id) {
   artkit::DrawTextCentred(c, 4, 8, 26, 22, "NEW", 2, kWhite);
 }
 
-// Navigation buttons 1-5: home, back, reload, parent page, history.
-void NavSymbol(Canvas& c, int button, double x, double y, double s, Rgba col) {
+// Navigation buttons 1-5: home, back, reload, parent page, history. `back` is the button's own
+// colour, for the house's door.
+void NavSymbol(Canvas& c, int button, double x, double y, double s, Rgba col, Rgba back) {
   auto P = [&](double u, double v) { return Point{x + u * s, y + v * s}; };
   switch (button) {
-    case 1:  // home
-      c.FillPolygon({P(0.18, 0.52), P(0.5, 0.2), P(0.82, 0.52)}, col);
-      c.FillPolygon({P(0.28, 0.5), P(0.72, 0.5), P(0.72, 0.8), P(0.28, 0.8)}, col);
+    case 1:  // home: a house with a chimney and a door, unlike the parent page's arrow
+      c.FillPolygon({P(0.64, 0.24), P(0.72, 0.24), P(0.72, 0.4), P(0.64, 0.4)}, col);
+      c.FillPolygon({P(0.14, 0.52), P(0.5, 0.2), P(0.86, 0.52)}, col);
+      c.FillPolygon({P(0.24, 0.5), P(0.76, 0.5), P(0.76, 0.8), P(0.24, 0.8)}, col);
+      c.FillPolygon({P(0.44, 0.6), P(0.56, 0.6), P(0.56, 0.8), P(0.44, 0.8)}, back);
       break;
     case 2:  // back
       c.FillPolygon({P(0.18, 0.5), P(0.5, 0.22), P(0.5, 0.78)}, col);
@@ -229,9 +232,10 @@ void NavSymbol(Canvas& c, int button, double x, double y, double s, Rgba col) {
       c.Ring(x + 0.5 * s, y + 0.5 * s, 0.18 * s, 0.28 * s, 45, 330, col);
       c.FillPolygon({P(0.5, 0.12), P(0.72, 0.25), P(0.5, 0.38)}, col);
       break;
-    case 4:  // parent page
-      c.FillPolygon({P(0.5, 0.18), P(0.78, 0.5), P(0.22, 0.5)}, col);
-      c.FillPolygon({P(0.41, 0.48), P(0.59, 0.48), P(0.59, 0.82), P(0.41, 0.82)}, col);
+    case 4:  // parent page: an arrow up to a bar
+      c.FillPolygon({P(0.22, 0.16), P(0.78, 0.16), P(0.78, 0.24), P(0.22, 0.24)}, col);
+      c.FillPolygon({P(0.5, 0.3), P(0.76, 0.56), P(0.24, 0.56)}, col);
+      c.FillPolygon({P(0.42, 0.54), P(0.58, 0.54), P(0.58, 0.84), P(0.42, 0.84)}, col);
       break;
     default:  // history list
       for (int i = 0; i < 3; ++i) {
@@ -248,7 +252,8 @@ void PaintNavButton(Canvas& c, uint32_t id, int button, bool enabled) {
   Rgba bottom = enabled ? RgbHex(0x1B4F95) : RgbHex(0x444B53);
   c.VGradient(0, 0, c.width(), c.height(), top, bottom);
   c.Frame(0, 0, c.width(), c.height(), 2, enabled ? RgbHex(0x8CC0FF) : RgbHex(0x7D858E));
-  NavSymbol(c, button, 0, 0, c.width(), enabled ? kWhite : RgbHex(0x9AA3AD));
+  NavSymbol(c, button, 0, 0, c.width(), enabled ? kWhite : RgbHex(0x9AA3AD),
+            artkit::Mix(top, bottom, 180));
   c.ClipRoundCorners(12);
   Tag(c, id, true, true, enabled ? kWhite : RgbHex(0xB0B8C0));
 }
