@@ -539,6 +539,20 @@ void PaintArrowButton(Canvas& c, uint32_t id, int dir, bool pressed, const char*
   if (c.width() >= 60) Tag(c, id);
 }
 
+// News paging buttons: the screen writes the page number over them, dark grey on the light face
+// of the page on display (24104), white on the others (24105); so they carry no word of their own.
+void PaintPageButton(Canvas& c, uint32_t id, bool current) {
+  c.Fill(kNavy);
+  Rgba top = current ? RgbHex(0xE8F2FC) : RgbHex(0x3C86E0);
+  Rgba bottom = current ? kLightBlue : RgbHex(0x1B4F95);
+  Canvas face(c.width(), c.height());
+  face.VGradient(0, 0, face.width(), face.height(), top, bottom);
+  face.Frame(0, 0, face.width(), face.height(), 2, current ? RgbHex(0x6FA8E0) : RgbHex(0x8CC0FF));
+  face.ClipRoundCorners(12);
+  c.DrawScaled(face, 0, 0, face.width(), face.height());
+  Tag(c, id, true, true, current ? RgbHex(0x1A2430) : kWhite);
+}
+
 // ---- the table ------------------------------------------------------------------------------
 
 std::vector<Picture> BuildCatalogue() {
@@ -764,15 +778,19 @@ void PaintById(Canvas& c, const Picture& p) {
       c.Fill(RgbHex(0x1C2C40));
       c.FillRect(6, 0, 2, c.height(), RgbHex(0x3C5470));
       return;
-    case 23203: return PaintBand(c, id, RgbHex(0xD8E2EC), RgbHex(0x98A8B8), nullptr);
-    case 23204: return PaintBand(c, id, RgbHex(0xF4F6F8), RgbHex(0xD0D8E0), nullptr);
+    // The combo box writes its light blue text on 23203, grey on a normal drop-down row 23204 and
+    // dark blue on the selected row 23205; the time bar (23203 again) takes light blue text too.
+    case 23203: return PaintBand(c, id, RgbHex(0x24476E), RgbHex(0x0E2540), nullptr);
+    case 23204: return PaintBand(c, id, RgbHex(0x2E3A48), RgbHex(0x1A232E), nullptr);
     case 23205: return PaintBand(c, id, RgbHex(0xBFDDFA), RgbHex(0x6FA8E0), nullptr);
     case 23206: return PaintArrowButton(c, id, 2, true);
     case 23207: return PaintArrowButton(c, id, 2, false);
     case 23208: return c.Fill(RgbHex(0x8898A8));
     case 23220: return PaintBackground(c, id, RgbHex(0x0B2644), kNavy);
     case 23221: return PaintBackground(c, id, RgbHex(0x0D3A3F), kNavy);
-    case 23225: return PaintBand(c, id, RgbHex(0x2A64A8), RgbHex(0x123A6A), nullptr);
+    // Sub-title band: most screens write white on it, the news article black; a middle blue
+    // carries both.
+    case 23225: return PaintBand(c, id, RgbHex(0x5A96DC), RgbHex(0x3470B4), nullptr);
     case 23226: return PaintBand(c, id, RgbHex(0x3A4FA0), RgbHex(0x1A2860), nullptr);
     case 23240:
       c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x1A2A40), RgbHex(0x05101E));
@@ -802,8 +820,8 @@ void PaintById(Canvas& c, const Picture& p) {
     case 24101: return PaintToggle(c, id, "AM", true);
     case 24102: return PaintToggle(c, id, "PM", false);
     case 24103: return PaintToggle(c, id, "PM", true);
-    case 24104: return PaintArrowButton(c, id, -1, false, "PG");
-    case 24105: return PaintArrowButton(c, id, -1, true, "PG");
+    case 24104: return PaintPageButton(c, id, true);
+    case 24105: return PaintPageButton(c, id, false);
     case 24106: return PaintArrowButton(c, id, 0, false);
     case 24107: return PaintArrowButton(c, id, 0, true);
     case 24108: return PaintArrowButton(c, id, 1, false);
