@@ -125,6 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (http.GetRecvHdrField("Content-Length", value, sizeof value)) {
         fuzzutil::Check(sink.body.size() == std::strtoul(value, nullptr, 10),
                         "body length differs from Content-Length");
+        // The body is the bytes right behind the header's empty line, however they arrived.
+        const std::string& answer = g_peer.response;
+        const size_t headerEnd = answer.find("\r\n\r\n");
+        fuzzutil::Check(headerEnd != std::string::npos &&
+                            answer.compare(headerEnd + 4, sink.body.size(), sink.body) == 0,
+                        "body differs from the bytes sent");
         fuzzutil::Check(sink.lastTotal < 0 || static_cast<size_t>(sink.lastTotal) >= sink.body.size(),
                         "progress total below the body");
       } else {
