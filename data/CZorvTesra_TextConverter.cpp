@@ -1,5 +1,6 @@
 #include "CZorvTesra_TextConverter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -40,6 +41,16 @@ unsigned CZorvTesra_TextConverter::Utf8ToUnicode(const char* src, WCHAR* dst, un
   size_t i = 0;
   size_t k = 0;
   while (i < n && k < maxChars) {
+    // Runs of ASCII, most of a document, are copied without further tests.
+    const size_t run = std::min(n - i, maxChars - k);
+    size_t j = 0;
+    while (j < run && s[i + j] < 0x80) {
+      dst[k + j] = static_cast<char16_t>(s[i + j]);
+      ++j;
+    }
+    i += j;
+    k += j;
+    if (i >= n || k >= maxChars) break;
     const unsigned b = s[i];
     char16_t c;
     if (b < 0x80) {

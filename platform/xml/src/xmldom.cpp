@@ -401,18 +401,18 @@ class DomNode final : public NodeBase<IXMLDOMElement>, public Pooled<DomNode> {
 
 IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node) { return new (std::nothrow) DomNode(doc, node); }
 
-// UTF-16 to UTF-8; false on an unpaired surrogate.
-bool TranscodeUtf16(const WCHAR* s, size_t n, std::string& out) {
-  out.resize(n * 3);
-  char* p = out.data();
-  for (size_t i = 0; i < n; ++i) {
+// UTF-16 to UTF-8 into `out`, which holds at least 3 bytes per character; returns the bytes
+// written, or -1 on an unpaired surrogate.
+ptrdiff_t TranscodeUtf16(const WCHAR* s, size_t n, char* out) {
+  char* p = out;
+  size_t i = 0;
+  while (i < n) {
+    // Markup is mostly ASCII: copy runs of it without further tests.
+    while (i < n && s[i] < 0x80) *p++ = static_cast<char>(s[i++]);
+    if (i >= n) break;
     unsigned c = s[i];
-    if (c < 0x80) {
-      *p++ = static_cast<char>(c);
-      continue;
-    }
     if (c >= 0xD800 && c < 0xE000) {
-      if (c >= 0xDC00 || i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] >= 0xE000) return false;
+      if (c >= 0xDC00 || i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] >= 0xE000) return -1;
       c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
       *p++ = static_cast<char>(0xF0 | (c >> 18));
       *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
@@ -426,9 +426,9 @@ bool TranscodeUtf16(const WCHAR* s, size_t n, std::string& out) {
       *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
       *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    ++i;
   }
-  out.resize(static_cast<size_t>(p - out.data()));
-  return true;
+  return p - out;
 }
 
 void IgnoreXmlError(void*, xmlErrorPtr) {}
@@ -453,13 +453,15 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     // The wide text is UTF-16 whatever its declaration names. libxml2's own UTF-16 reader is
     // markedly slower than its UTF-8 path, so the text is transcoded here and handed over as
     // UTF-8 with the declared encoding ignored; an unpaired surrogate does not parse.
-    std::string utf8;
-    if (!TranscodeUtf16(text, chars, utf8)) return S_FALSE;
+    std::unique_ptr<char[]> utf8(new (std::nothrow) char[chars * 3]);
+    if (!utf8) return E_OUTOFMEMORY;
+    const ptrdiff_t bytes = TranscodeUtf16(text, chars, utf8.get());
+    if (bytes < 0) return S_FALSE;
     xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
     // The tree is only read, never changed, so small texts may be stored compactly.
     const int options =
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
-    xmlDocPtr doc = xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options);
+    xmlDocPtr doc = xmlReadMemory(utf8.get(), static_cast<int>(bytes), nullptr, "UTF-8", options);
     if (doc == nullptr) return S_FALSE;
     if (xmlDocGetRootElement(doc) == nullptr) {
       xmlFreeDoc(doc);
