@@ -96,6 +96,50 @@ TEST_F(TreeTest, TapDragAndLongPressArriveWithClientPointsAndTimes) {
   EXPECT_EQ(green_.log, (Log{At("down 40 8", t2), At("up 40 8", t2 + 1000)}));
 }
 
+// A window that asks for the long-press decision inside its pen-down, as the lists do.
+class CHoldPad : public CWnd {
+ public:
+  std::vector<std::string> log;
+
+ protected:
+  void OnLButtonDown(UINT, CPoint p) {
+    BOOL held = PalRecognizeTapHold(m_hWnd, p);
+    log.push_back(held ? "held" : "not held");
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHoldPad, CWnd)
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(TreeTest, LongPressDecisionWaitsForThePersonAtTheScreen) {
+  // The decision waits inside the pen-down handler; the harness gets its turn meanwhile and
+  // decides what the pen does next.
+  CHoldPad pad;
+  h_.OnUi([&] {
+    pad.Create(AfxRegisterWndClass(0), u"Pad", WS_CHILD | WS_VISIBLE, CRect(200, 300, 400, 500), &main_, 9);
+  });
+  struct Row {
+    const char* what;
+    std::function<void(PalHarness&)> act;
+    const char* expected;
+  } rows[] = {
+      {"held for a second", [](PalHarness& h) { h.LongPress(300, 452, 1000); }, "held"},
+      {"lifted after 300 ms", [](PalHarness& h) { h.Tap(300, 452, 300); }, "not held"},
+      {"dragged away", [](PalHarness& h) { h.Drag({{300, 452}, {300, 470}}, 200); }, "not held"},
+      {"a small wobble", [](PalHarness& h) { h.Drag({{300, 452}, {305, 455}, {301, 452}, {301, 452}}, 1200); },
+       "held"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    pad.log.clear();
+    row.act(h_);
+    EXPECT_EQ(pad.log, (Log{row.expected}));
+  }
+  h_.OnUi([&] { pad.DestroyWindow(); });
+}
+
 TEST_F(TreeTest, AdvanceFiresEachTimerAtItsOwnTime) {
   h_.OnUi([this] {
     main_.SetTimer(1, 300);
