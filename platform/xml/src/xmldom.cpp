@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -33,9 +34,61 @@ const IID kIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 
 
 bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
-std::atomic<long> g_liveObjects{0};
+// Live DOM objects, counted per thread so that making and dropping the many short-lived node
+// objects costs no locked instruction. A thread's count goes below zero when it releases objects
+// another thread made; only the sum over all threads means anything. Counters are never freed,
+// so the counts of threads that have ended still add up.
+struct LiveCounter {
+  std::atomic<long> count{0};
+};
+std::mutex g_countersMutex;
+std::vector<LiveCounter*>& AllCounters() {
+  static auto* counters = new std::vector<LiveCounter*>();
+  return *counters;
+}
+// Initial-exec: the library is loaded with the program, and the counter is then reached without
+// a call.
+__attribute__((tls_model("initial-exec"))) thread_local LiveCounter* t_liveCounter = nullptr;
+
+LiveCounter* RegisterThreadCounter() {
+  auto* counter = new LiveCounter();
+  std::lock_guard<std::mutex> lock(g_countersMutex);
+  AllCounters().push_back(counter);
+  return counter;
+}
+
+void CountLive(long delta) {
+  LiveCounter* counter = t_liveCounter;
+  if (counter == nullptr) counter = t_liveCounter = RegisterThreadCounter();
+  // Only this thread writes its counter.
+  counter->count.store(counter->count.load(std::memory_order_relaxed) + delta, std::memory_order_release);
+}
 
 // ---- text ------------------------------------------------------------------------------------
+
+// Length of the leading run of ASCII bytes among the first n, eight at a time.
+size_t AsciiPrefix(const unsigned char* s, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
+// Length of the leading run of ASCII characters among the first n, four at a time.
+size_t AsciiPrefix(const WCHAR* s, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0xFF80FF80FF80FF80ULL) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
 
 // libxml2 hands out well-formed UTF-8. Text is measured first and then decoded straight into the
 // BSTR, so a text costs one allocation.
@@ -95,7 +148,14 @@ void ForEachText(const xmlNode* node, F& f) {
   }
 }
 
+HRESULT StringOf(const xmlChar* s, BSTR* out);
+
 HRESULT TextOf(const xmlNode* children, BSTR* out) {
+  // Most elements hold a single text.
+  if (children != nullptr && children->next == nullptr &&
+      (children->type == XML_TEXT_NODE || children->type == XML_CDATA_SECTION_NODE)) {
+    return StringOf(children->content, out);
+  }
   size_t n = 0;
   auto measure = [&n](const xmlChar* s) { n += Utf16Length(s); };
   ForEachText(children, measure);
@@ -108,6 +168,14 @@ HRESULT TextOf(const xmlNode* children, BSTR* out) {
 }
 
 HRESULT StringOf(const xmlChar* s, BSTR* out) {
+  // Texts are mostly ASCII: then the byte count is the length and the copy a plain widening.
+  const size_t bytes = s ? std::strlen(reinterpret_cast<const char*>(s)) : 0;
+  if (AsciiPrefix(s, bytes) == bytes) {
+    *out = SysAllocStringLen(nullptr, static_cast<UINT>(bytes));
+    if (*out == nullptr) return E_OUTOFMEMORY;
+    for (size_t i = 0; i < bytes; ++i) (*out)[i] = s[i];
+    return S_OK;
+  }
   *out = SysAllocStringLen(nullptr, static_cast<UINT>(Utf16Length(s)));
   if (*out == nullptr) return E_OUTOFMEMORY;
   DecodeUtf8(s, *out);
@@ -141,8 +209,8 @@ using DocRef = std::shared_ptr<DocHolder>;
 template <class Iface>
 class ComObject : public Iface {
  public:
-  ComObject() { ++g_liveObjects; }
-  virtual ~ComObject() { --g_liveObjects; }
+  ComObject() { CountLive(1); }
+  virtual ~ComObject() { CountLive(-1); }
   ComObject(const ComObject&) = delete;
   ComObject& operator=(const ComObject&) = delete;
 
@@ -168,51 +236,9 @@ class ComObject : public Iface {
   std::atomic<ULONG> refs_{1};
 };
 
-// The parser makes and drops a node object for every child and attribute it looks at; recycling
-// their memory per thread keeps that off the general allocator. (Not under the address
-// sanitizer, which must see every object's memory freed.)
-template <class T>
-class Pooled {
- public:
-#if !defined(__SANITIZE_ADDRESS__)
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    std::vector<void*>& free = FreeList();
-    if (size == sizeof(T) && !free.empty()) {
-      void* p = free.back();
-      free.pop_back();
-      return p;
-    }
-    return ::operator new(size, std::nothrow);
-  }
-  static void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-  static void operator delete(void* p, size_t size) {
-    std::vector<void*>& free = FreeList();
-    if (size == sizeof(T) && free.size() < kMaxFree) {
-      free.push_back(p);
-      return;
-    }
-    ::operator delete(p);
-  }
-
- private:
-  static constexpr size_t kMaxFree = 64;
-  struct Blocks {
-    std::vector<void*> items;
-    Blocks() { items.reserve(kMaxFree); }
-    ~Blocks() {
-      for (void* p : items) ::operator delete(p);
-    }
-  };
-  static std::vector<void*>& FreeList() {
-    thread_local Blocks blocks;
-    return blocks.items;
-  }
-#endif
-};
-
 IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node);
 
-class NodeList final : public ComObject<IXMLDOMNodeList>, public Pooled<NodeList> {
+class NodeList final : public ComObject<IXMLDOMNodeList> {
  public:
   NodeList(DocRef doc, xmlNodePtr parent)
       : doc_(std::move(doc)), first_(parent ? parent->children : nullptr) {
@@ -250,7 +276,7 @@ class NodeList final : public ComObject<IXMLDOMNodeList>, public Pooled<NodeList
   LONG cursorIndex_ = 0;
 };
 
-class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap>, public Pooled<AttributeMap> {
+class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap> {
  public:
   AttributeMap(DocRef doc, xmlNodePtr element) : doc_(std::move(doc)), element_(element) {}
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -381,7 +407,7 @@ class NodeBase : public ComObject<Iface> {
   virtual DocRef Doc() const = 0;
 };
 
-class DomNode final : public NodeBase<IXMLDOMElement>, public Pooled<DomNode> {
+class DomNode final : public NodeBase<IXMLDOMElement> {
  public:
   DomNode(DocRef doc, xmlNodePtr node) : doc_(std::move(doc)), node_(node) {}
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -408,7 +434,10 @@ ptrdiff_t TranscodeUtf16(const WCHAR* s, size_t n, char* out) {
   size_t i = 0;
   while (i < n) {
     // Markup is mostly ASCII: copy runs of it without further tests.
-    while (i < n && s[i] < 0x80) *p++ = static_cast<char>(s[i++]);
+    const size_t run = AsciiPrefix(s + i, n - i);
+    for (size_t k = 0; k < run; ++k) p[k] = static_cast<char>(s[i + k]);
+    p += run;
+    i += run;
     if (i >= n) break;
     unsigned c = s[i];
     if (c >= 0xD800 && c < 0xE000) {
@@ -512,4 +541,9 @@ void PalXmlRegisterClasses() {
   });
 }
 
-long PalXmlLiveObjectCount() { return g_liveObjects.load(); }
+long PalXmlLiveObjectCount() {
+  std::lock_guard<std::mutex> lock(g_countersMutex);
+  long total = 0;
+  for (const LiveCounter* counter : AllCounters()) total += counter->count.load(std::memory_order_acquire);
+  return total;
+}
