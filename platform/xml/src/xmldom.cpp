@@ -197,14 +197,45 @@ bool SameName(const xmlChar* a, const WCHAR* w, size_t n) {
 
 // ---- objects ---------------------------------------------------------------------------------
 
-struct DocHolder {
-  explicit DocHolder(xmlDocPtr d) : doc(d) {}
-  ~DocHolder() { xmlFreeDoc(doc); }
-  DocHolder(const DocHolder&) = delete;
-  DocHolder& operator=(const DocHolder&) = delete;
-  xmlDocPtr doc;
+// The parsed tree, shared by the document object and every object made from it; the tree is
+// freed with the last of them. All objects of one document are used on the thread that loaded it
+// (the platform's apartment rule for this class), so counting needs no locked instructions.
+class DocRef {
+ public:
+  DocRef() = default;
+  // Takes ownership of a parsed tree; empty (and the tree freed) when memory runs out.
+  static DocRef Adopt(xmlDocPtr doc) {
+    DocRef ref;
+    ref.holder_ = new (std::nothrow) Holder{doc, 1};
+    if (ref.holder_ == nullptr) xmlFreeDoc(doc);
+    return ref;
+  }
+  DocRef(const DocRef& other) : holder_(other.holder_) {
+    if (holder_) ++holder_->refs;
+  }
+  DocRef(DocRef&& other) noexcept : holder_(other.holder_) { other.holder_ = nullptr; }
+  DocRef& operator=(DocRef other) noexcept {
+    std::swap(holder_, other.holder_);
+    return *this;
+  }
+  ~DocRef() { reset(); }
+  void reset() {
+    if (holder_ && --holder_->refs == 0) {
+      xmlFreeDoc(holder_->doc);
+      delete holder_;
+    }
+    holder_ = nullptr;
+  }
+  explicit operator bool() const { return holder_ != nullptr; }
+  xmlDocPtr doc() const { return holder_ ? holder_->doc : nullptr; }
+
+ private:
+  struct Holder {
+    xmlDocPtr doc;
+    long refs;
+  };
+  Holder* holder_ = nullptr;
 };
-using DocRef = std::shared_ptr<DocHolder>;
 
 template <class Iface>
 class ComObject : public Iface {
@@ -214,6 +245,7 @@ class ComObject : public Iface {
   ComObject(const ComObject&) = delete;
   ComObject& operator=(const ComObject&) = delete;
 
+  // Counted without locked instructions: see DocRef.
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     const ULONG left = --refs_;
@@ -233,7 +265,7 @@ class ComObject : public Iface {
   }
 
  private:
-  std::atomic<ULONG> refs_{1};
+  ULONG refs_ = 1;
 };
 
 IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node);
@@ -496,7 +528,8 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
       xmlFreeDoc(doc);
       return S_FALSE;
     }
-    doc_ = std::make_shared<DocHolder>(doc);
+    doc_ = DocRef::Adopt(doc);
+    if (!doc_) return E_OUTOFMEMORY;
     if (isSuccessful) *isSuccessful = VARIANT_TRUE;
     return S_OK;
   }
@@ -504,14 +537,14 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
   HRESULT get_documentElement(IXMLDOMElement** element) override {
     if (!element) return E_POINTER;
     *element = nullptr;
-    xmlNodePtr root = doc_ ? xmlDocGetRootElement(doc_->doc) : nullptr;
+    xmlNodePtr root = doc_ ? xmlDocGetRootElement(doc_.doc()) : nullptr;
     if (!root) return S_FALSE;
     *element = new (std::nothrow) DomNode(doc_, root);
     return *element ? S_OK : E_OUTOFMEMORY;
   }
 
  protected:
-  xmlNodePtr Node() const override { return doc_ ? reinterpret_cast<xmlNodePtr>(doc_->doc) : nullptr; }
+  xmlNodePtr Node() const override { return doc_ ? reinterpret_cast<xmlNodePtr>(doc_.doc()) : nullptr; }
   DocRef Doc() const override { return doc_; }
 
  private:
