@@ -82,11 +82,13 @@ BOOL CDialog::CreateDialogWindow(HWND owner) {
 LRESULT CDialog::OnInitDialogMessage(WPARAM, LPARAM) { return OnInitDialog(); }
 
 BOOL CDialog::OnInitDialog() {
-  DoDataExchange(nullptr);
+  CDataExchange dx;
+  dx.m_pDlgWnd = this;
+  DoDataExchange(&dx);
   return TRUE;
 }
 
-void CDialog::DoDataExchange(void*) {}
+void CDialog::DoDataExchange(CDataExchange*) {}
 
 namespace {
 

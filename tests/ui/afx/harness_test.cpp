@@ -158,6 +158,35 @@ TEST_F(TreeTest, TraceLinesAreCaptured) {
   EXPECT_TRUE(h_.TraceLines().empty());
 }
 
+TEST(HarnessDisplay, OtherDisplayShapesAndAModeChangeWhileRunning) {
+  CPanel wide{RGB(0, 0, 255)};
+  PalHarnessOptions o;
+  o.width = 800;
+  o.height = 480;
+  PalHarness h(o);
+  int cx = 0;
+  ASSERT_TRUE(h.Start([&] {
+    cx = GetSystemMetrics(SM_CXSCREEN);
+    wide.Make(nullptr, u"Wide", CRect(0, 0, 800, 480));
+  }));
+  EXPECT_EQ(cx, 800);
+  EXPECT_EQ(h.Pixel(799, 479), PalRgb(0, 0, 255));
+
+  // Turning the display to portrait gives a screen of another size; reading it stays in bounds.
+  h.OnUi([] {
+    DEVMODE mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_DISPLAYORIENTATION;
+    mode.dmDisplayOrientation = DMDO_DEFAULT;
+    ChangeDisplaySettingsEx(nullptr, &mode, nullptr, 0, nullptr);
+  });
+  h.OnUi([&] { wide.Invalidate(); });
+  EXPECT_EQ(h.ScreenWidth(), 480);
+  EXPECT_EQ(h.ScreenHeight(), 800);
+  EXPECT_EQ(h.Pixel(479, 479), PalRgb(0, 0, 255));
+  EXPECT_EQ(h.Pixel(799, 479), 0u) << "outside the screen";
+}
+
 // ---- modal dialogs -----------------------------------------------------------------------------
 
 class ModalTest : public ::testing::Test {

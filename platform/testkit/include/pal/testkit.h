@@ -89,8 +89,11 @@ class PalHarness {
   void CloseDisplay();
 
   // ---- screen ----
-  // The last presented screen, width x height pixels 0xFFRRGGBB.
+  // The last presented screen, ScreenWidth() x ScreenHeight() pixels 0xFFRRGGBB (the options'
+  // size, unless a display-mode change gave the display another).
   const uint32_t* Screen() const;
+  int ScreenWidth() const;
+  int ScreenHeight() const;
   // One pixel as 0xRRGGBB (what RGB(r, g, b) gives as 0x00BBGGRR is turned around: compare
   // with PalRgb).
   uint32_t Pixel(int x, int y) const;
