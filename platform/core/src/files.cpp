@@ -280,7 +280,11 @@ std::string PalDeviceRoot() {
   return pal::JoinHost(PalExecutableFolder(), "device");
 }
 
-bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
+namespace {
+
+// `creating`: the path names a file about to be created, so the folder is read for a case
+// variant straight away (that read finds the exact name as well).
+bool mapDevicePath(LPCWSTR devicePath, std::string& hostPath, bool creating) {
   std::vector<std::u16string> comps;
   bool trailing = false;
   if (!devicePath) {
@@ -303,7 +307,7 @@ bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
     for (size_t k = 0; k + 1 < names.size(); ++k) folder = pal::JoinHost(folder, names[k]);
     std::string exact = pal::JoinHost(folder, names.back());
     struct stat st;
-    bool mapped = ::lstat(exact.c_str(), &st) == 0;
+    bool mapped = !creating && ::lstat(exact.c_str(), &st) == 0;
     if (!mapped) {
       std::string found;
       bool folderRead = false;
@@ -335,6 +339,25 @@ bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
   return true;
 }
 
+// The host path as spelled, without looking at the file system; false (and an empty path) for a
+// path that cannot be mapped or ends in a separator.
+bool exactHostPath(LPCWSTR devicePath, std::string& hostPath) {
+  hostPath.clear();
+  std::vector<std::u16string> comps;
+  bool trailing = false;
+  if (!deviceComponents(devicePath, comps, trailing) || comps.empty() || trailing) return false;
+  std::string host = PalDeviceRoot();
+  for (const std::u16string& comp : comps) host = pal::JoinHost(host, WStrToUtf8(comp));
+  hostPath = std::move(host);
+  return true;
+}
+
+}  // namespace
+
+bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
+  return mapDevicePath(devicePath, hostPath, false);
+}
+
 void PalSetFreeStorageOverride(int64_t bytes) { g_freeOverride.store(bytes < 0 ? -1 : bytes); }
 
 // ---- files ------------------------------------------------------------------------------------
@@ -343,7 +366,8 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                   DWORD flagsAndAttributes, HANDLE templateFile) {
   std::string path;
-  if (!PalMapDevicePath(fileName, path)) return INVALID_HANDLE_VALUE;
+  const bool creating = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS;
+  if (!mapDevicePath(fileName, path, creating)) return INVALID_HANDLE_VALUE;
   if (path.back() == '/') {
     SetLastError(ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
@@ -499,8 +523,15 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD move
 
 BOOL DeleteFile(LPCWSTR fileName) {
   std::string path;
+  // A path spelled exactly as stored is removed in one call; only when that finds nothing is the
+  // path looked up ignoring case. A folder is not a file: unlink refuses it (EISDIR), which reads
+  // as access denied.
+  if (exactHostPath(fileName, path) && ::unlink(path.c_str()) == 0) return TRUE;
+  if (!path.empty() && errno != ENOENT && errno != ENOTDIR) {
+    setError(errno);
+    return FALSE;
+  }
   if (!PalMapDevicePath(fileName, path)) return FALSE;
-  // A folder is not a file: unlink refuses it (EISDIR), which reads as access denied.
   if (::unlink(path.c_str()) != 0) {
     setError(errno);
     return FALSE;
