@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "com_library_fixture.h"
+#include "pal/trace.h"
+#include "pal/wstr.h"
 
 namespace commtest {
 namespace {
@@ -29,6 +31,7 @@ class SocketRecorder : public CBSocketEvent {
 };
 
 TEST_F(ComLibraryTest, RawSocketRoadFetchesAPage) {
+  PalTraceCapture trace;
   SocketRecorder sink;
   unsigned char buf[8192];
   // Without the socket protocol there is no socket.
@@ -67,6 +70,15 @@ TEST_F(ComLibraryTest, RawSocketRoadFetchesAPage) {
   EXPECT_EQ(got.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
   EXPECT_NE(got.find("messagetype: MEDALS_INFO"), std::string::npos);
   EXPECT_EQ(server.requests().at(0).requestLine, "GET /info/DeliveryAction.do?aid=A_ME_001 HTTP/1.1");
+  // Every export and every socket operation leaves its line in the debug trace.
+  for (const char16_t* line :
+       {u"[ZorvComInstance] SOCKET_Create() \r\n", u"[ZorvComInstance] SOCKET_Connect() \r\n",
+        u"[ZorvComInstance] SOCKET_SelectSocket() \r\n", u"[ZorvComInstance] SOCKET_Write() \r\n",
+        u"[ZorvComInstance] SOCKET_Read() \r\n", u"[ZorvSocketConnect] Connect() \r\n",
+        u"[ZorvSocketConnect] SelectSocket() \r\n", u"[ZorvSocketConnect] Send() \r\n",
+        u"[ZorvSocketConnect] Receive() \r\n"}) {
+    EXPECT_TRUE(trace.contains(line)) << WStrToUtf8(line);
+  }
 
   EXPECT_EQ(api.SOCKET_Close(instance), 1);
   EXPECT_EQ(sink.events.back(), "closed:7");
