@@ -101,14 +101,8 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   EXPECT_EQ(api.SOCKET_Connect(instance, "1.2.3", server.port()), -1);
   EXPECT_EQ(api.SOCKET_Connect(instance, std::string(40, '1').c_str(), server.port()), -1);
   // A connect that fails later is reported with the identifier given at creation.
-  int holder = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a);  // bound, not listening: refuses
-  socklen_t len = sizeof a;
-  getsockname(holder, reinterpret_cast<sockaddr*>(&a), &len);
-  int r = api.SOCKET_Connect(instance, "127.0.0.1", ntohs(a.sin_port));
+  RefusingPort refusing;
+  int r = api.SOCKET_Connect(instance, "127.0.0.1", refusing.port());
   if (r == -2) {
     api.SOCKET_SelectSocket(instance, 1 | 8);
     ASSERT_TRUE(PumpUntil([&] { return !sink.events.empty(); }));
@@ -117,7 +111,6 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   } else {
     EXPECT_EQ(r, -1);
   }
-  close(holder);
   sink.events.clear();
 
   SetStateValue(u"WiFi", 0);
