@@ -63,6 +63,8 @@ int AfxWinMain(int, char**) {
     return 1;
   }
   app->m_hInstance = GetModuleHandle(nullptr);
+  // The program copies the dialog class for a class of its own before any dialog exists.
+  afx::EnsureDialogClass();
   if (!app->InitInstance()) return app->ExitInstance();
   return app->Run();
 }

@@ -4,6 +4,7 @@
 
 #include "pal/afxapp.h"
 #include "pal/afxdlgs.h"
+#include "wnd_internal.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ AfxDialogTemplate FindTemplate(UINT id) {
 
 constexpr const WCHAR* kDialogClass = u"Dialog";
 
+}  // namespace
+
 // Dialog windows have the class "Dialog". When the window manager offers none, the class library
 // registers it; either way the dialog's messages reach its object.
-void EnsureDialogClass() {
+void afx::EnsureDialogClass() {
   WNDCLASS wc{};
   if (GetClassInfo(nullptr, kDialogClass, &wc)) return;
   wc.style = 0;
@@ -37,6 +40,8 @@ void EnsureDialogClass() {
   wc.lpszClassName = kDialogClass;
   AfxRegisterClass(&wc);
 }
+
+namespace {
 
 HWND TopLevelOf(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
@@ -68,7 +73,7 @@ CDialog::CDialog(LPCTSTR templateName, CWnd* parent)
 CDialog::~CDialog() = default;
 
 BOOL CDialog::CreateDialogWindow(HWND owner) {
-  EnsureDialogClass();
+  afx::EnsureDialogClass();
   AfxDialogTemplate t = FindTemplate(m_nIDTemplate);
   DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
   return CreateEx(t.exStyle, kDialogClass, t.caption ? t.caption : u"", style, 0, 0, 0, 0, owner, nullptr, nullptr);
@@ -77,11 +82,13 @@ BOOL CDialog::CreateDialogWindow(HWND owner) {
 LRESULT CDialog::OnInitDialogMessage(WPARAM, LPARAM) { return OnInitDialog(); }
 
 BOOL CDialog::OnInitDialog() {
-  DoDataExchange(nullptr);
+  CDataExchange dx;
+  dx.m_pDlgWnd = this;
+  DoDataExchange(&dx);
   return TRUE;
 }
 
-void CDialog::DoDataExchange(void*) {}
+void CDialog::DoDataExchange(CDataExchange*) {}
 
 namespace {
 

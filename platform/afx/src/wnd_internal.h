@@ -26,12 +26,13 @@ struct MessageFrame {
 };
 MessageFrame* CurrentFrame();
 
+// Registers the window class "Dialog" unless it exists.
+void EnsureDialogClass();
+
 }  // namespace afx
 
 // Lets the class library's sources reach CWnd's private parts.
 struct AfxWndAccess {
-  static bool IsStandIn(const CWnd* w) { return w->m_bStandIn; }
-  static void SetStandIn(CWnd* w) { w->m_bStandIn = true; }
   static WNDPROC Super(const CWnd* w) { return w->m_pfnSuper; }
   static void SetSuper(CWnd* w, WNDPROC p) { w->m_pfnSuper = p; }
 };

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "backend_internal.h"
 
@@ -45,8 +46,6 @@ class SdlBackend final : public PalBackend {
     // server, Xvfb included. SDL_RENDER_DRIVER in the environment still overrides this.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Keeps SDL off the session bus; nothing here needs the screen saver or input methods.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "sdl backend: cannot start video: %s\n", SDL_GetError());
       return false;
@@ -61,6 +60,7 @@ class SdlBackend final : public PalBackend {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) return Fail("cannot create the screen texture");
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    ClearTexture();
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ == static_cast<Uint32>(-1)) return Fail("no user event left for wake-ups");
     if (!OpenReadiness()) return Fail("cannot set up input readiness");
@@ -69,11 +69,7 @@ class SdlBackend final : public PalBackend {
     penDown_ = false;
     quitReported_ = false;
     sizeReported_ = false;
-    // Show black until the first screen arrives.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
-    RaiseIfPending();
+    Show();
     return true;
   }
 
@@ -156,6 +152,17 @@ class SdlBackend final : public PalBackend {
     std::fprintf(stderr, "sdl backend: %s: %s\n", what, SDL_GetError());
     Close();
     return false;
+  }
+
+  // Black until the first screen arrives, so that an early expose shows no stale memory.
+  void ClearTexture() {
+    int rows = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, nullptr, &rows);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(rows));
+    SDL_UnlockTexture(texture_);
   }
 
   void Show() {

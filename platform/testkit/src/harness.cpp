@@ -30,6 +30,8 @@ struct PalHarness::State {
   uint64_t nextDue = UINT64_MAX;  // the UI thread's next timer, as of its last idle moment
   std::thread ui;
   PalHeadlessBackend* backend = nullptr;
+  int previousWidth = 0;   // the display size before the harness set its own
+  int previousHeight = 0;
   std::unique_ptr<PalTraceCapture> trace;
 };
 
@@ -149,6 +151,8 @@ PalHarness::~PalHarness() {
     }
     s->ui.join();
     PalInstallBackend(nullptr);
+    PalResetInput();
+    PalSetDisplaySize(s->previousWidth, s->previousHeight);
     PalUseRealClock();
   }
 }
@@ -160,6 +164,10 @@ bool PalHarness::Start(std::function<void()> body) {
   if (!backend || !backend->Open(options_.width, options_.height)) return false;
   s->backend = static_cast<PalHeadlessBackend*>(backend.get());
   PalInstallBackend(std::move(backend));
+  s->previousWidth = GetSystemMetrics(SM_CXSCREEN);
+  s->previousHeight = GetSystemMetrics(SM_CYSCREEN);
+  PalSetDisplaySize(options_.width, options_.height);
+  PalResetInput();
   PalUseVirtualClock(options_.startMs);
   s->trace = std::make_unique<PalTraceCapture>();
   s->started = true;
@@ -309,14 +317,19 @@ void PalHarness::CloseDisplay() {
 
 const uint32_t* PalHarness::Screen() const { return state_->backend ? state_->backend->Screen() : nullptr; }
 
+// The display may have changed its size since the start (a display-mode change).
+int PalHarness::ScreenWidth() const { return state_->backend ? state_->backend->Width() : 0; }
+int PalHarness::ScreenHeight() const { return state_->backend ? state_->backend->Height() : 0; }
+
 uint32_t PalHarness::Pixel(int x, int y) const {
   const uint32_t* screen = Screen();
-  if (screen == nullptr || x < 0 || y < 0 || x >= options_.width || y >= options_.height) return 0;
-  return screen[static_cast<size_t>(y) * options_.width + x] & 0xFFFFFFu;
+  const int w = ScreenWidth(), h = ScreenHeight();
+  if (screen == nullptr || x < 0 || y < 0 || x >= w || y >= h) return 0;
+  return screen[static_cast<size_t>(y) * w + x] & 0xFFFFFFu;
 }
 
 bool PalHarness::SavePng(const std::string& path) const {
-  return PalWritePng(path, Screen(), options_.width, options_.height);
+  return PalWritePng(path, Screen(), ScreenWidth(), ScreenHeight());
 }
 
 bool PalHarness::MatchesReference(const std::string& referencePath, int tolerance, int maxBadPixels,
@@ -340,8 +353,8 @@ bool PalHarness::MatchesReference(const std::string& referencePath, int toleranc
     if (report) *report = out.str();
     return false;
   }
-  if (w != options_.width || h != options_.height) {
-    out << "reference is " << w << " x " << h << ", screen " << options_.width << " x " << options_.height;
+  if (w != ScreenWidth() || h != ScreenHeight()) {
+    out << "reference is " << w << " x " << h << ", screen " << ScreenWidth() << " x " << ScreenHeight();
     if (report) *report = out.str();
     return false;
   }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kMaxRawEvents = 4096;  // a flood of moves beyond this is dropped
 constexpr size_t kMaxPathPoints = 1024;
+constexpr int32_t kMaxPenCoordinate = 1 << 20;
 
 bool OwnsTopLevelLocked(DWORD tid) {
   WindowRecord* desk = Rec(pal::DesktopHandleLocked());
@@ -38,9 +39,14 @@ void PumpBackend() {
   if (!b) return;
   PalInputEvent ev;
   while (b->PollInput(&ev)) {
+    // Points far off the screen carry no meaning; bounding them keeps the pen arithmetic exact.
+    ev.x = std::clamp<int32_t>(ev.x, -kMaxPenCoordinate, kMaxPenCoordinate);
+    ev.y = std::clamp<int32_t>(ev.y, -kMaxPenCoordinate, kMaxPenCoordinate);
     std::lock_guard<std::mutex> lk(Lock());
     auto& raw = G().raw;
+    // A flood is cut: moves first, then everything (nobody can be served that far behind).
     if (raw.size() >= kMaxRawEvents && ev.kind == PalInputKind::PenMove) continue;
+    if (raw.size() >= 2 * kMaxRawEvents) continue;
     raw.push_back(ev);
   }
 }

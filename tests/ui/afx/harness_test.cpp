@@ -96,6 +96,50 @@ TEST_F(TreeTest, TapDragAndLongPressArriveWithClientPointsAndTimes) {
   EXPECT_EQ(green_.log, (Log{At("down 40 8", t2), At("up 40 8", t2 + 1000)}));
 }
 
+// A window that asks for the long-press decision inside its pen-down, as the lists do.
+class CHoldPad : public CWnd {
+ public:
+  std::vector<std::string> log;
+
+ protected:
+  void OnLButtonDown(UINT, CPoint p) {
+    BOOL held = PalRecognizeTapHold(m_hWnd, p);
+    log.push_back(held ? "held" : "not held");
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHoldPad, CWnd)
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(TreeTest, LongPressDecisionWaitsForThePersonAtTheScreen) {
+  // The decision waits inside the pen-down handler; the harness gets its turn meanwhile and
+  // decides what the pen does next.
+  CHoldPad pad;
+  h_.OnUi([&] {
+    pad.Create(AfxRegisterWndClass(0), u"Pad", WS_CHILD | WS_VISIBLE, CRect(200, 300, 400, 500), &main_, 9);
+  });
+  struct Row {
+    const char* what;
+    std::function<void(PalHarness&)> act;
+    const char* expected;
+  } rows[] = {
+      {"held for a second", [](PalHarness& h) { h.LongPress(300, 452, 1000); }, "held"},
+      {"lifted after 300 ms", [](PalHarness& h) { h.Tap(300, 452, 300); }, "not held"},
+      {"dragged away", [](PalHarness& h) { h.Drag({{300, 452}, {300, 470}}, 200); }, "not held"},
+      {"a small wobble", [](PalHarness& h) { h.Drag({{300, 452}, {305, 455}, {301, 452}, {301, 452}}, 1200); },
+       "held"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    pad.log.clear();
+    row.act(h_);
+    EXPECT_EQ(pad.log, (Log{row.expected}));
+  }
+  h_.OnUi([&] { pad.DestroyWindow(); });
+}
+
 TEST_F(TreeTest, AdvanceFiresEachTimerAtItsOwnTime) {
   h_.OnUi([this] {
     main_.SetTimer(1, 300);
@@ -112,6 +156,35 @@ TEST_F(TreeTest, TraceLinesAreCaptured) {
   EXPECT_TRUE(h_.TraceContains(u"[Test] Hello() 5 \r\n"));
   h_.ClearTrace();
   EXPECT_TRUE(h_.TraceLines().empty());
+}
+
+TEST(HarnessDisplay, OtherDisplayShapesAndAModeChangeWhileRunning) {
+  CPanel wide{RGB(0, 0, 255)};
+  PalHarnessOptions o;
+  o.width = 800;
+  o.height = 480;
+  PalHarness h(o);
+  int cx = 0;
+  ASSERT_TRUE(h.Start([&] {
+    cx = GetSystemMetrics(SM_CXSCREEN);
+    wide.Make(nullptr, u"Wide", CRect(0, 0, 800, 480));
+  }));
+  EXPECT_EQ(cx, 800);
+  EXPECT_EQ(h.Pixel(799, 479), PalRgb(0, 0, 255));
+
+  // Turning the display to portrait gives a screen of another size; reading it stays in bounds.
+  h.OnUi([] {
+    DEVMODE mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_DISPLAYORIENTATION;
+    mode.dmDisplayOrientation = DMDO_DEFAULT;
+    ChangeDisplaySettingsEx(nullptr, &mode, nullptr, 0, nullptr);
+  });
+  h.OnUi([&] { wide.Invalidate(); });
+  EXPECT_EQ(h.ScreenWidth(), 480);
+  EXPECT_EQ(h.ScreenHeight(), 800);
+  EXPECT_EQ(h.Pixel(479, 479), PalRgb(0, 0, 255));
+  EXPECT_EQ(h.Pixel(799, 479), 0u) << "outside the screen";
 }
 
 // ---- modal dialogs -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Pen and key routing: hit testing in z-order, capture, activation before the pen-down, the pen
 // path and the long-press decision.
+#include <climits>
+
 #include "wm_fixture.h"
 
 namespace {
@@ -79,6 +81,7 @@ TEST_F(WmTest, TheCaptureWindowGetsEveryPenMessageWithSignedClientCoordinates) {
       {PalInputKind::PenMove, 20, 60, {"button", -80, -92}},      // left of and above it
       {PalInputKind::PenMove, 350, 402, {"button", 250, 250}},   // over another window
       {PalInputKind::PenMove, -30, 900, {"button", -130, 748}},  // off the screen
+      {PalInputKind::PenMove, INT32_MAX, INT32_MIN, {"button", 32767, -32768}},  // absurd: bounded
       {PalInputKind::PenUp, 5, 55, {"button", -95, -97}},
   };
   for (auto& c : cases) {

@@ -248,3 +248,30 @@ TEST_F(WmTest, TheDisplayModeCallBroadcastsOnlyARealChangeToTopLevelWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WmTest, FindWindowLooksAtTopLevelWindowsByClassAndName) {
+  static bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = u"SipWndClass";
+    return RegisterClass(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND main = Make("main", nullptr, {0, 0, 480, 800}, 0);
+  EXPECT_EQ(FindWindow(u"SipWndClass", nullptr), nullptr);
+  // A child or a message-only window of that class is not found; a top-level one is, by any case.
+  CreateWindowEx(0, u"SipWndClass", u"", WS_CHILD, 0, 0, 1, 1, main, nullptr, nullptr, nullptr);
+  HWND hidden = CreateWindowEx(0, u"SipWndClass", u"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  EXPECT_EQ(FindWindow(u"SipWndClass", nullptr), nullptr);
+  HWND sip = CreateWindowEx(0, u"SipWndClass", u"sip", WS_POPUP, 0, 760, 480, 40, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(FindWindow(u"sipwndclass", nullptr), sip);
+  EXPECT_EQ(FindWindow(nullptr, u"sip"), sip);
+  EXPECT_EQ(FindWindow(u"SipWndClass", u"other"), nullptr);
+  EXPECT_EQ(FindWindow(u"MS_SIPBUTTON", nullptr), nullptr);
+  DestroyWindow(hidden);
+  DestroyWindow(sip);
+}
+
+}  // namespace

@@ -28,6 +28,14 @@ struct AfxDialogTemplate {
 // override earlier ones.
 void AfxRegisterDialogTemplates(const AfxDialogTemplate* templates, size_t count);
 
+// The exchange between a dialog's members and its controls. The system's dialogs have no
+// controls, so nothing is ever exchanged; the class exists so that dialogs can pass it along.
+class CDataExchange {
+ public:
+  BOOL m_bSaveAndValidate = FALSE;
+  CWnd* m_pDlgWnd = nullptr;
+};
+
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
 
@@ -49,7 +57,7 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
-  virtual void DoDataExchange(void* dx);
+  virtual void DoDataExchange(CDataExchange* dx);
 
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -35,6 +35,7 @@ class CWnd : public CCmdTarget {
 
   HWND m_hWnd;
 
+  // Null when the object has no window. (Call it on an object, never through a null pointer.)
   HWND GetSafeHwnd() const { return m_hWnd; }
   operator HWND() const { return m_hWnd; }
 

@@ -45,7 +45,9 @@ struct PalWindowInfo {
 class PalHarness {
  public:
   explicit PalHarness(const PalHarnessOptions& options = PalHarnessOptions());
-  // Destroys the windows left on the UI thread, stops it and restores the real clock.
+  // Destroys the windows left on the UI thread (loops still running there, such as a modal
+  // dialog's or the program's, end as their windows go and a quit arrives), stops the thread and
+  // restores the real clock.
   ~PalHarness();
   PalHarness(const PalHarness&) = delete;
   PalHarness& operator=(const PalHarness&) = delete;
@@ -61,7 +63,8 @@ class PalHarness {
   // Lets the UI thread handle everything that is due now, paints included.
   void RunUntilIdle();
   // Moves the virtual clock forward by ms, stopping at each timer due on the way so that it fires
-  // at its own time, and runs until idle.
+  // at its own time, and runs until idle. Between timers the clock moves in one step, so a wait
+  // on time that is not a timer (the long-press decision) sees the time at the end of the step.
   void Advance(uint64_t ms);
   uint64_t Now() const;
 
@@ -86,8 +89,11 @@ class PalHarness {
   void CloseDisplay();
 
   // ---- screen ----
-  // The last presented screen, width x height pixels 0xFFRRGGBB.
+  // The last presented screen, ScreenWidth() x ScreenHeight() pixels 0xFFRRGGBB (the options'
+  // size, unless a display-mode change gave the display another).
   const uint32_t* Screen() const;
+  int ScreenWidth() const;
+  int ScreenHeight() const;
   // One pixel as 0xRRGGBB (what RGB(r, g, b) gives as 0x00BBGGRR is turned around: compare
   // with PalRgb).
   uint32_t Pixel(int x, int y) const;
