@@ -55,6 +55,11 @@ const Field* FieldTable::Find(const char* name) const {
 bool ParseUrl(const char* url, char (&host)[kHostSize], uint16_t* port) {
   host[0] = '\0';
   *port = 80;
+  // The URL goes into the request line as it stands: a control character (CR or LF above all)
+  // would end that line early and add lines of its own.
+  for (const char* c = url; *c; ++c) {
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
+  }
   const char* colon = std::strchr(url, ':');
   if (!colon || colon - url != 4) return false;
   if (Upper(url[0]) != 'H' || Upper(url[1]) != 'T' || Upper(url[2]) != 'T' || Upper(url[3]) != 'P') {

@@ -29,6 +29,8 @@ TEST(HttpUrlTest, HostAndPort) {
       {"http:/host/", false, "", 80},
       {"host/path", false, "", 80},
       {"http:///path", true, "", 80},
+      {"http://host/x?aid=A\r\nX-Injected: 1", false, "", 80},  // would add a request line
+      {"http://host/x?aid=A\tB", false, "", 80},
   };
   for (const Case& c : cases) {
     char host[kHostSize] = "junk";

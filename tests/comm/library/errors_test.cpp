@@ -56,10 +56,15 @@ TEST_F(ComLibraryTest, ARefusedConnectIsMinusOne) {
   ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
   EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
   // A URL that does not parse starts nothing.
-  recorder.Clear();
-  Describe("ftp://127.0.0.1/x");
-  EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0);
-  EXPECT_TRUE(recorder.events.empty());
+  for (const std::string& url : {std::string("ftp://127.0.0.1/x"),
+                                DeliveryUrl("aid=A_ME_001\r\nX-Injected: 1")}) {
+    recorder.Clear();
+    Describe(url);
+    EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0) << url;
+    EXPECT_TRUE(recorder.events.empty()) << url;
+  }
+  PumpFor(20);
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
