@@ -45,6 +45,12 @@ const char* const kMsgTypeNames[PAGE_MESSAGE_TYPE_COUNT] = {
 const WCHAR* const kLocalAids[] = {u"A_IN_001", u"A_AB_001", u"A_AB_006",
                                    u"A_AB_013", u"A_ME_010", u"A_SC_007"};
 
+// Attachment files are deleted only when the file finder still finds them.
+void DeleteIfFound(const std::u16string& path) {
+  CFileFindWnd finder;
+  if (finder.FindFile(path.c_str())) DeleteFile(path.c_str());
+}
+
 template <class Fn>
 bool Bind(HMODULE module, const char* name, Fn& target) {
   target = reinterpret_cast<Fn>(GetProcAddress(module, name));
@@ -176,9 +182,11 @@ BOOL CZorvTesra_DataManager::RequestToServer(LPCWSTR query) {
     PostShowMessage(ZT_MSG_CONNECT, nullptr);
     return FALSE;
   }
-  if (m_bQueryTooLong) {
-    // A cut query would ask for another page.
-    DebugTrace(u"[CZorvTesra_DataManager] RequestToServer(): query too long \r\n");
+  WCHAR url[kQueryChars];
+  if (m_bQueryTooLong || !BuildRequestUrl(m_szRequestQuery, url)) {
+    // A cut query would ask for another page, and a line break would end the request line:
+    // such a query is not sent at all.
+    DebugTrace(u"[CZorvTesra_DataManager] RequestToServer(): query cannot be sent \r\n");
     PostShowMessage(ZT_MSG_UNKNOWN, nullptr);
     return FALSE;
   }
@@ -205,8 +213,8 @@ BOOL CZorvTesra_DataManager::MakeReqHttpHeader(LPCWSTR query) {
   BOOL ok = TRUE;
 
   WCHAR url[kQueryChars];
-  if (FormatW(url, kQueryChars, u"%s?%s", m_deliveryAddress.c_str(), query) < 0) {
-    DebugTrace(u"[CZorvTesra_DataManager] MakeReqHttpHeader(): URL too long \r\n");
+  if (!BuildRequestUrl(query, url)) {
+    DebugTrace(u"[CZorvTesra_DataManager] MakeReqHttpHeader(): URL cannot be sent \r\n");
     return FALSE;
   }
   char ansiUrl[kQueryChars];
@@ -224,6 +232,15 @@ BOOL CZorvTesra_DataManager::MakeReqHttpHeader(LPCWSTR query) {
   for (const auto& field : fields)
     ok = m_pfnHttpSetSendHdrField(m_pInstance, field[0], field[1]) != 0 && ok;
   return ok;
+}
+
+BOOL CZorvTesra_DataManager::BuildRequestUrl(LPCWSTR query, WCHAR (&url)[kQueryChars]) const {
+  if (FormatW(url, kQueryChars, u"%s?%s", m_deliveryAddress.c_str(), query) < 0) return FALSE;
+  // Queries come back from the server's page parameters; a control character (a CR LF above
+  // all) would end the request line and start lines of the server's choosing.
+  for (const WCHAR* c = url; *c; ++c)
+    if (*c < 0x20 || *c == 0x7F) return FALSE;
+  return TRUE;
 }
 
 BOOL CZorvTesra_DataManager::SendRequest() {
@@ -545,10 +562,7 @@ BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, const CZorvTesra_Protoc
 
 void CZorvTesra_DataManager::DeleteTemporaryFile() {
   DebugTrace(u"[CZorvTesra_DataManager] DeleteTemporaryFile() \r\n");
-  for (const std::u16string& path : m_tempFiles) {
-    CFileFindWnd finder;
-    if (finder.FindFile(path.c_str())) DeleteFile(path.c_str());
-  }
+  for (const std::u16string& path : m_tempFiles) DeleteIfFound(path);
   m_tempFiles.clear();
 }
 
@@ -559,19 +573,13 @@ void CZorvTesra_DataManager::DeleteFilesNotShown(const CZorvTesra_ProtocolParser
     const AttachmentInfo* info = parser.GetAttachmentAt(i);
     if (!info || info->path.empty()) continue;
     if (std::find(m_tempFiles.begin(), m_tempFiles.end(), info->path) != m_tempFiles.end()) continue;
-    CFileFindWnd finder;
-    if (finder.FindFile(info->path.c_str())) DeleteFile(info->path.c_str());
+    DeleteIfFound(info->path);
   }
 }
 
 void CZorvTesra_DataManager::PostShowMessage(int code, LPCWSTR text) {
-  WCHAR* copy = nullptr;
-  if (text) {
-    size_t n = WStrLen(text);
-    copy = new WCHAR[n + 1];
-    std::memcpy(copy, text, n * sizeof(WCHAR));
-    copy[n] = 0;
-  }
+  // The receiver frees the copy (ZtFreeMessageText) once it has handled the message.
+  WCHAR* copy = text ? NewHeapText(text) : nullptr;
   if (!PostMessage(m_hOwner, WM_ZT_SHOWMESSAGE, static_cast<WPARAM>(code),
                    reinterpret_cast<LPARAM>(copy)))
     delete[] copy;

@@ -102,6 +102,9 @@ class CZorvTesra_DataManager : public CBHttpEvent {
   // A send that failed without a call-back from the library ends like a failed connect.
   void FailExchange();
   bool HasEntryPoints() const;
+  // "<delivery address>?<query>" into `url`; FALSE when it does not fit or holds a control
+  // character.
+  BOOL BuildRequestUrl(LPCWSTR query, WCHAR (&url)[kQueryChars]) const;
 
   HWND m_hOwner;
   WCHAR m_szModelName[32];

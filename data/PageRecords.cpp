@@ -1,5 +1,7 @@
 #include "PageRecords.h"
 
+#include <initializer_list>
+
 #include "CZorvTesra_ProtocolParser.h"
 #include "CZorvTesra_XmlElements.h"
 #include "pal/trace.h"
@@ -58,23 +60,41 @@ bool AddDdSets(const CZorvTesra_XmlData* data, ComboSet* combo, bool required) {
   return true;
 }
 
-// Every listset (or only those named `onlyName`) into one set.
-bool AddListSets(const CZorvTesra_XmlData* data, ItemSet* set, bool required,
-                 const char16_t* onlyName = nullptr) {
+// Where a set of a given name goes; a null name takes a set of any name.
+struct NamedTarget {
+  const char16_t* name;
+  ItemSet* set;
+};
+
+template <class XmlSet>
+ItemSet* TargetFor(const XmlSet* xmlSet, std::initializer_list<NamedTarget> targets) {
+  for (const NamedTarget& target : targets)
+    if (target.name == nullptr || xmlSet->GetName() == target.name) return target.set;
+  return nullptr;
+}
+
+// Every listset, in document order, into the set its name selects (sets of other names are
+// skipped). With `required`, a listset without list ends the fill with false; what was added
+// before it stays.
+bool AddListSets(const CZorvTesra_XmlData* data, std::initializer_list<NamedTarget> targets,
+                 bool required) {
   for (int i = 0; i < data->GetListSetCount(); ++i) {
     const CZorvTesra_XmlListSet* listSet = data->GetListSetAt(i);
-    if (onlyName != nullptr && listSet->GetName() != onlyName) continue;
+    ItemSet* set = TargetFor(listSet, targets);
+    if (set == nullptr) continue;
     if (required && listSet->GetListCount() == 0) return false;
     SetListSetData(listSet, set);
   }
   return true;
 }
 
-bool AddLinkSets(const CZorvTesra_XmlData* data, ItemSet* set, bool required,
-                 const char16_t* onlyName = nullptr) {
+// The same for linksets and their links.
+bool AddLinkSets(const CZorvTesra_XmlData* data, std::initializer_list<NamedTarget> targets,
+                 bool required) {
   for (int i = 0; i < data->GetLinkSetCount(); ++i) {
     const CZorvTesra_XmlLinkSet* linkSet = data->GetLinkSetAt(i);
-    if (onlyName != nullptr && linkSet->GetName() != onlyName) continue;
+    ItemSet* set = TargetFor(linkSet, targets);
+    if (set == nullptr) continue;
     if (required && linkSet->GetLinkCount() == 0) return false;
     SetLinkSetData(linkSet, set);
   }
@@ -187,7 +207,7 @@ BOOL SetLinkListData(const CZorvTesra_ProtocolParser* parser) {
     CopyField(r.historyTitle, meta->GetHistoryTitle());
     CopyField(r.uParam, meta->GetUparam());
   }
-  return AddLinkSets(data, &r.links, true);
+  return AddLinkSets(data, {{nullptr, &r.links}}, true);
 }
 
 BOOL SetMedalsInfoData(const CZorvTesra_ProtocolParser* parser) {
@@ -216,7 +236,7 @@ BOOL SetEventListData(const CZorvTesra_ProtocolParser* parser) {
     FillMedalCountItem(&r.myCountry, meta);
   }
   if (!AddDdSets(data, &r.combo, true)) return FALSE;
-  if (!AddListSets(data, &r.list, true)) return FALSE;
+  if (!AddListSets(data, {{nullptr, &r.list}}, true)) return FALSE;
   AddPageNavigation(data, &r.prevNavi, &r.pageSet, &r.nextNavi);
   return TRUE;
 }
@@ -247,7 +267,7 @@ BOOL SetNocListData(const CZorvTesra_ProtocolParser* parser) {
     CopyField(r.myNoc, meta->GetMyNoc());
   }
   if (!AddDdSets(data, &r.combo, true)) return FALSE;
-  return AddListSets(data, &r.list, true);
+  return AddListSets(data, {{nullptr, &r.list}}, true);
 }
 
 BOOL SetDisciplineListData(const CZorvTesra_ProtocolParser* parser) {
@@ -257,18 +277,7 @@ BOOL SetDisciplineListData(const CZorvTesra_ProtocolParser* parser) {
   DisciplineListRecord& r = DisciplineListData;
   if (const CZorvTesra_XmlMeta* meta = data->GetMeta()) CopyPageInfo(&r, meta);
   if (!AddDdSets(data, &r.combo, true)) return FALSE;
-  // One pass in document order, so a failing listset stops after the ones before it.
-  for (int i = 0; i < data->GetListSetCount(); ++i) {
-    const CZorvTesra_XmlListSet* listSet = data->GetListSetAt(i);
-    const std::u16string name = listSet->GetName();
-    ItemSet* target = name == u"discipline"      ? &r.disciplines
-                      : name == u"my_discipline" ? &r.myDisciplines
-                                                 : nullptr;
-    if (target == nullptr) continue;
-    if (listSet->GetListCount() == 0) return FALSE;
-    SetListSetData(listSet, target);
-  }
-  return TRUE;
+  return AddListSets(data, {{u"discipline", &r.disciplines}, {u"my_discipline", &r.myDisciplines}}, true);
 }
 
 BOOL SetUnitListData(const CZorvTesra_ProtocolParser* parser) {
@@ -284,7 +293,7 @@ BOOL SetUnitListData(const CZorvTesra_ProtocolParser* parser) {
     }
   }
   AddDdSets(data, &r.combo, false);
-  if (!AddListSets(data, &r.list, true)) return FALSE;
+  if (!AddListSets(data, {{nullptr, &r.list}}, true)) return FALSE;
   CopyNamedNotices(data, u"todayunit", &r.unitNotice);
   return TRUE;
 }
@@ -297,7 +306,7 @@ BOOL SetCalendarInfoData(const CZorvTesra_ProtocolParser* parser) {
   if (const CZorvTesra_XmlMeta* meta = data->GetMeta()) CopyPageInfo(&r, meta);
   CopyField(r.listSelected, data->GetListSelected());
   if (!AddDdSets(data, &r.combo, true)) return FALSE;
-  if (!AddListSets(data, &r.list, true)) return FALSE;
+  if (!AddListSets(data, {{nullptr, &r.list}}, true)) return FALSE;
   CopyNamedNotices(data, u"time", &r.timeNotice);
   return TRUE;
 }
@@ -343,7 +352,7 @@ BOOL SetNewsListData(const CZorvTesra_ProtocolParser* parser) {
     CopyField(r.listSize, meta->GetListSize());
     CopyField(r.totSize, meta->GetTotSize());
   }
-  if (!AddListSets(data, &r.list, true)) return FALSE;
+  if (!AddListSets(data, {{nullptr, &r.list}}, true)) return FALSE;
   AddPageNavigation(data, &r.prevNavi, &r.pageSet, &r.nextNavi);
   return TRUE;
 }
@@ -381,7 +390,7 @@ BOOL SetVenueListData(const CZorvTesra_ProtocolParser* parser) {
     CopyField(r.uParam, meta->GetUparam());
     CopyField(r.title, meta->GetTitle());
   }
-  return AddListSets(data, &r.list, true);
+  return AddListSets(data, {{nullptr, &r.list}}, true);
 }
 
 BOOL SetWeatherInfoData(const CZorvTesra_ProtocolParser* parser) {
@@ -419,22 +428,8 @@ BOOL SetMyZorvInfoData(const CZorvTesra_ProtocolParser* parser) {
     CopyField(r.title, meta->GetTitle());
     CopyField(r.scheduleTitle, meta->GetScheduleTitle());
   }
-  for (int i = 0; i < data->GetLinkSetCount(); ++i) {
-    const CZorvTesra_XmlLinkSet* linkSet = data->GetLinkSetAt(i);
-    const std::u16string name = linkSet->GetName();
-    ItemSet* target = name == u"myzorv" ? &r.myZorvLinks : name == u"tesra" ? &r.tesraLinks : nullptr;
-    if (target == nullptr) continue;
-    if (linkSet->GetLinkCount() == 0) return FALSE;
-    SetLinkSetData(linkSet, target);
-  }
-  for (int i = 0; i < data->GetListSetCount(); ++i) {
-    const CZorvTesra_XmlListSet* listSet = data->GetListSetAt(i);
-    const std::u16string name = listSet->GetName();
-    ItemSet* target = name == u"unit" ? &r.units : name == u"news" ? &r.news : nullptr;
-    if (target == nullptr) continue;
-    if (listSet->GetListCount() == 0) return FALSE;
-    SetListSetData(listSet, target);
-  }
+  if (!AddLinkSets(data, {{u"myzorv", &r.myZorvLinks}, {u"tesra", &r.tesraLinks}}, true)) return FALSE;
+  if (!AddListSets(data, {{u"unit", &r.units}, {u"news", &r.news}}, true)) return FALSE;
   AddHeaderTexts(data->GetTable(), r.headerCells);
   AddMedalRows(data->GetTable(), r.medals);
   CopyNamedNotices(data, u"medals", &r.medalsNotice);

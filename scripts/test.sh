@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole project twice (normal, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# in separate build folders and runs the whole test suite in each. Fails on any failure.
+# in separate build folders and runs the whole test suite in each, then builds the fuzz targets
+# with clang (build-fuzz) and runs each for a few seconds. Fails on any failure.
 #   scripts/test.sh            both builds
 #   scripts/test.sh -L data    pass extra arguments to ctest (for example one label)
 set -euo pipefail
@@ -22,4 +23,6 @@ echo "== normal build =="
 run_suite build OFF "$@"
 echo "== sanitizer build (ASan + UBSan) =="
 run_suite build-asan ON "$@"
-echo "== all tests passed in both builds =="
+echo "== fuzz smoke (clang, libFuzzer) =="
+fuzz/run.sh -t 5 -p 4 -b build-fuzz
+echo "== all tests passed in both builds; fuzz targets build and run =="

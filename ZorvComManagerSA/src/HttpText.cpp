@@ -55,8 +55,8 @@ const Field* FieldTable::Find(const char* name) const {
 bool ParseUrl(const char* url, char (&host)[kHostSize], uint16_t* port) {
   host[0] = '\0';
   *port = 80;
-  // The URL goes into the request line as it stands: a control character (CR or LF above all)
-  // would end that line early and add lines of its own.
+  // The URL goes into the request line as it stands, and its query comes from page documents:
+  // a line break there would end the line early and let the document add request lines.
   for (const char* c = url; *c; ++c) {
     if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
   }

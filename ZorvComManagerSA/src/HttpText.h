@@ -37,8 +37,8 @@ struct FieldTable {
 
 // Reads host and port from an http URL (scheme matched ignoring case, "//" required). The host
 // runs over letters, digits, '-', '.' and ':'; ":<port>" gives the port, 80 without one. A host
-// of 128 characters or more leaves the host empty. False for another scheme, a bad port, or a
-// control character anywhere in the URL.
+// of 128 characters or more leaves the host empty. False for another scheme, a bad port, or a URL
+// holding a control character (CR and LF included), which the request line cannot carry.
 bool ParseUrl(const char* url, char (&host)[kHostSize], uint16_t* port);
 
 // The request target written in the request line: the URL's path (query included) for HTTP/1.1,

@@ -29,8 +29,11 @@ TEST(HttpUrlTest, HostAndPort) {
       {"http:/host/", false, "", 80},
       {"host/path", false, "", 80},
       {"http:///path", true, "", 80},
-      {"http://host/x?aid=A\r\nX-Injected: 1", false, "", 80},  // would add a request line
+      // Control characters in the query would break the request line (queries come from pages).
+      {"http://host/x?aid=A\r\nX-Injected: 1", false, "", 80},
+      {"http://host/x?aid=A\nB", false, "", 80},
       {"http://host/x?aid=A\tB", false, "", 80},
+      {"http://host/x?aid=A\x7f", false, "", 80},
   };
   for (const Case& c : cases) {
     char host[kHostSize] = "junk";

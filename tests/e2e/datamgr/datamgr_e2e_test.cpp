@@ -244,9 +244,19 @@ TEST_F(DataRoad, DataReadyNamesThePageStoredNotTheOneAskedForLater) {
 }
 
 TEST_F(DataRoad, RequestsThatCannotBeSentEndTheBusyState) {
-  // A query that does not fit the request is not cut and sent as another page.
-  std::u16string longQuery = u"aid=A_ME_001&x=" + std::u16string(300, u'a');
-  EXPECT_EQ(Request(longQuery), Message(1));
+  // A query that does not fit the request is not cut and sent as another page, and one with a
+  // line break (a page parameter can decode to one) would add request lines: neither is sent,
+  // and the busy state is never entered.
+  const std::u16string unsendable[] = {
+      u"aid=A_ME_001&x=" + std::u16string(300, u'a'),  // longer than a query
+      u"aid=A_ME_001&x=" + std::u16string(230, u'a'),  // a query, but the URL does not fit
+      u"aid=A_ME_001\r\nX-Injected: 1",
+      u"aid=A_ME_001&x=a\tb",
+  };
+  for (const std::u16string& query : unsendable) {
+    SCOPED_TRACE(Narrow(query.substr(0, 40)));
+    EXPECT_EQ(Request(query), Message(1));
+  }
   EXPECT_TRUE(server.requests().empty());
   // A delivery address the library cannot open: the busy state still ends with one message.
   OwnerWindow other;
