@@ -126,17 +126,21 @@ bool PollWatchesNow(ThreadQueue& q) {
   return any;
 }
 
+// Whether the timer's message would pass the retrieval filter.
+bool TimerMatchesLocked(const TimerRecord& t, HWND filter, UINT msgMin, UINT msgMax) {
+  MSG probe{};
+  probe.hwnd = t.hwnd;
+  probe.message = t.kind == TimerRecord::Kind::Event ? PAL_WM_TIMEREVENT : WM_TIMER;
+  return MessageMatchesLocked(probe, filter, msgMin, msgMax) && !(filter && !t.hwnd);
+}
+
 bool TakeDueTimer(ThreadQueue& q, MSG* out, HWND filter, UINT msgMin, UINT msgMax, bool remove) {
   std::lock_guard<std::mutex> lk(G().lock);
   uint64_t now = PalNowMs();
   TimerRecord* best = nullptr;
   for (auto& t : q.timers) {
     if (t.inFlight || t.due > now) continue;
-    MSG probe{};
-    probe.hwnd = t.hwnd;
-    probe.message = t.kind == TimerRecord::Kind::Event ? PAL_WM_TIMEREVENT : WM_TIMER;
-    if (!MessageMatchesLocked(probe, filter, msgMin, msgMax)) continue;
-    if (filter && !t.hwnd) continue;
+    if (!TimerMatchesLocked(t, filter, msgMin, msgMax)) continue;
     if (!best || t.due < best->due || (t.due == best->due && t.serial < best->serial)) best = &t;
   }
   if (!best) return false;
@@ -162,17 +166,19 @@ bool TakeDueTimer(ThreadQueue& q, MSG* out, HWND filter, UINT msgMin, UINT msgMa
   return true;
 }
 
-uint64_t NextDueLocked(const ThreadQueue& q) {
+// The next due time among the timers a retrieval with this filter can take (all for no filter).
+// A timer the filter passes over must not keep a filtered wait from blocking.
+uint64_t NextDueLocked(const ThreadQueue& q, HWND filter = nullptr, UINT msgMin = 0, UINT msgMax = 0) {
   uint64_t due = UINT64_MAX;
   for (auto& t : q.timers)
-    if (!t.inFlight) due = std::min(due, t.due);
+    if (!t.inFlight && TimerMatchesLocked(t, filter, msgMin, msgMax)) due = std::min(due, t.due);
   return due;
 }
 
-void WaitIdle(ThreadQueue& q) {
+void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
   int cap = -1;
   if (G().hooks.beforeWait) {
-    cap = G().hooks.beforeWait();
+    cap = G().hooks.beforeWait(filter, msgMin, msgMax);
     if (cap == 0) return;
   }
   if (t_idleHandler) {
@@ -192,7 +198,7 @@ void WaitIdle(ThreadQueue& q) {
       watching = true;
     }
     if (extraFd >= 0) fds.push_back(pollfd{extraFd, POLLIN, 0});
-    due = NextDueLocked(q);
+    due = NextDueLocked(q, filter, msgMin, msgMax);
   }
   uint64_t now = PalNowMs();
   int timeout = -1;
@@ -262,7 +268,7 @@ bool Retrieve(MSG* out, HWND filter, UINT msgMin, UINT msgMax, bool remove, bool
       return true;
     }
     if (!block) return false;
-    WaitIdle(q);
+    WaitIdle(q, filter, msgMin, msgMax);
   }
 }
 

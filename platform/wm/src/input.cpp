@@ -236,10 +236,15 @@ int PeekInput(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) {
   }
 }
 
-int BeforeWait() {
+int BeforeWait(HWND filter, UINT msgMin, UINT msgMax) {
   PumpBackend();
   std::lock_guard<std::mutex> lk(Lock());
-  return G().raw.empty() && G().cooked.empty() ? -1 : 0;
+  Global& g = G();
+  // Input that this retrieval cannot take (another thread's, or held back by the filter) leaves
+  // the loop free to block; looking again at once would only spin.
+  if (!OwnsTopLevelLocked(GetCurrentThreadId())) return -1;
+  if (!g.cooked.empty()) return pal::MessageMatchesLocked(g.cooked.front(), filter, msgMin, msgMax) ? 0 : -1;
+  return g.raw.empty() ? -1 : 0;
 }
 
 int WaitFd() {

@@ -65,7 +65,7 @@ void ComposeAndPresent();
 // Hook entry points.
 int PeekInput(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove);
 BOOL PeekPaint(MSG* msg, HWND filter, BOOL remove);
-int BeforeWait();
+int BeforeWait(HWND filter, UINT msgMin, UINT msgMax);
 int WaitFd();
 BOOL DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 void OnCreated(HWND hwnd);

@@ -174,6 +174,22 @@ TEST_F(Loop, ASixtySecondOneShotFiresOnTheVirtualClockInNoWallTime) {
   timeKillEvent(next);
 }
 
+TEST_F(Loop, AFilteredGetMessageWaitsPastTimersItPassesOver) {
+  // Another window's due timer must neither spin nor hang a wait for this window's messages.
+  HWND other = CreateWindowEx(0, kClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  SetTimer(other, 1, 10, nullptr);
+  SetTimer(hwnd, 2, 50, nullptr);
+  MSG m;
+  ASSERT_GT(GetMessage(&m, hwnd, 0, 0), 0);
+  EXPECT_EQ(m.message, UINT(WM_TIMER));
+  EXPECT_EQ(m.wParam, 2u);
+  EXPECT_EQ(PalNowMs(), 1050u);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));  // the other one is still there, late
+  EXPECT_EQ(m.hwnd, other);
+  DestroyWindow(other);
+  KillTimer(hwnd, 2);
+}
+
 TEST_F(Loop, SendOnTheSameThreadCallsTheProcedureDirectly) {
   EXPECT_EQ(SendMessage(hwnd, WM_USER + 50, 21, 0), 42);
   EXPECT_EQ(Pump(), 0);

@@ -77,9 +77,10 @@ struct LoopHooks {
   int (*peekInput)(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) = nullptr;
   // Paint stage: a WM_PAINT for a window of the calling thread that needs one.
   BOOL (*peekPaint)(MSG* msg, HWND filter, BOOL remove) = nullptr;
-  // Called before the loop blocks. A display backend without a descriptor pumps its events here
-  // and returns the longest the loop may then block (ms; -1 for no limit; 0 to look again at once).
-  int (*beforeWait)() = nullptr;
+  // Called before the loop blocks, with the retrieval's filter. A display backend without a
+  // descriptor pumps its events here and returns the longest the loop may then block (ms; -1 for
+  // no limit; 0 to look again at once: input waits that this retrieval can take).
+  int (*beforeWait)(HWND filter, UINT msgMin, UINT msgMax) = nullptr;
   // A further descriptor the idle loop waits on (the display's input), or -1.
   int (*waitFd)() = nullptr;
   // DefWindowProc consults this first; TRUE means it handled the message and set *result.
