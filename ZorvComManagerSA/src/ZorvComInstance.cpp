@@ -178,12 +178,14 @@ int ZorvComInstance::SOCKET_Connect(const char* host, unsigned short port) {
 }
 
 int ZorvComInstance::SOCKET_Read(unsigned char* buffer, int size) {
+  DebugTrace(u"[ZorvComInstance] SOCKET_Read() \r\n");
   if (!m_pSocket) return 0;
   if (!buffer || size < 0) return ZORV_SOCKET_ERROR;
   return m_pSocket->Receive(reinterpret_cast<char*>(buffer), size);
 }
 
 int ZorvComInstance::SOCKET_Write(unsigned char* data, unsigned int length) {
+  DebugTrace(u"[ZorvComInstance] SOCKET_Write() \r\n");
   if (!m_pSocket) return 0;
   if (!data || length > 0x7FFFFFFFu) return ZORV_SOCKET_ERROR;
   return m_pSocket->Send(reinterpret_cast<const char*>(data), int(length));

@@ -32,13 +32,20 @@ ZorvHttpConnect::ZorvHttpConnect() {
 }
 
 ZorvHttpConnect::~ZorvHttpConnect() {
-  KillTimer();
+  Abandon();
+  FreeBuffers();
+}
+
+void ZorvHttpConnect::FreeBuffers() {
   std::free(m_pSendHeader);
+  m_pSendHeader = nullptr;
+  m_nSendHeaderLength = 0;
+  m_nSendHeaderSent = 0;
   std::free(m_pRecvBody);
-  if (m_pSocket) {
-    m_pSocket->Discard();
-    delete m_pSocket;
-  }
+  m_pRecvBody = nullptr;
+  m_nRecvBodyLength = 0;
+  m_nRecvBodyReceived = 0;
+  m_nRecvHeaderLength = 0;
 }
 
 void ZorvHttpConnect::SetVersion(const char* version) {
@@ -74,23 +81,14 @@ BOOL ZorvHttpConnect::Open(const char* method, const char* url, CBHttpEvent* sin
 }
 
 void ZorvHttpConnect::ResetExchange() {
-  m_bActive = false;
+  End();
   ++m_nGeneration;
-  KillTimer();
+  FreeBuffers();
   m_nSendBodySent = 0;
-  m_nSendHeaderSent = 0;
-  m_nRecvBodyReceived = 0;
-  m_nRecvBodyLength = 0;
-  m_nRecvHeaderLength = 0;
   m_nRecvBufferUsed = 0;
   m_nPhase = 0;
   m_nRangeOffset = 0;
   m_szRecvBuffer[0] = '\0';
-  std::free(m_pSendHeader);
-  m_pSendHeader = nullptr;
-  m_nSendHeaderLength = 0;
-  std::free(m_pRecvBody);
-  m_pRecvBody = nullptr;
   // Nothing of an earlier response is visible while a new one is on its way.
   m_recv.fields.Clear();
   m_recv.status = 0;
@@ -173,9 +171,13 @@ void ZorvHttpConnect::Select(int mask) {
   if (m_pSocket) m_pSocket->SelectSocket(mask);
 }
 
-void ZorvHttpConnect::Fail(int code) {
+void ZorvHttpConnect::End() {
   m_bActive = false;
   KillTimer();
+}
+
+void ZorvHttpConnect::Fail(int code) {
+  End();
   if (m_pSink) m_pSink->OnError(code);
   // The sink may have started another exchange or released everything: nothing more here.
 }
@@ -241,6 +243,28 @@ void ZorvHttpConnect::RecvData() {
   }
 }
 
+int ZorvHttpConnect::Receive(char* into, uint32_t room) {
+  const int n = m_pSocket->Receive(into, int(room));
+  if (n == ZORV_SOCKET_WOULDBLOCK) {
+    ArmTimer();
+    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+  } else if (n < 0) {
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_RECEIVE);
+  } else if (n == 0) {
+    // The peer has closed before the answer was complete.
+    Select(0);
+    Fail(ZORV_HTTP_ERROR_CLOSED);
+  }
+  return n;
+}
+
+void ZorvHttpConnect::ReportProgress() {
+  if (!m_pSink) return;
+  m_pSink->OnProgress(ClampToInt(int64_t(m_nRecvBodyLength) + m_nRangeOffset),
+                      ClampToInt(int64_t(m_nRecvBodyReceived) + m_nRangeOffset));
+}
+
 void ZorvHttpConnect::RecvHeader() {
   // One byte stays free: the buffer never has to be read beyond what was received.
   const uint32_t room = kRecvBufferSize - 1 - m_nRecvBufferUsed;
@@ -249,23 +273,8 @@ void ZorvHttpConnect::RecvHeader() {
     Select(0);
     return;
   }
-  int n = m_pSocket->Receive(m_szRecvBuffer + m_nRecvBufferUsed, int(room));
-  if (n == ZORV_SOCKET_WOULDBLOCK) {
-    ArmTimer();
-    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
-    return;
-  }
-  if (n < 0) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_RECEIVE);
-    return;
-  }
-  if (n == 0) {
-    // The peer has closed: no more header will come.
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_CLOSED);
-    return;
-  }
+  const int n = Receive(m_szRecvBuffer + m_nRecvBufferUsed, room);
+  if (n <= 0) return;
   DebugTrace(u"[ZorvHttpConnect] RecvData = %d \r\n", n);
   const uint32_t searchFrom = m_nRecvBufferUsed >= 3 ? m_nRecvBufferUsed - 3 : 0;
   m_nRecvBufferUsed += uint32_t(n);
@@ -295,8 +304,7 @@ void ZorvHttpConnect::RecvHeader() {
   if (!lengthField) {
     DebugTrace(u"[ZorvHttpConnect] Recv Body content-length = 0 \r\n");
     Select(0);
-    m_bActive = false;
-    KillTimer();
+    End();
     if (m_pSink) m_pSink->OnResponse(nullptr, 0, m_recv.status);
     return;
   }
@@ -342,46 +350,24 @@ void ZorvHttpConnect::RecvHeader() {
 }
 
 void ZorvHttpConnect::RecvBody() {
-  const uint32_t missing = m_nRecvBodyLength - m_nRecvBodyReceived;
-  int n = m_pSocket->Receive(m_pRecvBody + m_nRecvBodyReceived, int(missing));
-  if (n == ZORV_SOCKET_WOULDBLOCK) {
-    ArmTimer();
-    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
-    return;
-  }
-  if (n < 0) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_RECEIVE);
-    return;
-  }
-  if (n == 0) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_CLOSED);
-    return;
-  }
+  const int n = Receive(m_pRecvBody + m_nRecvBodyReceived, m_nRecvBodyLength - m_nRecvBodyReceived);
+  if (n <= 0) return;
   m_nRecvBodyReceived += uint32_t(n);
   if (m_nRecvBodyReceived < m_nRecvBodyLength) {
     ArmTimer();
     Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
-    if (m_pSink) {
-      m_pSink->OnProgress(ClampToInt(int64_t(m_nRecvBodyLength) + m_nRangeOffset),
-                          ClampToInt(int64_t(m_nRecvBodyReceived) + m_nRangeOffset));
-    }
+    ReportProgress();
     return;
   }
   Finish();
 }
 
 void ZorvHttpConnect::Finish() {
-  m_bActive = false;
-  KillTimer();
+  End();
   WriteDump(kRecvBodyDump, m_pRecvBody, m_nRecvBodyReceived);
   Select(0);
   const uint32_t generation = m_nGeneration;
-  if (m_pSink) {
-    m_pSink->OnProgress(ClampToInt(int64_t(m_nRecvBodyLength) + m_nRangeOffset),
-                        ClampToInt(int64_t(m_nRecvBodyReceived) + m_nRangeOffset));
-  }
+  ReportProgress();
   // The sink may have released the data or started another exchange while told of progress.
   if (generation != m_nGeneration || !m_pSink) return;
   m_pSink->OnResponse(m_pRecvBody, int(m_nRecvBodyReceived), m_recv.status);
@@ -430,15 +416,7 @@ void ZorvHttpConnect::ReleaseData() {
   if (m_bActive) Abandon();
   ++m_nGeneration;
   KillTimer();
-  std::free(m_pSendHeader);
-  m_pSendHeader = nullptr;
-  m_nSendHeaderLength = 0;
-  m_nSendHeaderSent = 0;
-  std::free(m_pRecvBody);
-  m_pRecvBody = nullptr;
-  m_nRecvBodyLength = 0;
-  m_nRecvBodyReceived = 0;
-  m_nRecvHeaderLength = 0;
+  FreeBuffers();
   m_sendFields.Clear();
   m_recv.fields.Clear();
 }
@@ -447,8 +425,7 @@ BOOL ZorvHttpConnect::Close() {
   DebugTrace(u"[ZorvHttpConnect] Close() \r\n");
   if (!m_pSocket) return FALSE;
   // Closing ends an exchange still running: nothing of it is reported after the close.
-  m_bActive = false;
-  KillTimer();
+  End();
   m_pSocket->Close();  // OnClosed follows at once and destroys the socket object
   return TRUE;
 }
@@ -458,8 +435,7 @@ void ZorvHttpConnect::ShoutDown() {
 }
 
 void ZorvHttpConnect::Abandon() {
-  m_bActive = false;
-  KillTimer();
+  End();
   if (m_pSocket) {
     m_pSocket->Discard();
     delete m_pSocket;

@@ -69,11 +69,19 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
 
  private:
   void ResetExchange();
+  // Frees the request text and the response body and zeroes their counters.
+  void FreeBuffers();
   void SendData();
   void RecvData();
   void RecvHeader();
   void RecvBody();
   void Finish();
+  // One receive of at most `room` bytes into `into`. A result that is no byte count (would block,
+  // failure, the peer's close) is handled here: the caller goes on only when it is above 0.
+  int Receive(char* into, uint32_t room);
+  void ReportProgress();
+  // The exchange is over: nothing of it is reported any more and its time-out is gone.
+  void End();
   // Ends the exchange with an error code: the one outcome it reports.
   void Fail(int code);
   void Select(int mask);

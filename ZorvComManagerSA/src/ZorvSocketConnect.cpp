@@ -51,18 +51,21 @@ int ZorvSocketConnect::Connect(const ZorvHostRecord* host) {
 }
 
 int ZorvSocketConnect::Receive(char* buffer, int size) {
+  DebugTrace(u"[ZorvSocketConnect] Receive() \r\n");
   int n = CAsyncSocket::Receive(buffer, size);
   if (n != SOCKET_ERROR) return n;
   return GetLastError() == WSAEWOULDBLOCK ? ZORV_SOCKET_WOULDBLOCK : ZORV_SOCKET_ERROR;
 }
 
 int ZorvSocketConnect::Send(const char* data, int length) {
+  DebugTrace(u"[ZorvSocketConnect] Send() \r\n");
   int n = CAsyncSocket::Send(data, length);
   if (n != SOCKET_ERROR) return n;
   return GetLastError() == WSAEWOULDBLOCK ? ZORV_SOCKET_WOULDBLOCK : ZORV_SOCKET_ERROR;
 }
 
 void ZorvSocketConnect::SelectSocket(int mask) {
+  DebugTrace(u"[ZorvSocketConnect] SelectSocket() \r\n");
   long events = 0;
   if (mask & ZORV_SOCKET_EVENT_CONNECT) events |= FD_CONNECT;
   if (mask & ZORV_SOCKET_EVENT_READ) events |= FD_READ;

@@ -19,7 +19,6 @@ namespace {
 uint8_t Clamp8(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 constexpr int kSamples = 4;  // per axis, for anti-aliased shapes
-constexpr int kMaxDecodeSide = 8192;
 
 }  // namespace
 
@@ -344,32 +343,6 @@ bool EncodePng(const Canvas& c, std::vector<uint8_t>& out) {
   return ok;
 }
 
-static bool DecodePng(const uint8_t* data, size_t size, Canvas& out) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, data, size)) return false;
-  if (img.width == 0 || img.height == 0 || img.width > kMaxDecodeSide ||
-      img.height > kMaxDecodeSide) {
-    png_image_free(&img);
-    return false;
-  }
-  img.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> raw(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, raw.data(), 0, nullptr)) {
-    png_image_free(&img);
-    return false;
-  }
-  out = Canvas(int(img.width), int(img.height));
-  for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < out.width(); ++x) {
-      const uint8_t* p = &raw[(size_t(y) * size_t(out.width()) + size_t(x)) * 4];
-      out.Set(x, y, Rgba{p[0], p[1], p[2], p[3]});
-    }
-  png_image_free(&img);
-  return true;
-}
-
 // ---- JPEG -----------------------------------------------------------------------------------
 
 namespace {
@@ -380,7 +353,6 @@ struct JpegError {
 };
 
 void JpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
-void JpegQuiet(j_common_ptr, int) {}
 
 // Kept free of objects with destructors: a longjmp out of libjpeg skips them.
 bool EncodeJpegRaw(const uint8_t* rgb, int w, int h, int quality, unsigned char** buf,
@@ -411,39 +383,6 @@ bool EncodeJpegRaw(const uint8_t* rgb, int w, int h, int quality, unsigned char*
   return true;
 }
 
-// Decodes into a caller-provided buffer after a size check; returns false on any damage.
-bool DecodeJpegRaw(const uint8_t* data, size_t size, std::vector<uint8_t>* rgb, int* w, int* h) {
-  jpeg_decompress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegFail;
-  err.mgr.emit_message = JpegQuiet;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0 ||
-      cinfo.image_height == 0 || cinfo.image_width > kMaxDecodeSide ||
-      cinfo.image_height > kMaxDecodeSide) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  *w = int(cinfo.output_width);
-  *h = int(cinfo.output_height);
-  rgb->resize(size_t(*w) * size_t(*h) * 3);  // resize before any further longjmp can happen
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgb->data() + size_t(cinfo.output_scanline) * size_t(*w) * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
 }  // namespace
 
 bool EncodeJpeg(const Canvas& c, int quality, std::vector<uint8_t>& out) {
@@ -460,25 +399,6 @@ bool EncodeJpeg(const Canvas& c, int quality, std::vector<uint8_t>& out) {
   if (ok) out.assign(buf, buf + len);
   free(buf);
   return ok;
-}
-
-bool DecodeImage(const uint8_t* data, size_t size, Canvas& out) {
-  if (!data || size < 4) return false;
-  if (data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
-    return DecodePng(data, size, out);
-  if (data[0] == 0xFF && data[1] == 0xD8) {
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
-    if (!DecodeJpegRaw(data, size, &rgb, &w, &h)) return false;
-    out = Canvas(w, h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
-        out.Set(x, y, Rgba{p[0], p[1], p[2], 255});
-      }
-    return true;
-  }
-  return false;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,5 +1,5 @@
 // A small raster kit for the picture tools: an RGBA canvas with the few shapes the artwork needs,
-// a built-in 5 x 7 bitmap font, and PNG / JPEG encoding and decoding through libpng and libjpeg.
+// a built-in 5 x 7 bitmap font, and PNG / JPEG encoding through libpng and libjpeg.
 // It depends on nothing of the platform layer, so the pictures can be made before anything else
 // is built.
 #pragma once
@@ -87,8 +87,6 @@ bool DrawTextCentred(Canvas& c, int x, int y, int w, int h, std::string_view tex
 // Encoders are deterministic: the same canvas gives the same bytes.
 bool EncodePng(const Canvas& c, std::vector<uint8_t>& out);
 bool EncodeJpeg(const Canvas& c, int quality, std::vector<uint8_t>& out);
-// Decoders accept PNG and JPEG; any damage or a size above 8192 x 8192 gives false.
-bool DecodeImage(const uint8_t* data, size_t size, Canvas& out);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace artkit

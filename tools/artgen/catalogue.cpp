@@ -213,13 +213,16 @@ void PaintBadge(Canvas& c, uint32_t id) {
   artkit::DrawTextCentred(c, 4, 8, 26, 22, "NEW", 2, kWhite);
 }
 
-// Navigation buttons 1-5: home, back, reload, parent page, history.
-void NavSymbol(Canvas& c, int button, double x, double y, double s, Rgba col) {
+// Navigation buttons 1-5: home, back, reload, parent page, history. `back` is the button's own
+// colour, for the house's door.
+void NavSymbol(Canvas& c, int button, double x, double y, double s, Rgba col, Rgba back) {
   auto P = [&](double u, double v) { return Point{x + u * s, y + v * s}; };
   switch (button) {
-    case 1:  // home
-      c.FillPolygon({P(0.18, 0.52), P(0.5, 0.2), P(0.82, 0.52)}, col);
-      c.FillPolygon({P(0.28, 0.5), P(0.72, 0.5), P(0.72, 0.8), P(0.28, 0.8)}, col);
+    case 1:  // home: a house with a chimney and a door, unlike the parent page's arrow
+      c.FillPolygon({P(0.64, 0.24), P(0.72, 0.24), P(0.72, 0.4), P(0.64, 0.4)}, col);
+      c.FillPolygon({P(0.14, 0.52), P(0.5, 0.2), P(0.86, 0.52)}, col);
+      c.FillPolygon({P(0.24, 0.5), P(0.76, 0.5), P(0.76, 0.8), P(0.24, 0.8)}, col);
+      c.FillPolygon({P(0.44, 0.6), P(0.56, 0.6), P(0.56, 0.8), P(0.44, 0.8)}, back);
       break;
     case 2:  // back
       c.FillPolygon({P(0.18, 0.5), P(0.5, 0.22), P(0.5, 0.78)}, col);
@@ -229,9 +232,10 @@ void NavSymbol(Canvas& c, int button, double x, double y, double s, Rgba col) {
       c.Ring(x + 0.5 * s, y + 0.5 * s, 0.18 * s, 0.28 * s, 45, 330, col);
       c.FillPolygon({P(0.5, 0.12), P(0.72, 0.25), P(0.5, 0.38)}, col);
       break;
-    case 4:  // parent page
-      c.FillPolygon({P(0.5, 0.18), P(0.78, 0.5), P(0.22, 0.5)}, col);
-      c.FillPolygon({P(0.41, 0.48), P(0.59, 0.48), P(0.59, 0.82), P(0.41, 0.82)}, col);
+    case 4:  // parent page: an arrow up to a bar
+      c.FillPolygon({P(0.22, 0.16), P(0.78, 0.16), P(0.78, 0.24), P(0.22, 0.24)}, col);
+      c.FillPolygon({P(0.5, 0.3), P(0.76, 0.56), P(0.24, 0.56)}, col);
+      c.FillPolygon({P(0.42, 0.54), P(0.58, 0.54), P(0.58, 0.84), P(0.42, 0.84)}, col);
       break;
     default:  // history list
       for (int i = 0; i < 3; ++i) {
@@ -248,7 +252,8 @@ void PaintNavButton(Canvas& c, uint32_t id, int button, bool enabled) {
   Rgba bottom = enabled ? RgbHex(0x1B4F95) : RgbHex(0x444B53);
   c.VGradient(0, 0, c.width(), c.height(), top, bottom);
   c.Frame(0, 0, c.width(), c.height(), 2, enabled ? RgbHex(0x8CC0FF) : RgbHex(0x7D858E));
-  NavSymbol(c, button, 0, 0, c.width(), enabled ? kWhite : RgbHex(0x9AA3AD));
+  NavSymbol(c, button, 0, 0, c.width(), enabled ? kWhite : RgbHex(0x9AA3AD),
+            artkit::Mix(top, bottom, 180));
   c.ClipRoundCorners(12);
   Tag(c, id, true, true, enabled ? kWhite : RgbHex(0xB0B8C0));
 }
@@ -534,6 +539,20 @@ void PaintArrowButton(Canvas& c, uint32_t id, int dir, bool pressed, const char*
   if (c.width() >= 60) Tag(c, id);
 }
 
+// News paging buttons: the screen writes the page number over them, dark grey on the light face
+// of the page on display (24104), white on the others (24105); so they carry no word of their own.
+void PaintPageButton(Canvas& c, uint32_t id, bool current) {
+  c.Fill(kNavy);
+  Rgba top = current ? RgbHex(0xE8F2FC) : RgbHex(0x3C86E0);
+  Rgba bottom = current ? kLightBlue : RgbHex(0x1B4F95);
+  Canvas face(c.width(), c.height());
+  face.VGradient(0, 0, face.width(), face.height(), top, bottom);
+  face.Frame(0, 0, face.width(), face.height(), 2, current ? RgbHex(0x6FA8E0) : RgbHex(0x8CC0FF));
+  face.ClipRoundCorners(12);
+  c.DrawScaled(face, 0, 0, face.width(), face.height());
+  Tag(c, id, true, true, current ? RgbHex(0x1A2430) : kWhite);
+}
+
 // ---- the table ------------------------------------------------------------------------------
 
 std::vector<Picture> BuildCatalogue() {
@@ -759,15 +778,19 @@ void PaintById(Canvas& c, const Picture& p) {
       c.Fill(RgbHex(0x1C2C40));
       c.FillRect(6, 0, 2, c.height(), RgbHex(0x3C5470));
       return;
-    case 23203: return PaintBand(c, id, RgbHex(0xD8E2EC), RgbHex(0x98A8B8), nullptr);
-    case 23204: return PaintBand(c, id, RgbHex(0xF4F6F8), RgbHex(0xD0D8E0), nullptr);
+    // The combo box writes its light blue text on 23203, grey on a normal drop-down row 23204 and
+    // dark blue on the selected row 23205; the time bar (23203 again) takes light blue text too.
+    case 23203: return PaintBand(c, id, RgbHex(0x24476E), RgbHex(0x0E2540), nullptr);
+    case 23204: return PaintBand(c, id, RgbHex(0x2E3A48), RgbHex(0x1A232E), nullptr);
     case 23205: return PaintBand(c, id, RgbHex(0xBFDDFA), RgbHex(0x6FA8E0), nullptr);
     case 23206: return PaintArrowButton(c, id, 2, true);
     case 23207: return PaintArrowButton(c, id, 2, false);
     case 23208: return c.Fill(RgbHex(0x8898A8));
     case 23220: return PaintBackground(c, id, RgbHex(0x0B2644), kNavy);
     case 23221: return PaintBackground(c, id, RgbHex(0x0D3A3F), kNavy);
-    case 23225: return PaintBand(c, id, RgbHex(0x2A64A8), RgbHex(0x123A6A), nullptr);
+    // Sub-title band: most screens write white on it, the news article black; a middle blue
+    // carries both.
+    case 23225: return PaintBand(c, id, RgbHex(0x5A96DC), RgbHex(0x3470B4), nullptr);
     case 23226: return PaintBand(c, id, RgbHex(0x3A4FA0), RgbHex(0x1A2860), nullptr);
     case 23240:
       c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x1A2A40), RgbHex(0x05101E));
@@ -797,8 +820,8 @@ void PaintById(Canvas& c, const Picture& p) {
     case 24101: return PaintToggle(c, id, "AM", true);
     case 24102: return PaintToggle(c, id, "PM", false);
     case 24103: return PaintToggle(c, id, "PM", true);
-    case 24104: return PaintArrowButton(c, id, -1, false, "PG");
-    case 24105: return PaintArrowButton(c, id, -1, true, "PG");
+    case 24104: return PaintPageButton(c, id, true);
+    case 24105: return PaintPageButton(c, id, false);
     case 24106: return PaintArrowButton(c, id, 0, false);
     case 24107: return PaintArrowButton(c, id, 0, true);
     case 24108: return PaintArrowButton(c, id, 1, false);

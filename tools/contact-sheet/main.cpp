@@ -4,7 +4,8 @@
 //   zorv-contact-sheet OUT.png [LIBRARY]
 //
 // LIBRARY defaults to ZorvTesraImage.dll beside this program. The pictures are read through the
-// library's resource directory, the same bytes the program draws.
+// library's resource directory and decoded by the platform's own decoder, so the sheet shows what
+// the program draws.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "artkit.h"
+#include "pal/picture.h"
 #include "pal/resource_pack.h"
 
 namespace {
@@ -37,6 +39,21 @@ std::string BesideProgram(const char* name) {
   std::string dir(self);
   dir.erase(dir.find_last_of('/') + 1);
   return dir + name;
+}
+
+// The decoded picture (premultiplied 0xAARRGGBB) as a canvas with straight alpha.
+artkit::Canvas ToCanvas(const PalPicture& pic) {
+  Canvas c(pic.width, pic.height);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      uint32_t p = pic.pixels[size_t(y) * size_t(pic.width) + size_t(x)];
+      uint32_t a = p >> 24;
+      auto un = [a](uint32_t v) {
+        return uint8_t(a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0);
+      };
+      c.Set(x, y, artkit::Rgba{un(p >> 16 & 0xFF), un(p >> 8 & 0xFF), un(p & 0xFF), uint8_t(a)});
+    }
+  return c;
 }
 
 void Checkerboard(Canvas& c, int x, int y, int w, int h) {
@@ -75,9 +92,10 @@ int main(int argc, char** argv) {
     const PalResourceEntry& e = dir->entries[i];
     int cx = int(i % kColumns) * kCellW, cy = kHeader + int(i / kColumns) * kCellH;
     sheet.FillRect(cx + 2, cy + 2, kCellW - 4, kCellH - 4, RgbHex(0x2C343E));
-    Canvas pic;
+    PalPicture decoded;
     bool ok = e.size > 0 && e.size <= kMaxPictureBytes &&
-              artkit::DecodeImage(dir->data + e.offset, e.size, pic);
+              PalDecodePicture(dir->data + e.offset, e.size, &decoded);
+    Canvas pic = ok ? ToCanvas(decoded) : Canvas();
     bool jpeg = e.size >= 2 && dir->data[e.offset] == 0xFF && dir->data[e.offset + 1] == 0xD8;
     std::string label = std::to_string(e.id);
     if (ok) {
@@ -88,12 +106,13 @@ int main(int argc, char** argv) {
       if (pic.HasAlpha()) Checkerboard(sheet, tx, ty, tw, th);
       sheet.DrawScaled(pic, tx, ty, tw, th);
       label += " " + std::to_string(pic.width()) + "x" + std::to_string(pic.height());
-      if (jpeg) label += " J";
+      if (jpeg) artkit::DrawText(sheet, cx + 5, cy + 5, "JPEG", 1, RgbHex(0xFFD23F));
     } else {
       ++failures;
       artkit::DrawTextCentred(sheet, cx, cy, kCellW, kThumbH, "BROKEN", 3, RgbHex(0xFF4040));
     }
-    artkit::DrawTextCentred(sheet, cx, cy + kThumbH + 6, kCellW, 20, label, 2, RgbHex(0xE0E6EE));
+    artkit::DrawTextCentred(sheet, cx + 2, cy + kThumbH + 6, kCellW - 4, 20, label, 2,
+                            RgbHex(0xE0E6EE));
   }
   uint32_t count = dir->count;
   dlclose(lib);

@@ -66,12 +66,6 @@ void Drain(int fd) {
   }
 }
 
-bool MatchesLocked(const MSG& m, HWND filter, UINT msgMin, UINT msgMax) {
-  if ((msgMin || msgMax) && (m.message < msgMin || m.message > msgMax)) return false;
-  if (filter && m.hwnd != filter && !IsDescendantLocked(filter, m.hwnd)) return false;
-  return true;
-}
-
 // Runs every message other threads sent to this one. Returns whether it ran any.
 bool ProcessIncomingSends(ThreadQueue& q) {
   bool any = false;
@@ -141,7 +135,7 @@ bool TakeDueTimer(ThreadQueue& q, MSG* out, HWND filter, UINT msgMin, UINT msgMa
     MSG probe{};
     probe.hwnd = t.hwnd;
     probe.message = t.kind == TimerRecord::Kind::Event ? PAL_WM_TIMEREVENT : WM_TIMER;
-    if (!MatchesLocked(probe, filter, msgMin, msgMax)) continue;
+    if (!MessageMatchesLocked(probe, filter, msgMin, msgMax)) continue;
     if (filter && !t.hwnd) continue;
     if (!best || t.due < best->due || (t.due == best->due && t.serial < best->serial)) best = &t;
   }
@@ -231,7 +225,7 @@ bool Retrieve(MSG* out, HWND filter, UINT msgMin, UINT msgMax, bool remove, bool
     {
       std::lock_guard<std::mutex> lk(G().lock);
       for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (!MatchesLocked(*it, filter, msgMin, msgMax)) continue;
+        if (!MessageMatchesLocked(*it, filter, msgMin, msgMax)) continue;
         *out = *it;
         if (remove) {
           q.posted.erase(it);
@@ -332,6 +326,12 @@ void WakeWindowThread(HWND hwnd) {
 
 void WakeRecordThread(const WindowRecord& record) {
   if (record.queue) Wake(*record.queue);
+}
+
+bool MessageMatchesLocked(const MSG& m, HWND filter, UINT msgMin, UINT msgMax) {
+  if ((msgMin || msgMax) && (m.message < msgMin || m.message > msgMax)) return false;
+  if (filter && m.hwnd != filter && !IsDescendantLocked(filter, m.hwnd)) return false;
+  return true;
 }
 
 DWORD NextSerialLocked() {

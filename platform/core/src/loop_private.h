@@ -91,7 +91,6 @@ void KillWindowTimersLocked(HWND hwnd);
 void DropWindowMessagesLocked(ThreadQueue& q, HWND hwnd);
 // Windows of a thread that ended: forgotten without messages (nothing can run their procedures).
 void ForgetThreadWindowsLocked(DWORD threadId);
-bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 
 // clock.cpp
 void VirtualJumpTo(uint64_t dueMs);

@@ -29,7 +29,8 @@ enum Hive { kMachine, kUser, kHiveCount };
 const char* const kHiveNames[kHiveCount] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"};
 
 struct Value {
-  std::u16string name;  // first spelling
+  std::u16string name;    // first spelling
+  std::u16string folded;  // the name as compared
   DWORD type = REG_NONE;
   std::vector<uint8_t> data;
 };
@@ -223,7 +224,10 @@ std::u16string addKey(Store& store, Hive hive, const std::vector<std::u16string>
 }
 
 void parseStore(const std::string& text, Store& store) {
+  // Where each value already read sits, so a store with many values loads in linear time.
+  std::unordered_map<std::u16string, std::pair<Key*, size_t>> seen;
   Key* current = nullptr;
+  std::u16string currentFolded;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -246,7 +250,10 @@ void parseStore(const std::string& text, Store& store) {
       if (slash == std::u16string::npos || !splitKeyPath(inner.substr(slash + 1), comps) || comps.empty() ||
           inner.size() - slash - 1 > kMaxKeyPath)
         continue;
-      current = &store.keys[hive][addKey(store, hive, comps, nullptr)];
+      currentFolded = addKey(store, hive, comps, nullptr);
+      current = &store.keys[hive][currentFolded];
+      currentFolded.insert(currentFolded.begin(), static_cast<char16_t>(u'0' + hive));
+      currentFolded += u'\n';
       continue;
     }
     if (!current) continue;
@@ -307,17 +314,15 @@ void parseStore(const std::string& text, Store& store) {
       ok = false;
     }
     if (!ok) continue;
-    const std::u16string folded = fold(v.name);
-    bool replaced = false;
-    for (Value& old : current->values) {
-      if (fold(old.name) == folded) {  // a repeated name: the later line wins, first spelling stays
-        old.type = v.type;
-        old.data = std::move(v.data);
-        replaced = true;
-        break;
-      }
+    v.folded = fold(v.name);
+    auto [at, added] = seen.try_emplace(currentFolded + v.folded, current, current->values.size());
+    if (added) {
+      current->values.push_back(std::move(v));
+    } else {  // a repeated name: the later line wins, first spelling stays
+      Value& old = at->second.first->values[at->second.second];
+      old.type = v.type;
+      old.data = std::move(v.data);
     }
-    if (!replaced) current->values.push_back(std::move(v));
   }
 }
 
@@ -501,7 +506,7 @@ LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type
   if (!k) return folded.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
   const std::u16string wanted = fold(std::u16string_view(valueName ? valueName : u"", WStrLen(valueName)));
   for (const Value& v : k->values) {
-    if (fold(v.name) != wanted) continue;
+    if (v.folded != wanted) continue;
     if (type) *type = v.type;
     const DWORD size = static_cast<DWORD>(v.data.size());
     if (!cbData) return ERROR_SUCCESS;
@@ -536,9 +541,9 @@ LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, cons
   const std::u16string wanted = fold(name);
   Value* target = nullptr;
   for (Value& v : k->values)
-    if (fold(v.name) == wanted) target = &v;
+    if (v.folded == wanted) target = &v;
   if (!target) {
-    k->values.push_back(Value{name, REG_NONE, {}});
+    k->values.push_back(Value{name, wanted, REG_NONE, {}});
     target = &k->values.back();
   }
   target->type = type;
@@ -561,7 +566,7 @@ LONG RegDeleteValue(HKEY key, LPCWSTR valueName) {
   if (!k) return ERROR_FILE_NOT_FOUND;
   const std::u16string wanted = fold(std::u16string_view(valueName ? valueName : u"", WStrLen(valueName)));
   for (size_t i = 0; i < k->values.size(); ++i) {
-    if (fold(k->values[i].name) != wanted) continue;
+    if (k->values[i].folded != wanted) continue;
     const Store before = r.store;
     k->values.erase(k->values.begin() + static_cast<ptrdiff_t>(i));
     if (LONG err = persist(r)) {

@@ -2,31 +2,21 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "loop_private.h"
 #include "pal/window.h"
+#include "pal/wstr.h"
 
 namespace pal {
 
 namespace {
 
-WCHAR Fold(WCHAR c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return WCHAR(c + 32);
-  return c;
-}
-
-bool SameClassName(const std::u16string& a, LPCWSTR b) {
-  size_t i = 0;
-  for (; i < a.size(); ++i)
-    if (!b[i] || Fold(a[i]) != Fold(b[i])) return false;
-  return b[i] == 0;
-}
-
 std::shared_ptr<ClassRecord> FindClassLocked(LPCWSTR name) {
   if (!name) return nullptr;
   for (auto& c : G().classes) {
-    if (IS_INTRESOURCE(name) ? c->atom == ATOM(uintptr_t(name)) : SameClassName(c->name, name)) return c;
+    if (IS_INTRESOURCE(name) ? c->atom == ATOM(uintptr_t(name)) : WStrICmp(c->name.c_str(), name) == 0) return c;
   }
   return nullptr;
 }
@@ -45,6 +35,13 @@ WindowRecord* DesktopLocked() {
 void Unlink(std::vector<HWND>& v, HWND h) { v.erase(std::remove(v.begin(), v.end(), h), v.end()); }
 
 }  // namespace
+
+RECT PlacementRect(int x, int y, int width, int height) {
+  auto farEdge = [](int from, int size) {
+    return LONG(std::min<int64_t>(int64_t(from) + std::max(size, 0), INT32_MAX));
+  };
+  return RECT{x, y, farEdge(x, width), farEdge(y, height)};
+}
 
 WindowRecord* FindWindowLocked(HWND hwnd) {
   if (!hwnd) return nullptr;
@@ -204,10 +201,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
-    // A degenerate size (negative) becomes an empty window, never a reversed rectangle.
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    rec->rect = RECT{x, y, LONG(int64_t(x) + width), LONG(int64_t(y) + height)};
+    rec->rect = PlacementRect(x, y, width, height);
     rec->cls = cls;
     rec->proc = cls->wc.lpfnWndProc;
     rec->name = windowName ? std::u16string(windowName) : std::u16string();

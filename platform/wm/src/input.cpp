@@ -16,14 +16,6 @@ constexpr size_t kMaxRawEvents = 4096;  // a flood of moves beyond this is dropp
 constexpr size_t kMaxPathPoints = 1024;
 constexpr int32_t kMaxPenCoordinate = 1 << 20;
 
-bool OwnsTopLevelLocked(DWORD tid) {
-  WindowRecord* desk = Rec(pal::DesktopHandleLocked());
-  if (!desk) return false;
-  for (HWND h : desk->children)
-    if (WindowRecord* r = Rec(h); r && r->threadId == tid) return true;
-  return false;
-}
-
 PalBackend* InputBackend() {
   {
     std::lock_guard<std::mutex> lk(Lock());
@@ -60,7 +52,9 @@ WindowRecord* WindowFromPointLocked(POINT pt) {
     WindowRecord* hit = nullptr;
     for (auto it = level->rbegin(); it != level->rend(); ++it) {  // topmost first
       WindowRecord* c = Rec(*it);
-      if (c && (c->style & WS_VISIBLE) && Contains(ScreenRectLocked(c), pt)) {
+      if (!c || !(c->style & WS_VISIBLE)) continue;
+      const RECT s = ScreenRectLocked(c);
+      if (PtInRect(&s, pt)) {
         hit = c;
         break;
       }
@@ -209,14 +203,6 @@ Cooked CookLocked() {
   return out;
 }
 
-bool MatchesLocked(const MSG& m, HWND filter, UINT msgMin, UINT msgMax) {
-  if ((msgMin || msgMax) && (m.message < msgMin || m.message > msgMax)) return false;
-  if (!filter) return true;
-  for (WindowRecord* w = Rec(m.hwnd); w; w = (w->style & WS_CHILD) ? Rec(w->parent) : nullptr)
-    if (w->hwnd == filter) return true;
-  return false;
-}
-
 }  // namespace
 
 int PeekInput(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) {
@@ -229,7 +215,7 @@ int PeekInput(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, BOOL remove) {
       // Input belongs to the thread of the windows on the screen, never to a worker's loop.
       if (!OwnsTopLevelLocked(GetCurrentThreadId())) return 0;
       if (!g.cooked.empty()) {
-        if (!MatchesLocked(g.cooked.front(), filter, msgMin, msgMax)) return 0;
+        if (!pal::MessageMatchesLocked(g.cooked.front(), filter, msgMin, msgMax)) return 0;
         *msg = g.cooked.front();
         if (remove) g.cooked.pop_front();
         return 1;

@@ -11,26 +11,13 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;
 
-bool OwnsTopLevelLocked(DWORD tid) {
-  WindowRecord* desk = Rec(pal::DesktopHandleLocked());
-  if (!desk) return false;
-  for (HWND h : desk->children)
-    if (WindowRecord* r = Rec(h); r && r->threadId == tid) return true;
-  return false;
-}
-
-bool InFilterLocked(WindowRecord* r, HWND filter) {
-  if (!filter) return true;
-  for (WindowRecord* w = r; w; w = (w->style & WS_CHILD) ? Rec(w->parent) : nullptr)
-    if (w->hwnd == filter) return true;
-  return false;
-}
-
 // Depth first, parent before children, topmost first: the first visible window of this thread
 // that has something to paint.
 WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
   if (!(r->style & WS_VISIBLE)) return nullptr;
-  if (r->threadId == tid && r->wm && !IsEmpty(State(*r).update) && InFilterLocked(r, filter)) return r;
+  if (r->threadId == tid && r->wm && !IsRectEmpty(&State(*r).update) &&
+      (!filter || r->hwnd == filter || pal::IsDescendantLocked(filter, r->hwnd)))
+    return r;
   for (auto it = r->children.rbegin(); it != r->children.rend(); ++it)
     if (WindowRecord* c = Rec(*it))
       if (WindowRecord* f = FindPaintLocked(c, tid, filter)) return f;
@@ -40,12 +27,14 @@ WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
 void ComposeLocked(WindowRecord* r, const RECT& clip, PalSurface& screen) {
   if (!(r->style & WS_VISIBLE)) return;
   RECT sr = ScreenRectLocked(r);
-  RECT vis = Intersect(sr, clip);
-  if (IsEmpty(vis)) return;
+  RECT vis;
+  if (!IntersectRect(&vis, &sr, &clip)) return;
   PalSurfaceRef surf = SurfaceLocked(r);
   if (surf) {
     std::lock_guard<std::mutex> sl(surf->mutex());
-    RECT src = Intersect(vis, RECT{sr.left, sr.top, sr.left + surf->width(), sr.top + surf->height()});
+    const RECT extent{sr.left, sr.top, sr.left + surf->width(), sr.top + surf->height()};
+    RECT src;
+    IntersectRect(&src, &vis, &extent);
     for (LONG y = src.top; y < src.bottom; ++y) {
       const uint32_t* from = surf->row(int(y - sr.top)) + (src.left - sr.left);
       uint32_t* to = screen.row(int(y)) + src.left;
@@ -95,10 +84,11 @@ PalSurfaceRef SurfaceLocked(WindowRecord* r) {
 void InvalidateLocked(WindowRecord* r, const RECT* rect, bool erase) {
   if (!r || r->messageOnly) return;
   RECT client{0, 0, r->rect.right - r->rect.left, r->rect.bottom - r->rect.top};
-  RECT area = rect ? Intersect(*rect, client) : client;
-  if (IsEmpty(area)) return;
+  RECT area = client;
+  if (rect && !IntersectRect(&area, rect, &client)) return;
+  if (IsRectEmpty(&area)) return;
   WinState& s = State(*r);
-  s.update = Union(s.update, area);
+  UnionRect(&s.update, &s.update, &area);
   s.erase = s.erase || erase;
   pal::WakeRecordThread(*r);
 }
@@ -244,7 +234,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
   if (!r || r->messageOnly) return FALSE;
   RECT u = State(*r).update;
   if (rect) *rect = u;
-  return IsEmpty(u) ? FALSE : TRUE;
+  return IsRectEmpty(&u) ? FALSE : TRUE;
 }
 
 BOOL UpdateWindow(HWND hwnd) {
@@ -257,7 +247,7 @@ BOOL UpdateWindow(HWND hwnd) {
       pal::WakeRecordThread(*r);  // the owner paints
       return TRUE;
     }
-    paint = IsVisibleLocked(r) && r->wm && !IsEmpty(State(*r).update);
+    paint = IsVisibleLocked(r) && r->wm && !IsRectEmpty(&State(*r).update);
   }
   if (paint) SendMessage(hwnd, WM_PAINT, 0, 0);
   ComposeAndPresent();

@@ -1,7 +1,10 @@
 // Window geometry and z-order, visibility, focus, capture, activation, enabling, the window
 // manager's hooks into the loop, the display mode and the modal loop.
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
+#include "pal/wstr.h"
 #include "wm_private.h"
 
 namespace wm {
@@ -42,33 +45,24 @@ WindowRecord* RootLocked(WindowRecord* r) {
 }
 
 RECT ScreenRectLocked(WindowRecord* r) {
-  RECT s = r->rect;
-  WindowRecord* p = (r->style & WS_CHILD) ? Rec(r->parent) : nullptr;
-  while (p) {
-    s.left += p->rect.left;
-    s.right += p->rect.left;
-    s.top += p->rect.top;
-    s.bottom += p->rect.top;
-    p = (p->style & WS_CHILD) ? Rec(p->parent) : nullptr;
+  int64_t dx = 0, dy = 0;
+  for (WindowRecord* p = (r->style & WS_CHILD) ? Rec(r->parent) : nullptr; p;
+       p = (p->style & WS_CHILD) ? Rec(p->parent) : nullptr) {
+    dx += p->rect.left;
+    dy += p->rect.top;
   }
-  return s;
+  // Far-out placements stop at the coordinate limits instead of wrapping round.
+  auto at = [](int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return RECT{at(r->rect.left + dx), at(r->rect.top + dy), at(r->rect.right + dx), at(r->rect.bottom + dy)};
 }
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (IsEmpty(r)) r = RECT{0, 0, 0, 0};
-  return r;
+bool OwnsTopLevelLocked(DWORD tid) {
+  WindowRecord* desk = Rec(pal::DesktopHandleLocked());
+  if (!desk) return false;
+  for (HWND h : desk->children)
+    if (WindowRecord* r = Rec(h); r && r->threadId == tid) return true;
+  return false;
 }
-
-RECT Union(const RECT& a, const RECT& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 namespace {
 
@@ -208,17 +202,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!r) return FALSE;
     bool wasVisible = IsVisibleLocked(r);
     RECT old = r->rect;
-    RECT nr = old;
-    if (!(flags & SWP_NOMOVE)) {
-      nr.right = x + (old.right - old.left);
-      nr.bottom = y + (old.bottom - old.top);
-      nr.left = x;
-      nr.top = y;
-    }
-    if (!(flags & SWP_NOSIZE)) {
-      nr.right = nr.left + std::max(cx, 0);
-      nr.bottom = nr.top + std::max(cy, 0);
-    }
+    const bool move = !(flags & SWP_NOMOVE), size = !(flags & SWP_NOSIZE);
+    RECT nr = pal::PlacementRect(move ? x : old.left, move ? y : old.top, size ? cx : old.right - old.left,
+                                 size ? cy : old.bottom - old.top);
     moved = nr.left != old.left || nr.top != old.top;
     sized = (nr.right - nr.left) != (old.right - old.left) || (nr.bottom - nr.top) != (old.bottom - old.top);
     r->rect = nr;
@@ -313,25 +299,17 @@ HWND FindWindow(LPCWSTR className, LPCWSTR windowName) {
   std::vector<HWND> tops;
   HWND desk = GetDesktopWindow();
   for (HWND w = GetWindow(desk, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) tops.push_back(w);
+  // Whole names are compared: a buffer one longer than the wanted name shows a longer one.
+  std::u16string buf;
   for (HWND w : tops) {
     if (className) {
-      WCHAR cls[256];
-      int n = GetClassName(w, cls, 256);
-      if (n <= 0) continue;
-      // Case-insensitive compare (ASCII and Latin-1 letters).
-      auto fold = [](WCHAR c) -> WCHAR {
-        return ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) ? WCHAR(c + 32) : c;
-      };
-      int i = 0;
-      while (cls[i] && className[i] && fold(cls[i]) == fold(className[i])) ++i;
-      if (cls[i] || className[i]) continue;
+      buf.assign(WStrLen(className) + 2, u'\0');
+      if (GetClassName(w, buf.data(), int(buf.size())) <= 0 || WStrICmp(buf.c_str(), className) != 0) continue;
     }
     if (windowName) {
-      WCHAR name[512];
-      GetWindowText(w, name, 512);
-      int i = 0;
-      while (name[i] && name[i] == windowName[i]) ++i;
-      if (name[i] || windowName[i]) continue;
+      buf.assign(WStrLen(windowName) + 2, u'\0');
+      GetWindowText(w, buf.data(), int(buf.size()));
+      if (WStrCmp(buf.c_str(), windowName) != 0) continue;
     }
     return w;
   }

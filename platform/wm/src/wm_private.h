@@ -51,12 +51,10 @@ bool IsVisibleLocked(WindowRecord* r);
 bool IsTopLevel(const WindowRecord* r);
 WindowRecord* RootLocked(WindowRecord* r);  // the top-level window of r
 RECT ScreenRectLocked(WindowRecord* r);
+// Whether the thread owns a top-level window: input and presenting the screen belong to it.
+bool OwnsTopLevelLocked(DWORD tid);
 void InvalidateLocked(WindowRecord* r, const RECT* rect, bool erase);
 void InvalidateTreeLocked(WindowRecord* r);
-bool IsEmpty(const RECT& r);
-RECT Intersect(const RECT& a, const RECT& b);
-RECT Union(const RECT& a, const RECT& b);
-bool Contains(const RECT& r, POINT p);
 // Keeps the surface the size of the window; returns it (never null for a real window).
 PalSurfaceRef SurfaceLocked(WindowRecord* r);
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +90,27 @@ struct ComExports {
   PFN_SOCKET_Write SOCKET_Write;
   PFN_SOCKET_SelectSocket SOCKET_SelectSocket;
   PFN_SOCKET_Close SOCKET_Close;
+};
+
+// A loopback port that refuses connections: bound, never listening, held for the test.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+  }
+  ~RefusingPort() { close(m_fd); }
+  uint16_t port() const { return m_port; }
+
+ private:
+  int m_fd;
+  uint16_t m_port;
 };
 
 inline std::string ReadHostFile(const std::filesystem::path& p) {

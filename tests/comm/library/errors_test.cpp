@@ -16,27 +16,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// A loopback port that refuses connections: bound, never listening, held for the test.
-class RefusingPort {
- public:
-  RefusingPort() {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-  }
-  ~RefusingPort() { close(m_fd); }
-  uint16_t port() const { return m_port; }
-
- private:
-  int m_fd;
-  uint16_t m_port;
-};
-
 TEST_F(ComLibraryTest, FailuresAreClosedThenTheirError) {
   struct Case {
     const char* fault;
@@ -77,10 +56,15 @@ TEST_F(ComLibraryTest, ARefusedConnectIsMinusOne) {
   ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
   EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
   // A URL that does not parse starts nothing.
-  recorder.Clear();
-  Describe("ftp://127.0.0.1/x");
-  EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0);
-  EXPECT_TRUE(recorder.events.empty());
+  for (const std::string& url : {std::string("ftp://127.0.0.1/x"),
+                                DeliveryUrl("aid=A_ME_001\r\nX-Injected: 1")}) {
+    recorder.Clear();
+    Describe(url);
+    EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0) << url;
+    EXPECT_TRUE(recorder.events.empty()) << url;
+  }
+  PumpFor(20);
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "com_library_fixture.h"
+#include "pal/trace.h"
+#include "pal/wstr.h"
 
 namespace commtest {
 namespace {
@@ -29,6 +31,7 @@ class SocketRecorder : public CBSocketEvent {
 };
 
 TEST_F(ComLibraryTest, RawSocketRoadFetchesAPage) {
+  PalTraceCapture trace;
   SocketRecorder sink;
   unsigned char buf[8192];
   // Without the socket protocol there is no socket.
@@ -67,6 +70,15 @@ TEST_F(ComLibraryTest, RawSocketRoadFetchesAPage) {
   EXPECT_EQ(got.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
   EXPECT_NE(got.find("messagetype: MEDALS_INFO"), std::string::npos);
   EXPECT_EQ(server.requests().at(0).requestLine, "GET /info/DeliveryAction.do?aid=A_ME_001 HTTP/1.1");
+  // Every export and every socket operation leaves its line in the debug trace.
+  for (const char16_t* line :
+       {u"[ZorvComInstance] SOCKET_Create() \r\n", u"[ZorvComInstance] SOCKET_Connect() \r\n",
+        u"[ZorvComInstance] SOCKET_SelectSocket() \r\n", u"[ZorvComInstance] SOCKET_Write() \r\n",
+        u"[ZorvComInstance] SOCKET_Read() \r\n", u"[ZorvSocketConnect] Connect() \r\n",
+        u"[ZorvSocketConnect] SelectSocket() \r\n", u"[ZorvSocketConnect] Send() \r\n",
+        u"[ZorvSocketConnect] Receive() \r\n"}) {
+    EXPECT_TRUE(trace.contains(line)) << WStrToUtf8(line);
+  }
 
   EXPECT_EQ(api.SOCKET_Close(instance), 1);
   EXPECT_EQ(sink.events.back(), "closed:7");
@@ -89,14 +101,8 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   EXPECT_EQ(api.SOCKET_Connect(instance, "1.2.3", server.port()), -1);
   EXPECT_EQ(api.SOCKET_Connect(instance, std::string(40, '1').c_str(), server.port()), -1);
   // A connect that fails later is reported with the identifier given at creation.
-  int holder = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a);  // bound, not listening: refuses
-  socklen_t len = sizeof a;
-  getsockname(holder, reinterpret_cast<sockaddr*>(&a), &len);
-  int r = api.SOCKET_Connect(instance, "127.0.0.1", ntohs(a.sin_port));
+  RefusingPort refusing;
+  int r = api.SOCKET_Connect(instance, "127.0.0.1", refusing.port());
   if (r == -2) {
     api.SOCKET_SelectSocket(instance, 1 | 8);
     ASSERT_TRUE(PumpUntil([&] { return !sink.events.empty(); }));
@@ -105,7 +111,6 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   } else {
     EXPECT_EQ(r, -1);
   }
-  close(holder);
   sink.events.clear();
 
   SetStateValue(u"WiFi", 0);

@@ -215,6 +215,19 @@ TEST_F(Registry, SeedSuppliesTheFirstContentsAndBrokenLinesAreSkipped) {
     EXPECT_EQ(read(HKEY_LOCAL_MACHINE, u"Good", name).result, ERROR_FILE_NOT_FOUND) << WStrToUtf8(name);
 }
 
+TEST_F(Registry, LargeStoreLoadsInLinearTime) {
+  // A store file is read whole at start: many values in one key must not cost quadratic time
+  // (this one took minutes when every line was compared with every value before it).
+  std::string text = "[HKLM\\Big]\n";
+  constexpr int kValues = 200000;
+  for (int i = 0; i < kValues; ++i) text += "\"V" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\n";
+  text += "\"v0\"=dword:00000009\n";  // a repeated name, other case: the later line wins
+  root_.put("Registry/registry.reg", text);
+  PalRegistryReload();
+  EXPECT_EQ(read(HKEY_LOCAL_MACHINE, u"Big", u"V0").bytes, std::vector<BYTE>({9, 0, 0, 0}));
+  EXPECT_EQ(read(HKEY_LOCAL_MACHINE, u"Big", u"v199999").bytes, std::vector<BYTE>({9, 0, 0, 0}));
+}
+
 TEST_F(Registry, RejectsBadArguments) {
   HKEY k = create(HKEY_LOCAL_MACHINE, u"A");
   BYTE buf[4];

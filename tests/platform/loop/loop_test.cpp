@@ -295,6 +295,49 @@ TEST_F(Loop, DescriptorWatchCallsBackOnTheLoopUntilUnwatched) {
   EXPECT_FALSE(PalUnwatchFd(id));
 }
 
+TEST_F(Loop, ManyThreadsPostAndSendAtOnceAndNothingIsLostOrReordered) {
+  // Worth running under ThreadSanitizer: every queue operation here crosses threads.
+  PalUseRealClock();
+  constexpr int kThreads = 4, kPosts = 2000;
+  PipeWatch p;
+  UINT watch = PalWatchFd(p.fds[0], POLLIN, PipeWatch::OnReady, &p);
+  std::atomic<int> wrongAnswers{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t)
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < kPosts; ++i) {
+        PostMessage(hwnd, WM_USER + 20, WPARAM(t) << 16 | WPARAM(i), 0);
+        if (i % 100 == 0 && SendMessage(hwnd, WM_USER + 50, WPARAM(i), 0) != LRESULT(2 * i)) ++wrongAnswers;
+        if (i % 250 == 0) {
+          PalUpdateFdWatch(watch, POLLIN);
+          (void)!write(p.fds[1], "x", 1);
+        }
+      }
+    });
+  std::vector<int> next(kThreads, 0);
+  int received = 0;
+  MSG m;
+  while (received < kThreads * kPosts && GetMessage(&m, nullptr, 0, 0) > 0) {
+    DispatchMessage(&m);
+    while (!g_seen.empty()) {
+      const Seen s = g_seen.back();
+      g_seen.pop_back();
+      ASSERT_EQ(s.msg, UINT(WM_USER + 20));
+      int& expected = next[s.w >> 16];
+      EXPECT_EQ(int(s.w & 0xFFFF), expected);  // each sender's messages in its order
+      expected = int(s.w & 0xFFFF) + 1;
+      ++received;
+    }
+  }
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(received, kThreads * kPosts);
+  EXPECT_EQ(wrongAnswers.load(), 0);
+  Pump();
+  EXPECT_FALSE(p.events.empty());
+  EXPECT_EQ(p.thread, GetCurrentThreadId());
+  PalUnwatchFd(watch);
+}
+
 TEST_F(Loop, AWaitingLoopWakesForAWatchedDescriptorBeforeItsTimerUnderTheRealClock) {
   PalUseRealClock();
   PipeWatch p;

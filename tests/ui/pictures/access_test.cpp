@@ -327,6 +327,27 @@ TEST_F(PictureAccess, DrawGifCentredPlacesThePicture) {
   DeleteObject(bar);
 }
 
+// Every helper and every library call gives back what it created: the live GDI objects before
+// and after are the same, for present and missing pictures alike.
+TEST_F(PictureAccess, HelpersLeaveNoGdiObjectBehind) {
+  Canvas c(480, 100);
+  HBITMAP own = Pattern();
+  const size_t before = PalGdiObjectCount();
+  for (UINT id : {23011u, 60101u, 30015u}) {
+    RECT r = {0, 0, 60, 60};
+    lib().DrawImage(c.dc(), &r, id, u"GIF");
+    lib().GetImageWidth(id, u"GIF");
+    DrawImageById(c.dc(), 0, 0, 0, 0, id);
+    DrawGifCentered(c.dc(), 14, 15, 466, 75, id);
+    if (HBITMAP bm = lib().LoadBitmap(id)) DeleteObject(bm);
+  }
+  DrawBitmap(c.dc(), 0, 0, 0, 0, own);
+  StretchBitmap(c.dc(), 0, 0, 8, 6, own);
+  StretchFileBitmap(c.dc(), u"\\missing.png", 0, 0, 5, 5);
+  EXPECT_EQ(PalGdiObjectCount(), before);
+  DeleteObject(own);
+}
+
 TEST(DrawHelpers, WithoutALibraryEveryPictureIsMissing) {
   ASSERT_EQ(g_pImageLibrary, nullptr);
   Canvas c(20, 20);

@@ -1,11 +1,15 @@
 // The picture library as a file: what ZorvTesraImage.dll holds, that it exports no function, and
-// that the artwork generator behind it gives the same bytes on every run.
+// that the artwork generator behind it gives the same bytes on every run. Pictures are decoded by
+// the platform's decoder, the one the program draws with.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <set>
+#include <tuple>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "artkit.h"
+#include "pal/picture.h"
 #include "pal/resource_pack.h"
 
 namespace {
@@ -47,9 +51,9 @@ class PictureLibraryFile : public ::testing::Test {
       if (dir_->entries[i].id == id) return &dir_->entries[i];
     return nullptr;
   }
-  bool Decode(uint32_t id, artkit::Canvas& out) const {
+  bool Decode(uint32_t id, PalPicture* out) const {
     const PalResourceEntry* e = Find(id);
-    return e && artkit::DecodeImage(dir_->data + e->offset, e->size, out);
+    return e && PalDecodePicture(dir_->data + e->offset, e->size, out);
   }
   bool IsJpeg(const PalResourceEntry& e) const {
     return e.size > 2 && dir_->data[e.offset] == 0xFF && dir_->data[e.offset + 1] == 0xD8;
@@ -76,24 +80,104 @@ TEST_F(PictureLibraryFile, HoldsEveryPictureSortedUnderTypeGif) {
   }
 }
 
-TEST_F(PictureLibraryFile, PicturesHaveTheirStatedSizes) {
-  struct Case {
-    uint32_t id;
-    int w, h;
+std::vector<uint32_t> Ids(uint32_t first, uint32_t last) {
+  std::vector<uint32_t> v;
+  for (uint32_t id = first; id <= last; ++id) v.push_back(id);
+  return v;
+}
+
+// Every family of the picture set with its size; a family whose members differ in size gives the
+// range they lie in. Together the rows name every identifier the library holds, and no other.
+TEST_F(PictureLibraryFile, EveryFamilyHasItsStatedSizeAndFormat) {
+  struct Family {
+    std::vector<uint32_t> ids;
+    int wMin, wMax, hMin, hMax;
   };
-  const Case cases[] = {
-      {23019, 452, 60},  {40000, 54, 36},   {23002, 424, 10},  {23006, 2, 2},
-      {23011, 452, 36},  {23029, 452, 36},  {23140, 157, 158}, {23142, 133, 158},
-      {23146, 34, 38},   {23150, 64, 28},   {23172, 452, 318}, {23197, 14, 504},
-      {23220, 480, 748}, {23240, 480, 96},  {23251, 36, 36},   {24013, 452, 424},
-      {30014, 108, 108}, {30514, 62, 62},   {40418, 72, 48},   {50002, 30, 30},
-      {60002, 75, 69},   {60017, 150, 138}, {60101, 96, 96},   {60108, 96, 96},
+  auto exact = [](std::vector<uint32_t> ids, int w, int h) { return Family{ids, w, w, h, h}; };
+  const Family families[] = {
+      exact({23002}, 424, 10),
+      exact(Ids(23003, 23004), 52, 52),
+      exact({23005}, 8, 8),
+      exact({23006}, 2, 2),
+      exact(Ids(23011, 23018), 452, 36),
+      exact({23019}, 452, 60),
+      exact({23020}, 196, 132),
+      exact({23021}, 226, 680),
+      exact(Ids(23022, 23029), 452, 36),
+      {{23034, 23035, 23050, 23054, 23057, 23060, 23061}, 34, 90, 18, 24},
+      exact(Ids(23065, 23066), 20, 28),
+      {{23070, 23071, 23073, 23079, 23080, 23084, 23085}, 452, 452, 70, 600},
+      exact({23106}, 452, 80),
+      exact({23118, 23131, 23132, 23178, 23179}, 160, 60),  // no 23119 in the set
+      exact(Ids(23125, 23128), 196, 44),
+      exact(Ids(23138, 23139), 24, 26),
+      {{23140, 23141, 23142, 23143, 23144, 23145, 23147, 23148, 23163, 23164, 23168, 23169, 23170,
+        23171},
+       133, 157, 158, 158},
+      exact({23146, 23149, 23165}, 34, 38),
+      exact(Ids(23161, 23162), 132, 132),
+      exact({23150}, 64, 28),
+      exact({23172}, 452, 318),
+      {Ids(23173, 23177), 84, 154, 62, 62},
+      exact({23180}, 452, 476),
+      exact({23181}, 98, 32),
+      exact(Ids(23190, 23193), 26, 34),
+      exact({23196}, 14, 2),
+      exact({23197}, 14, 504),
+      exact(Ids(23203, 23205), 452, 60),
+      exact(Ids(23206, 23207), 28, 20),
+      exact({23208}, 4, 24),
+      exact({23211}, 452, 120),
+      exact(Ids(23220, 23221), 480, 748),
+      exact({23225}, 452, 60),
+      exact({23226}, 424, 60),
+      exact({23240}, 480, 96),
+      exact(Ids(23241, 23250), 72, 72),
+      exact(Ids(23251, 23255), 36, 36),
+      exact({24003}, 88, 64),
+      exact(Ids(24005, 24008), 148, 146),
+      exact(Ids(24009, 24012), 148, 150),
+      exact({24013}, 452, 424),
+      exact({24014}, 14, 14),
+      exact(Ids(24100, 24101), 74, 30),
+      exact(Ids(24102, 24103), 76, 30),
+      exact(Ids(24104, 24109), 70, 70),
+      exact(Ids(30000, 30014), 108, 108),
+      exact(Ids(30100, 30114), 108, 108),
+      exact(Ids(30400, 30414), 62, 62),
+      exact(Ids(30500, 30514), 62, 62),
+      exact(Ids(40000, 40118), 54, 36),
+      exact(Ids(40300, 40418), 72, 48),
+      exact(Ids(50000, 50002), 30, 30),
+      exact({60001, 60003, 60004, 60005, 60006, 60007, 60009, 60010, 60011, 60012, 60013, 60015,
+             60016, 60017},
+            150, 138),
+      exact({60002, 60008, 60014}, 75, 69),
+      exact(Ids(60101, 60108), 96, 96),  // the JPEG frames
   };
-  for (const Case& c : cases) {
-    artkit::Canvas pic;
-    ASSERT_TRUE(Decode(c.id, pic)) << c.id;
-    EXPECT_EQ(pic.width(), c.w) << c.id;
-    EXPECT_EQ(pic.height(), c.h) << c.id;
+  std::set<uint32_t> named;
+  for (const Family& f : families) {
+    for (uint32_t id : f.ids) {
+      EXPECT_TRUE(named.insert(id).second) << id << " named twice";
+      PalPicture pic;
+      ASSERT_TRUE(Decode(id, &pic)) << id;
+      EXPECT_TRUE(pic.width >= f.wMin && pic.width <= f.wMax) << id << " width " << pic.width;
+      EXPECT_TRUE(pic.height >= f.hMin && pic.height <= f.hMax) << id << " height " << pic.height;
+      EXPECT_EQ(IsJpeg(*Find(id)), id >= 60101 && id <= 60108) << id;
+    }
+  }
+  std::set<uint32_t> held;
+  for (uint32_t i = 0; i < dir_->count; ++i) held.insert(dir_->entries[i].id);
+  EXPECT_EQ(held, named);
+  // Exact sizes inside the ranges above.
+  for (auto [id, w, h] : {std::tuple{23034u, 44, 24}, {23050u, 34, 18}, {23054u, 90, 24},
+                          {23070u, 452, 474}, {23073u, 452, 70}, {23080u, 452, 600},
+                          {23140u, 157, 158}, {23142u, 133, 158}, {23173u, 84, 62},
+                          {23175u, 154, 62}}) {
+    PalPicture pic;
+    ASSERT_TRUE(Decode(id, &pic)) << id;
+    EXPECT_EQ(pic.width, w) << id;
+    EXPECT_EQ(pic.height, h) << id;
   }
 }
 
@@ -107,11 +191,11 @@ TEST_F(PictureLibraryFile, IdentifiersOutsideTheFamiliesAreAbsent) {
 TEST_F(PictureLibraryFile, EveryPictureDecodesAndAvoidsTheTransparentKey) {
   for (uint32_t i = 0; i < dir_->count; ++i) {
     const PalResourceEntry& e = dir_->entries[i];
-    artkit::Canvas pic;
-    ASSERT_TRUE(artkit::DecodeImage(dir_->data + e.offset, e.size, pic)) << e.id;
+    PalPicture pic;
+    ASSERT_TRUE(PalDecodePicture(dir_->data + e.offset, e.size, &pic)) << e.id;
     if (IsJpeg(e)) continue;  // lossy; the frames are navy and white, far from magenta
-    for (artkit::Rgba p : pic.pixels())
-      ASSERT_FALSE(p.a != 0 && p.r == 255 && p.g == 0 && p.b == 255) << "0xFF00FF in " << e.id;
+    // Opaque pixels only: a transparent one is premultiplied and never reaches a blit as magenta.
+    for (uint32_t p : pic.pixels) ASSERT_NE(p, 0xFFFF00FFu) << "0xFF00FF in " << e.id;
   }
 }
 
@@ -120,12 +204,9 @@ TEST_F(PictureLibraryFile, FamilyMembersDiffer) {
   for (auto [a, b] : {std::pair{23011u, 23012u}, {40000u, 40001u}, {30000u, 30001u},
                       {30000u, 30100u}, {50000u, 50001u}, {60001u, 60003u}, {60101u, 60102u},
                       {23246u, 23247u}, {23241u, 23246u}}) {
-    artkit::Canvas pa, pb;
-    ASSERT_TRUE(Decode(a, pa) && Decode(b, pb));
-    EXPECT_NE(pa.pixels().size() == pb.pixels().size() &&
-                  std::memcmp(pa.pixels().data(), pb.pixels().data(), pa.pixels().size() * 4) == 0,
-              true)
-        << a << " and " << b << " are identical";
+    PalPicture pa, pb;
+    ASSERT_TRUE(Decode(a, &pa) && Decode(b, &pb));
+    EXPECT_NE(pa.pixels, pb.pixels) << a << " and " << b << " are identical";
   }
 }
 
@@ -197,10 +278,15 @@ TEST(ContactSheet, WritesOneCellPerPicture) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::vector<uint8_t> png = ReadAll(out.string());
   fs::remove(out);
-  artkit::Canvas sheet;
-  ASSERT_TRUE(artkit::DecodeImage(png.data(), png.size(), sheet));
-  EXPECT_EQ(sheet.width(), 10 * 160);
-  EXPECT_EQ(sheet.height(), 40 + 46 * 144);  // 460 pictures, ten to a row
+  // The size from the PNG header: signature, IHDR length and type, then width and height.
+  ASSERT_GE(png.size(), 24u);
+  ASSERT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+  auto be32 = [&](size_t at) {
+    return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+           png[at + 3];
+  };
+  EXPECT_EQ(be32(16), 10u * 160);
+  EXPECT_EQ(be32(20), 40u + 46 * 144);  // 460 pictures, ten to a row
 }
 
 }  // namespace

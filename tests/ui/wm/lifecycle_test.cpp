@@ -17,6 +17,20 @@ TEST_F(WmTest, CreateRunsWithTheFinalRectangleAndANewChildGoesOnTop) {
   EXPECT_EQ(seen.bottom, 0);
   EXPECT_EQ(GetWindow(top, GW_CHILD), child);
   EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), first);
+  // Placements far out stop at the largest coordinate: never a reversed (or overflowing) rectangle.
+  HWND far = CreateWindowEx(0, u"WmTestWindow", u"far", 0, INT32_MAX - 5, 0, 100, 10, nullptr, nullptr, nullptr, nullptr);
+  RECT rc{};
+  GetWindowRect(far, &rc);
+  EXPECT_EQ(rc.right, INT32_MAX);
+  for (int x : {INT32_MAX - 5, INT32_MIN}) {
+    SetWindowPos(far, nullptr, x, INT32_MAX - 1, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(far, &rc);
+    EXPECT_GE(rc.right, 0) << x;
+    EXPECT_GE(rc.bottom, 0) << x;
+    MoveWindow(far, x, 0, 50, 50, FALSE);
+    GetWindowRect(far, &rc);
+    EXPECT_LE(rc.left, rc.right) << x;
+  }
   // Failing WM_CREATE fails the creation and leaves nothing behind.
   On("refused", WM_CREATE, [](HWND, WPARAM, LPARAM, LRESULT* r) {
     *r = -1;
@@ -270,6 +284,12 @@ TEST_F(WmTest, FindWindowLooksAtTopLevelWindowsByClassAndName) {
   EXPECT_EQ(FindWindow(nullptr, u"sip"), sip);
   EXPECT_EQ(FindWindow(u"SipWndClass", u"other"), nullptr);
   EXPECT_EQ(FindWindow(u"MS_SIPBUTTON", nullptr), nullptr);
+  // Names are compared whole, however long: neither a prefix nor the full long name goes astray.
+  const std::u16string longName(600, u'n');
+  HWND named = CreateWindowEx(0, u"SipWndClass", longName.c_str(), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(FindWindow(nullptr, longName.substr(0, 511).c_str()), nullptr);
+  EXPECT_EQ(FindWindow(nullptr, longName.c_str()), named);
+  DestroyWindow(named);
   DestroyWindow(hidden);
   DestroyWindow(sip);
 }

@@ -124,3 +124,42 @@ TEST_F(WmTest, AnInvalidationFromAnotherThreadWakesTheOwnerWhichPaints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Worth running under ThreadSanitizer: a worker draws into a child's surface, hides, shows, moves
+// and invalidates it while the owner's loop paints and composes the screen.
+TEST_F(WmTest, AnotherThreadMayDrawHideMoveAndInvalidateWhileTheOwnerPaints) {
+  HWND top = Make("top", nullptr, {0, 0, 200, 200}, RGB(0, 0, 0));
+  HWND child = Make("child", top, {10, 10, 60, 60}, RGB(0, 0, 255));
+  Pump();
+  std::thread worker([&] {
+    for (int i = 0; i < 200; ++i) {
+      HDC dc = GetDC(child);
+      RECT rc{0, 0, 50, 50};
+      HBRUSH b = CreateSolidBrush(RGB(0, 255, 0));
+      FillRect(dc, &rc, b);
+      DeleteObject(b);
+      ReleaseDC(child, dc);
+      InvalidateRect(child, nullptr, FALSE);
+      ShowWindow(child, i % 2 ? SW_SHOW : SW_HIDE);
+      SetWindowPos(child, nullptr, 10 + i % 7, 10, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(child, SW_SHOW);
+    PostMessage(top, WM_USER + 1, 0, 0);
+  });
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0) > 0) {
+    DispatchMessage(&m);
+    if (m.message == WM_USER + 1) break;
+  }
+  worker.join();
+  Pump();
+  RECT rc{};
+  GetWindowRect(child, &rc);
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_EQ(rc.left, 10 + 199 % 7);
+  EXPECT_EQ(ScreenPixel(rc.left + 5, 15), 0x0000FFu);  // painted by its owner last
+}
+
+}  // namespace

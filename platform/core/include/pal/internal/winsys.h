@@ -49,6 +49,14 @@ struct WindowRecord {
 std::mutex& WindowLock();
 // With the lock held: the record of a live (not yet dead) window, else null.
 WindowRecord* FindWindowLocked(HWND hwnd);
+// With the lock held: whether hwnd lies below ancestor in the window tree (children only).
+bool IsDescendantLocked(HWND ancestor, HWND hwnd);
+// With the lock held: whether a message passes a retrieval filter (window and its children,
+// message range; 0, 0 for every message).
+bool MessageMatchesLocked(const MSG& m, HWND filter, UINT msgMin, UINT msgMax);
+// A window's rectangle from a placement: a negative size becomes 0, and the far edges stop at
+// the largest coordinate rather than wrapping round (never a reversed rectangle).
+RECT PlacementRect(int x, int y, int width, int height);
 // Keeps the record alive across calls that drop the lock.
 std::shared_ptr<WindowRecord> FindWindowShared(HWND hwnd);
 // The desktop: its children are the top-level windows in z-order.
