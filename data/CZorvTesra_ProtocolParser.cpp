@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::string_view kBoundaryStart = "------=";
+// The page document's size in bytes stays below what its wide text's byte count can hold.
+constexpr size_t kMaxDocumentBytes = 0x3FFFFFFF;
 constexpr std::u16string_view kContentType = u"content-type:";
 constexpr std::u16string_view kContentId = u"zorv-content-id:";
 constexpr std::u16string_view kDisposition = u"content-disposition:attachment;filename=";
@@ -159,25 +161,42 @@ void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> i
 }
 
 BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
-  // The document text gets its own terminator; the wide buffer holds one character per byte at
-  // most, plus the terminator.
+  // The document text gets its own terminator. It is decoded straight into the text handed to the
+  // parser, which holds one character per byte at most, plus the terminator; when the decoded
+  // text is shorter (it was not all ASCII) it is copied once more at its own length.
+  if (size >= kMaxDocumentBytes) return FALSE;
   std::string utf8(bytes, size);
-  std::u16string wide(size + 1, u'\0');
-  const unsigned written = CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide.data(),
-                                                                    static_cast<unsigned>(wide.size() * 2));
-  wide.resize(written / 2);
-  return loadXML(wide.c_str());
+  BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(size));
+  if (wide == nullptr) return FALSE;
+  const unsigned written = CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide,
+                                                                    static_cast<unsigned>((size + 1) * 2));
+  if (written / 2 != size) {
+    // A sequence that decodes to NUL ends the text there, as for any wide string.
+    BSTR exact = SysAllocStringLen(wide, static_cast<UINT>(WStrLen(wide)));
+    SysFreeString(wide);
+    if (exact == nullptr) return FALSE;
+    wide = exact;
+  }
+  return LoadDocument(wide);
 }
 
 BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
+  BSTR source = SysAllocString(text ? text : u"");
+  if (source == nullptr) return FALSE;
+  return LoadDocument(source);
+}
+
+BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source) {
   ComRef<IXMLDOMDocument> document;
   const HRESULT created =
       CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                        IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
-  if (FAILED(created) || document.get() == nullptr) return FALSE;
+  if (FAILED(created) || document.get() == nullptr) {
+    SysFreeString(source);
+    return FALSE;
+  }
   document->put_async(VARIANT_FALSE);
 
-  BSTR source = SysAllocString(text ? text : u"");
   VARIANT_BOOL loaded = VARIANT_FALSE;
   const HRESULT hr = document->loadXML(source, &loaded);
   SysFreeString(source);

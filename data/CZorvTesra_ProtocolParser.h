@@ -49,6 +49,8 @@ class CZorvTesra_ProtocolParser {
 
  private:
   BOOL LoadXmlPart(const char* bytes, size_t size);
+  // loadXML on text already held in a BSTR, which it takes over.
+  BOOL LoadDocument(BSTR source);
   void SaveAttachment(std::unique_ptr<AttachmentInfo> info, const char* data, size_t size);
 
   std::unique_ptr<CZorvTesra_XmlResponse> m_pResponse;

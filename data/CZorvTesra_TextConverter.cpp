@@ -1,6 +1,8 @@
 #include "CZorvTesra_TextConverter.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -27,6 +29,18 @@ constexpr std::array<bool, 256> MakeKeepTable() {
 constexpr std::array<bool, 256> kKeep = MakeKeepTable();
 constexpr char kDigits[] = "0123456789ABCDEF";
 
+// Length of the leading run of ASCII bytes among the first n, eight at a time.
+size_t AsciiPrefix(const unsigned char* s, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
 WORD HexValue(char16_t c) { return c < 256 ? kHex[c] : kNoHexDigit; }
 
 }  // namespace
@@ -40,6 +54,12 @@ unsigned CZorvTesra_TextConverter::Utf8ToUnicode(const char* src, WCHAR* dst, un
   size_t i = 0;
   size_t k = 0;
   while (i < n && k < maxChars) {
+    // Runs of ASCII, most of a document, are copied without further tests.
+    const size_t run = AsciiPrefix(s + i, std::min(n - i, maxChars - k));
+    for (size_t j = 0; j < run; ++j) dst[k + j] = static_cast<char16_t>(s[i + j]);
+    i += run;
+    k += run;
+    if (i >= n || k >= maxChars) break;
     const unsigned b = s[i];
     char16_t c;
     if (b < 0x80) {
@@ -66,6 +86,16 @@ std::u16string CZorvTesra_TextConverter::UrlDecode(std::u16string_view text) con
   size_t i = 0;
   const size_t n = text.size();
   while (i + 2 < n) {
+    if (text[i] != u'%') {
+      // Copy up to the next percent sign (or the last two characters) in one piece.
+      size_t next = text.find(u'%', i);
+      if (next == std::u16string_view::npos || next > n - 2) next = n - 2;
+      if (next > i) {
+        out.append(text.substr(i, next - i));
+        i = next;
+        continue;
+      }
+    }
     if (text[i] == u'%') {
       const WORD hi = HexValue(text[i + 1]);
       const WORD lo = HexValue(text[i + 2]);

@@ -37,8 +37,12 @@ class Bstr {
   // Exact, case-sensitive comparison; a missing name equals nothing.
   bool Equals(const char16_t* name) const {
     if (!s_) return false;
+    // Compared in one pass: names are short and mostly differ in their first characters.
     const size_t n = SysStringLen(s_);
-    return std::u16string_view(s_, n) == std::u16string_view(name);
+    for (size_t i = 0; i < n; ++i) {
+      if (name[i] == 0 || name[i] != s_[i]) return false;
+    }
+    return name[n] == 0;
   }
 
  private:

@@ -1,6 +1,8 @@
 #include "PageItems.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "CZorvTesra_XmlElements.h"
 #include "pal/wstr.h"
@@ -10,7 +12,11 @@ ItemSet::ItemSet() : name{}, items(10) {}
 SettingSet::SettingSet() : name{}, settingParam{}, items(10) {}
 
 void CopyField(WCHAR* field, size_t width, const std::u16string& text) {
-  WStrCpyN(field, width, text.c_str());
+  if (width == 0) return;
+  // Cut at the field's width, and at a NUL inside the text as a string copy would.
+  const size_t n = std::min(std::char_traits<char16_t>::length(text.c_str()), width - 1);
+  std::memcpy(field, text.data(), n * sizeof(WCHAR));
+  field[n] = 0;
 }
 
 WCHAR* NewHeapText(const std::u16string& text) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "devicepath.h"
@@ -44,26 +45,76 @@ std::string JoinHost(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+namespace {
+
+bool IsAscii(std::string_view s) {
+  for (const char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Whether a folder entry equals the wanted name ignoring case. Names are nearly always ASCII and
+// are then compared as they stand; any other name is compared as wide text.
+bool SameIgnoringCase(std::string_view entry, std::string_view name, std::u16string& wideName) {
+  if (IsAscii(entry) && IsAscii(name)) {
+    if (entry.size() != name.size()) return false;
+    for (size_t i = 0; i < entry.size(); ++i) {
+      if (AsciiLower(entry[i]) != AsciiLower(name[i])) return false;
+    }
+    return true;
+  }
+  if (wideName.empty()) wideName = WStrFromUtf8(name);
+  return WStrICmp(WStrFromUtf8(entry).c_str(), wideName.c_str()) == 0;
+}
+
+// Reads the folder once for the entry that equals name, exactly or else ignoring case.
+// `opened` tells whether the folder could be read at all.
+bool ScanFolder(const std::string& folder, const std::string& name, std::string& found, bool& opened) {
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  opened = fd >= 0;
+  if (!opened) return false;
+  std::u16string wideName;
+  bool any = false;
+  bool exact = false;
+  alignas(dirent64) char buffer[8192];
+  while (!exact) {
+    const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+    if (n <= 0) break;  // the end, or an error: what was read stands
+    for (ssize_t offset = 0; offset < n && !exact;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
+      offset += e->d_reclen;
+      const std::string_view entry(e->d_name);
+      if (entry == "." || entry == "..") continue;
+      if (entry == name) {
+        exact = true;
+        found = name;
+      } else if (SameIgnoringCase(entry, name, wideName)) {
+        // Directory order is arbitrary: take the smallest spelling so the choice is stable.
+        if (!any || entry < std::string_view(found)) found = entry;
+        any = true;
+      }
+    }
+  }
+  ::close(fd);
+  return exact || any;
+}
+
+}  // namespace
+
 bool ResolveEntryIgnoringCase(const std::string& folder, const std::string& name, std::string& found) {
   struct stat st;
   if (::lstat(JoinHost(folder, name).c_str(), &st) == 0) {
     found = name;
     return true;
   }
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
-  const std::u16string wanted = WStrFromUtf8(name);
-  bool any = false;
-  while (dirent* e = ::readdir(dir)) {
-    const std::string entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (WStrICmp(WStrFromUtf8(entry).c_str(), wanted.c_str()) != 0) continue;
-    // Directory order is arbitrary: take the smallest spelling so the choice is stable.
-    if (!any || entry < found) found = entry;
-    any = true;
-  }
-  ::closedir(dir);
-  return any;
+  bool opened = false;
+  return ScanFolder(folder, name, found, opened);
 }
 
 }  // namespace pal
@@ -229,7 +280,11 @@ std::string PalDeviceRoot() {
   return pal::JoinHost(PalExecutableFolder(), "device");
 }
 
-bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
+namespace {
+
+// `creating`: the path names a file about to be created, so the folder is read for a case
+// variant straight away (that read finds the exact name as well).
+bool mapDevicePath(LPCWSTR devicePath, std::string& hostPath, bool creating) {
   std::vector<std::u16string> comps;
   bool trailing = false;
   if (!devicePath) {
@@ -246,16 +301,24 @@ bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
   for (const std::u16string& comp : comps) names.push_back(WStrToUtf8(comp));
 
   // Most paths are spelled exactly as stored: one lstat settles the whole path, or, for a file
-  // about to be created, one for its folder and a scan of that folder for a case variant.
-  std::string exact = root;
-  for (size_t k = 0; k + 1 < names.size(); ++k) exact = pal::JoinHost(exact, names[k]);
-  struct stat st;
-  if (!names.empty() && ::stat(exact.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::string found;
-    if (!pal::ResolveEntryIgnoringCase(exact, names.back(), found)) found = names.back();
-    hostPath = pal::JoinHost(exact, found);
-    if (trailing) hostPath += '/';
-    return true;
+  // about to be created, one read of its folder looking for a case variant.
+  if (!names.empty()) {
+    std::string folder = root;
+    for (size_t k = 0; k + 1 < names.size(); ++k) folder = pal::JoinHost(folder, names[k]);
+    std::string exact = pal::JoinHost(folder, names.back());
+    struct stat st;
+    bool mapped = !creating && ::lstat(exact.c_str(), &st) == 0;
+    if (!mapped) {
+      std::string found;
+      bool folderRead = false;
+      if (pal::ScanFolder(folder, names.back(), found, folderRead)) exact = pal::JoinHost(folder, found);
+      mapped = folderRead;
+    }
+    if (mapped) {
+      if (trailing) exact += '/';
+      hostPath = std::move(exact);
+      return true;
+    }
   }
 
   // Otherwise walk component by component, taking each folder's case variant.
@@ -276,6 +339,25 @@ bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
   return true;
 }
 
+// The host path as spelled, without looking at the file system; false (and an empty path) for a
+// path that cannot be mapped or ends in a separator.
+bool exactHostPath(LPCWSTR devicePath, std::string& hostPath) {
+  hostPath.clear();
+  std::vector<std::u16string> comps;
+  bool trailing = false;
+  if (!deviceComponents(devicePath, comps, trailing) || comps.empty() || trailing) return false;
+  std::string host = PalDeviceRoot();
+  for (const std::u16string& comp : comps) host = pal::JoinHost(host, WStrToUtf8(comp));
+  hostPath = std::move(host);
+  return true;
+}
+
+}  // namespace
+
+bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
+  return mapDevicePath(devicePath, hostPath, false);
+}
+
 void PalSetFreeStorageOverride(int64_t bytes) { g_freeOverride.store(bytes < 0 ? -1 : bytes); }
 
 // ---- files ------------------------------------------------------------------------------------
@@ -284,7 +366,8 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                   DWORD flagsAndAttributes, HANDLE templateFile) {
   std::string path;
-  if (!PalMapDevicePath(fileName, path)) return INVALID_HANDLE_VALUE;
+  const bool creating = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS;
+  if (!mapDevicePath(fileName, path, creating)) return INVALID_HANDLE_VALUE;
   if (path.back() == '/') {
     SetLastError(ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
@@ -304,12 +387,28 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
   flags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
   // Nothing is created or written through a symbolic link: it could point out of the root.
   if (wantWrite || (flags & O_CREAT)) flags |= O_NOFOLLOW;
-  struct stat before;
-  const bool existed = ::lstat(path.c_str(), &before) == 0;
+  auto openHost = [&path](int openFlags) {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), openFlags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+  };
+  // A file that may or may not exist is first created as new: one call then tells whether it
+  // existed, and a file made that way is a plain file.
+  bool existed = false;
+  bool madeNew = (flags & O_EXCL) != 0;
   int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  if ((flags & O_CREAT) && !madeNew) {
+    fd = openHost((flags & ~O_TRUNC) | O_EXCL);
+    madeNew = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      existed = true;
+      fd = openHost(flags);
+    }
+  } else {
+    fd = openHost(flags);
+  }
   if (fd < 0) {
     const int err = errno;
     if (err == EEXIST) SetLastError(ERROR_FILE_EXISTS);
@@ -318,7 +417,7 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
     return INVALID_HANDLE_VALUE;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!madeNew && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);  // a folder (or any other special file) cannot be opened as a file
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -424,16 +523,15 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD move
 
 BOOL DeleteFile(LPCWSTR fileName) {
   std::string path;
-  if (!PalMapDevicePath(fileName, path)) return FALSE;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
+  // A path spelled exactly as stored is removed in one call; only when that finds nothing is the
+  // path looked up ignoring case. A folder is not a file: unlink refuses it (EISDIR), which reads
+  // as access denied.
+  if (exactHostPath(fileName, path) && ::unlink(path.c_str()) == 0) return TRUE;
+  if (!path.empty() && errno != ENOENT && errno != ENOTDIR) {
     setError(errno);
     return FALSE;
   }
-  if (S_ISDIR(st.st_mode)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
+  if (!PalMapDevicePath(fileName, path)) return FALSE;
   if (::unlink(path.c_str()) != 0) {
     setError(errno);
     return FALSE;

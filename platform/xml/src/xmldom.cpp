@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -33,9 +34,61 @@ const IID kIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 
 
 bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
-std::atomic<long> g_liveObjects{0};
+// Live DOM objects, counted per thread so that making and dropping the many short-lived node
+// objects costs no locked instruction. A thread's count goes below zero when it releases objects
+// another thread made; only the sum over all threads means anything. Counters are never freed,
+// so the counts of threads that have ended still add up.
+struct LiveCounter {
+  std::atomic<long> count{0};
+};
+std::mutex g_countersMutex;
+std::vector<LiveCounter*>& AllCounters() {
+  static auto* counters = new std::vector<LiveCounter*>();
+  return *counters;
+}
+// Initial-exec: the library is loaded with the program, and the counter is then reached without
+// a call.
+__attribute__((tls_model("initial-exec"))) thread_local LiveCounter* t_liveCounter = nullptr;
+
+LiveCounter* RegisterThreadCounter() {
+  auto* counter = new LiveCounter();
+  std::lock_guard<std::mutex> lock(g_countersMutex);
+  AllCounters().push_back(counter);
+  return counter;
+}
+
+void CountLive(long delta) {
+  LiveCounter* counter = t_liveCounter;
+  if (counter == nullptr) counter = t_liveCounter = RegisterThreadCounter();
+  // Only this thread writes its counter.
+  counter->count.store(counter->count.load(std::memory_order_relaxed) + delta, std::memory_order_release);
+}
 
 // ---- text ------------------------------------------------------------------------------------
+
+// Length of the leading run of ASCII bytes among the first n, eight at a time.
+size_t AsciiPrefix(const unsigned char* s, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
+// Length of the leading run of ASCII characters among the first n, four at a time.
+size_t AsciiPrefix(const WCHAR* s, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0xFF80FF80FF80FF80ULL) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
 
 // libxml2 hands out well-formed UTF-8. Text is measured first and then decoded straight into the
 // BSTR, so a text costs one allocation.
@@ -95,7 +148,14 @@ void ForEachText(const xmlNode* node, F& f) {
   }
 }
 
+HRESULT StringOf(const xmlChar* s, BSTR* out);
+
 HRESULT TextOf(const xmlNode* children, BSTR* out) {
+  // Most elements hold a single text.
+  if (children != nullptr && children->next == nullptr &&
+      (children->type == XML_TEXT_NODE || children->type == XML_CDATA_SECTION_NODE)) {
+    return StringOf(children->content, out);
+  }
   size_t n = 0;
   auto measure = [&n](const xmlChar* s) { n += Utf16Length(s); };
   ForEachText(children, measure);
@@ -108,6 +168,14 @@ HRESULT TextOf(const xmlNode* children, BSTR* out) {
 }
 
 HRESULT StringOf(const xmlChar* s, BSTR* out) {
+  // Texts are mostly ASCII: then the byte count is the length and the copy a plain widening.
+  const size_t bytes = s ? std::strlen(reinterpret_cast<const char*>(s)) : 0;
+  if (AsciiPrefix(s, bytes) == bytes) {
+    *out = SysAllocStringLen(nullptr, static_cast<UINT>(bytes));
+    if (*out == nullptr) return E_OUTOFMEMORY;
+    for (size_t i = 0; i < bytes; ++i) (*out)[i] = s[i];
+    return S_OK;
+  }
   *out = SysAllocStringLen(nullptr, static_cast<UINT>(Utf16Length(s)));
   if (*out == nullptr) return E_OUTOFMEMORY;
   DecodeUtf8(s, *out);
@@ -129,23 +197,55 @@ bool SameName(const xmlChar* a, const WCHAR* w, size_t n) {
 
 // ---- objects ---------------------------------------------------------------------------------
 
-struct DocHolder {
-  explicit DocHolder(xmlDocPtr d) : doc(d) {}
-  ~DocHolder() { xmlFreeDoc(doc); }
-  DocHolder(const DocHolder&) = delete;
-  DocHolder& operator=(const DocHolder&) = delete;
-  xmlDocPtr doc;
+// The parsed tree, shared by the document object and every object made from it; the tree is
+// freed with the last of them. All objects of one document are used on the thread that loaded it
+// (the platform's apartment rule for this class), so counting needs no locked instructions.
+class DocRef {
+ public:
+  DocRef() = default;
+  // Takes ownership of a parsed tree; empty (and the tree freed) when memory runs out.
+  static DocRef Adopt(xmlDocPtr doc) {
+    DocRef ref;
+    ref.holder_ = new (std::nothrow) Holder{doc, 1};
+    if (ref.holder_ == nullptr) xmlFreeDoc(doc);
+    return ref;
+  }
+  DocRef(const DocRef& other) : holder_(other.holder_) {
+    if (holder_) ++holder_->refs;
+  }
+  DocRef(DocRef&& other) noexcept : holder_(other.holder_) { other.holder_ = nullptr; }
+  DocRef& operator=(DocRef other) noexcept {
+    std::swap(holder_, other.holder_);
+    return *this;
+  }
+  ~DocRef() { reset(); }
+  void reset() {
+    if (holder_ && --holder_->refs == 0) {
+      xmlFreeDoc(holder_->doc);
+      delete holder_;
+    }
+    holder_ = nullptr;
+  }
+  explicit operator bool() const { return holder_ != nullptr; }
+  xmlDocPtr doc() const { return holder_ ? holder_->doc : nullptr; }
+
+ private:
+  struct Holder {
+    xmlDocPtr doc;
+    long refs;
+  };
+  Holder* holder_ = nullptr;
 };
-using DocRef = std::shared_ptr<DocHolder>;
 
 template <class Iface>
 class ComObject : public Iface {
  public:
-  ComObject() { ++g_liveObjects; }
-  virtual ~ComObject() { --g_liveObjects; }
+  ComObject() { CountLive(1); }
+  virtual ~ComObject() { CountLive(-1); }
   ComObject(const ComObject&) = delete;
   ComObject& operator=(const ComObject&) = delete;
 
+  // Counted without locked instructions: see DocRef.
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     const ULONG left = --refs_;
@@ -165,54 +265,12 @@ class ComObject : public Iface {
   }
 
  private:
-  std::atomic<ULONG> refs_{1};
-};
-
-// The parser makes and drops a node object for every child and attribute it looks at; recycling
-// their memory per thread keeps that off the general allocator. (Not under the address
-// sanitizer, which must see every object's memory freed.)
-template <class T>
-class Pooled {
- public:
-#if !defined(__SANITIZE_ADDRESS__)
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    std::vector<void*>& free = FreeList();
-    if (size == sizeof(T) && !free.empty()) {
-      void* p = free.back();
-      free.pop_back();
-      return p;
-    }
-    return ::operator new(size, std::nothrow);
-  }
-  static void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-  static void operator delete(void* p, size_t size) {
-    std::vector<void*>& free = FreeList();
-    if (size == sizeof(T) && free.size() < kMaxFree) {
-      free.push_back(p);
-      return;
-    }
-    ::operator delete(p);
-  }
-
- private:
-  static constexpr size_t kMaxFree = 64;
-  struct Blocks {
-    std::vector<void*> items;
-    Blocks() { items.reserve(kMaxFree); }
-    ~Blocks() {
-      for (void* p : items) ::operator delete(p);
-    }
-  };
-  static std::vector<void*>& FreeList() {
-    thread_local Blocks blocks;
-    return blocks.items;
-  }
-#endif
+  ULONG refs_ = 1;
 };
 
 IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node);
 
-class NodeList final : public ComObject<IXMLDOMNodeList>, public Pooled<NodeList> {
+class NodeList final : public ComObject<IXMLDOMNodeList> {
  public:
   NodeList(DocRef doc, xmlNodePtr parent)
       : doc_(std::move(doc)), first_(parent ? parent->children : nullptr) {
@@ -250,7 +308,7 @@ class NodeList final : public ComObject<IXMLDOMNodeList>, public Pooled<NodeList
   LONG cursorIndex_ = 0;
 };
 
-class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap>, public Pooled<AttributeMap> {
+class AttributeMap final : public ComObject<IXMLDOMNamedNodeMap> {
  public:
   AttributeMap(DocRef doc, xmlNodePtr element) : doc_(std::move(doc)), element_(element) {}
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -381,7 +439,7 @@ class NodeBase : public ComObject<Iface> {
   virtual DocRef Doc() const = 0;
 };
 
-class DomNode final : public NodeBase<IXMLDOMElement>, public Pooled<DomNode> {
+class DomNode final : public NodeBase<IXMLDOMElement> {
  public:
   DomNode(DocRef doc, xmlNodePtr node) : doc_(std::move(doc)), node_(node) {}
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -401,18 +459,21 @@ class DomNode final : public NodeBase<IXMLDOMElement>, public Pooled<DomNode> {
 
 IXMLDOMNode* WrapNode(const DocRef& doc, xmlNodePtr node) { return new (std::nothrow) DomNode(doc, node); }
 
-// UTF-16 to UTF-8; false on an unpaired surrogate.
-bool TranscodeUtf16(const WCHAR* s, size_t n, std::string& out) {
-  out.resize(n * 3);
-  char* p = out.data();
-  for (size_t i = 0; i < n; ++i) {
+// UTF-16 to UTF-8 into `out`, which holds at least 3 bytes per character; returns the bytes
+// written, or -1 on an unpaired surrogate.
+ptrdiff_t TranscodeUtf16(const WCHAR* s, size_t n, char* out) {
+  char* p = out;
+  size_t i = 0;
+  while (i < n) {
+    // Markup is mostly ASCII: copy runs of it without further tests.
+    const size_t run = AsciiPrefix(s + i, n - i);
+    for (size_t k = 0; k < run; ++k) p[k] = static_cast<char>(s[i + k]);
+    p += run;
+    i += run;
+    if (i >= n) break;
     unsigned c = s[i];
-    if (c < 0x80) {
-      *p++ = static_cast<char>(c);
-      continue;
-    }
     if (c >= 0xD800 && c < 0xE000) {
-      if (c >= 0xDC00 || i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] >= 0xE000) return false;
+      if (c >= 0xDC00 || i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] >= 0xE000) return -1;
       c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
       *p++ = static_cast<char>(0xF0 | (c >> 18));
       *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
@@ -426,9 +487,9 @@ bool TranscodeUtf16(const WCHAR* s, size_t n, std::string& out) {
       *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
       *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    ++i;
   }
-  out.resize(static_cast<size_t>(p - out.data()));
-  return true;
+  return p - out;
 }
 
 void IgnoreXmlError(void*, xmlErrorPtr) {}
@@ -453,19 +514,22 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     // The wide text is UTF-16 whatever its declaration names. libxml2's own UTF-16 reader is
     // markedly slower than its UTF-8 path, so the text is transcoded here and handed over as
     // UTF-8 with the declared encoding ignored; an unpaired surrogate does not parse.
-    std::string utf8;
-    if (!TranscodeUtf16(text, chars, utf8)) return S_FALSE;
+    std::unique_ptr<char[]> utf8(new (std::nothrow) char[chars * 3]);
+    if (!utf8) return E_OUTOFMEMORY;
+    const ptrdiff_t bytes = TranscodeUtf16(text, chars, utf8.get());
+    if (bytes < 0) return S_FALSE;
     xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
     // The tree is only read, never changed, so small texts may be stored compactly.
     const int options =
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
-    xmlDocPtr doc = xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options);
+    xmlDocPtr doc = xmlReadMemory(utf8.get(), static_cast<int>(bytes), nullptr, "UTF-8", options);
     if (doc == nullptr) return S_FALSE;
     if (xmlDocGetRootElement(doc) == nullptr) {
       xmlFreeDoc(doc);
       return S_FALSE;
     }
-    doc_ = std::make_shared<DocHolder>(doc);
+    doc_ = DocRef::Adopt(doc);
+    if (!doc_) return E_OUTOFMEMORY;
     if (isSuccessful) *isSuccessful = VARIANT_TRUE;
     return S_OK;
   }
@@ -473,14 +537,14 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
   HRESULT get_documentElement(IXMLDOMElement** element) override {
     if (!element) return E_POINTER;
     *element = nullptr;
-    xmlNodePtr root = doc_ ? xmlDocGetRootElement(doc_->doc) : nullptr;
+    xmlNodePtr root = doc_ ? xmlDocGetRootElement(doc_.doc()) : nullptr;
     if (!root) return S_FALSE;
     *element = new (std::nothrow) DomNode(doc_, root);
     return *element ? S_OK : E_OUTOFMEMORY;
   }
 
  protected:
-  xmlNodePtr Node() const override { return doc_ ? reinterpret_cast<xmlNodePtr>(doc_->doc) : nullptr; }
+  xmlNodePtr Node() const override { return doc_ ? reinterpret_cast<xmlNodePtr>(doc_.doc()) : nullptr; }
   DocRef Doc() const override { return doc_; }
 
  private:
@@ -510,4 +574,9 @@ void PalXmlRegisterClasses() {
   });
 }
 
-long PalXmlLiveObjectCount() { return g_liveObjects.load(); }
+long PalXmlLiveObjectCount() {
+  std::lock_guard<std::mutex> lock(g_countersMutex);
+  long total = 0;
+  for (const LiveCounter* counter : AllCounters()) total += counter->count.load(std::memory_order_acquire);
+  return total;
+}

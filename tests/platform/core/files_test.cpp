@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,11 +111,49 @@ TEST(Files, CreateReusesTheExistingSpellingAndTruncates) {
   EXPECT_FALSE(std::filesystem::exists(root.host("Image/photo.jpg")));
   EXPECT_EQ(readWhole(u"\\IMAGE\\PHOTO.jpg"), data);
 
-  // An empty body gives an empty file.
+  // An empty body gives an empty file; a file made new is not reported as existing.
+  SetLastError(ERROR_ALREADY_EXISTS);
   h = openWrite(u"\\Image\\empty.bin");
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   CloseHandle(h);
   EXPECT_EQ(readWhole(u"\\Image\\empty.bin"), "");
+}
+
+// Nothing about a folder is remembered between calls: a case variant that another program stores
+// after this one last looked is still the file a create reuses and a delete removes.
+TEST(Files, CaseVariantsStoredBehindOurBackAreFound) {
+  TempDeviceRoot root;
+  root.put("Image/keep", "");
+  for (const WCHAR* first : {u"\\Image\\a.bin", u"\\Image\\c.bin"}) {
+    HANDLE h = openWrite(first);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+  }
+  root.put("Image/B.BIN", "stored elsewhere");
+  HANDLE h = openWrite(u"\\Image\\b.bin");
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(h);
+  EXPECT_EQ(root.read("Image/B.BIN"), "");
+  EXPECT_FALSE(root.exists("Image/b.bin"));
+
+  root.put("Image/D.BIN", "d");
+  EXPECT_TRUE(DeleteFile(u"\\Image\\d.bin"));
+  EXPECT_FALSE(root.exists("Image/D.BIN"));
+}
+
+// Deleting a symbolic link removes the link, never what it points to outside the root.
+TEST(Files, DeleteRemovesALinkNotItsTarget) {
+  TempDeviceRoot root;
+  TempDeviceRoot outside;  // the second root only provides a folder outside the first
+  PalSetDeviceRoot(root.path().c_str());
+  outside.put("target.txt", "keep");
+  root.put("Image/keep", "");
+  ASSERT_EQ(::symlink(outside.host("target.txt").c_str(), root.host("Image/Link.jpg").c_str()), 0);
+  EXPECT_TRUE(DeleteFile(u"\\Image\\link.JPG"));
+  EXPECT_FALSE(std::filesystem::is_symlink(root.host("Image/Link.jpg")));
+  EXPECT_EQ(outside.read("target.txt"), "keep");
 }
 
 TEST(Files, ReadsLongerThanOneHostTransferCompleteAndSeekWorks) {
@@ -152,6 +191,9 @@ TEST(Files, FoldersAndDeletion) {
   root.put("Application Data/Zorv/a.jpg", "a");
   EXPECT_EQ(GetFileAttributes(u"\\Application Data\\Zorv\\A.JPG"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_FALSE(DeleteFile(u"\\Application Data\\Zorv"));  // not a file
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(DeleteFile(u"\\application data\\ZORV"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(DeleteFile(u"\\Application Data\\Zorv\\A.jpg"));
   EXPECT_FALSE(DeleteFile(u"\\Application Data\\Zorv\\a.jpg"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));

@@ -4,6 +4,8 @@
 // string handed out is a BSTR the caller frees with SysFreeString.
 //
 // Behaviour worth knowing:
+// - A document and every object obtained from it belong to the thread that created the
+//   document (apartment-threaded): their reference counts are not safe across threads.
 // - loadXML reads the wide text as UTF-16 whatever the declaration names (an unpaired surrogate
 //   does not parse). Nothing is fetched from
 //   the network or from files, entities are not expanded, and parse errors are silent: the call
