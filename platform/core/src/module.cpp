@@ -130,11 +130,14 @@ HMODULE LoadLibrary(LPCWSTR fileName) {
 
   Modules& m = modules();
   std::lock_guard<std::mutex> lock(m.mutex);
+  Module* freed = nullptr;  // the record of an earlier load of this file, freed since
   for (auto& rec : m.loaded) {
-    if (rec->hostPath == host && rec->refs > 0) {
+    if (rec->hostPath != host) continue;
+    if (rec->refs > 0) {
       ++rec->refs;
       return reinterpret_cast<HMODULE>(rec.get());
     }
+    freed = rec.get();
   }
   void* dl = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!dl) {
@@ -142,6 +145,11 @@ HMODULE LoadLibrary(LPCWSTR fileName) {
     DebugTrace(u"[Platform] LoadLibrary(%S) failed: %S\r\n", host.c_str(), why ? why : "");
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
+  }
+  if (freed) {  // the same file comes back under its old handle: records do not pile up
+    freed->dl = dl;
+    freed->refs = 1;
+    return reinterpret_cast<HMODULE>(freed);
   }
   auto rec = std::make_unique<Module>();
   rec->dl = dl;

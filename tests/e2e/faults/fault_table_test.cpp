@@ -177,4 +177,14 @@ TEST_F(FaultTable, EveryFaultThenANormalPage) {
   }
 }
 
+// A query taken from a page document that holds a line break would add lines of the document's
+// making to the request: it is not sent (message 1), and the next page comes as usual.
+TEST_F(FaultTable, AQueryWithALineBreakIsNotSent) {
+  const size_t before = server.requests().size();
+  EXPECT_EQ(Request(u"aid=A_NE_011&newsid=1\r\nX-Injected: 1"), "message 1");
+  EXPECT_EQ(Request(u"aid=A_NE_011&newsid=1\n"), "message 1");
+  EXPECT_EQ(server.requests().size(), before);
+  EXPECT_EQ(Request(u"aid=A_NE_011&newsid=1"), "page A_NE_011");
+}
+
 }  // namespace

@@ -42,6 +42,13 @@ TEST_F(Module, LoadsByDevicePathAndBindsExportsByName) {
   EXPECT_TRUE(FreeLibrary(h));
   EXPECT_EQ(GetProcAddress(h, "ZorvTestAdd"), nullptr);
   EXPECT_FALSE(FreeLibrary(h));
+  // Loaded again after its last FreeLibrary: the same module under the same handle, every time.
+  for (int i = 0; i < 3; ++i) {
+    HMODULE back = LoadLibrary(u"\\Application Data\\Zorv\\ZorvTestModule.dll");
+    EXPECT_EQ(back, h);
+    EXPECT_NE(GetProcAddress(back, "ZorvTestAdd"), nullptr);
+    EXPECT_TRUE(FreeLibrary(back));
+  }
 }
 
 TEST_F(Module, MissingOrForeignLibrariesFail) {
