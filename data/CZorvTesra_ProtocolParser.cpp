@@ -161,15 +161,15 @@ void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> i
 }
 
 BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
-  // The document text gets its own terminator. It is decoded straight into the text handed to the
-  // parser, which holds one character per byte at most, plus the terminator; when the decoded
-  // text is shorter (it was not all ASCII) it is copied once more at its own length.
+  // The document text ends at the part's end or at a NUL before it. It is decoded straight into
+  // the text handed to the parser, which holds one character per byte at most, plus the
+  // terminator; when the decoded text is shorter (it was not all ASCII) it is copied once more
+  // at its own length.
   if (size >= kMaxDocumentBytes) return FALSE;
-  std::string utf8(bytes, size);
   BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(size));
   if (wide == nullptr) return FALSE;
-  const unsigned written = CZorvTesra_TextConverter().Utf8ToUnicode(utf8.c_str(), wide,
-                                                                    static_cast<unsigned>((size + 1) * 2));
+  const unsigned written =
+      CZorvTesra_TextConverter().Utf8ToUnicode(bytes, size, wide, static_cast<unsigned>((size + 1) * 2));
   if (written / 2 != size) {
     // A sequence that decodes to NUL ends the text there, as for any wide string.
     BSTR exact = SysAllocStringLen(wide, static_cast<UINT>(WStrLen(wide)));

@@ -46,10 +46,16 @@ WORD HexValue(char16_t c) { return c < 256 ? kHex[c] : kNoHexDigit; }
 }  // namespace
 
 unsigned CZorvTesra_TextConverter::Utf8ToUnicode(const char* src, WCHAR* dst, unsigned cbDst) const {
+  return Utf8ToUnicode(src, src ? std::strlen(src) : 0, dst, cbDst);
+}
+
+unsigned CZorvTesra_TextConverter::Utf8ToUnicode(const char* src, size_t srcBytes, WCHAR* dst,
+                                                 unsigned cbDst) const {
   // Below two bytes not even the terminator fits.
   if (src == nullptr || dst == nullptr || cbDst < 2) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(src);
-  const size_t n = std::strlen(src);
+  const void* nul = std::memchr(src, 0, srcBytes);
+  const size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - src) : srcBytes;
   const size_t maxChars = cbDst / 2 - 1;
   size_t i = 0;
   size_t k = 0;

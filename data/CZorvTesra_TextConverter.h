@@ -14,6 +14,9 @@ class CZorvTesra_TextConverter {
   // text. Never reads past the source's NUL and always terminates the output when at least one
   // character fits. Returns the bytes written without the terminator.
   unsigned Utf8ToUnicode(const char* src, WCHAR* dst, unsigned cbDst) const;
+  // The same for a source of `srcBytes` bytes that need not be terminated: decoding stops at a
+  // NUL within them as it does at the terminator.
+  unsigned Utf8ToUnicode(const char* src, size_t srcBytes, WCHAR* dst, unsigned cbDst) const;
 
   // "%41" -> 'A' for every '%' followed by two hexadecimal digits; everything else is kept.
   // Each decoded byte becomes one character (no UTF-8 joining); '+' stays '+'.

@@ -167,9 +167,8 @@ HRESULT TextOf(const xmlNode* children, BSTR* out) {
   return S_OK;
 }
 
-HRESULT StringOf(const xmlChar* s, BSTR* out) {
+HRESULT StringOf(const xmlChar* s, size_t bytes, BSTR* out) {
   // Texts are mostly ASCII: then the byte count is the length and the copy a plain widening.
-  const size_t bytes = s ? std::strlen(reinterpret_cast<const char*>(s)) : 0;
   if (AsciiPrefix(s, bytes) == bytes) {
     *out = SysAllocStringLen(nullptr, static_cast<UINT>(bytes));
     if (*out == nullptr) return E_OUTOFMEMORY;
@@ -180,6 +179,10 @@ HRESULT StringOf(const xmlChar* s, BSTR* out) {
   if (*out == nullptr) return E_OUTOFMEMORY;
   DecodeUtf8(s, *out);
   return S_OK;
+}
+
+HRESULT StringOf(const xmlChar* s, BSTR* out) {
+  return StringOf(s, s ? std::strlen(reinterpret_cast<const char*>(s)) : 0, out);
 }
 
 // Exact comparison of a libxml2 name with a wide name.
@@ -392,13 +395,14 @@ class NodeBase : public ComObject<Iface> {
     *name = nullptr;
     const xmlNodePtr n = Node();
     if (!n || (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) || !n->name) return S_FALSE;
-    const char* local = reinterpret_cast<const char*>(n->name);
     // With a declared prefix libxml2 already keeps the local name; an undeclared prefix stays
-    // part of the name, so cut it here.
-    if (n->ns == nullptr) {
-      if (const char* colon = std::strrchr(local, ':')) local = colon + 1;
+    // part of the name, so cut it here (one pass finds both the cut and the end).
+    const xmlChar* local = n->name;
+    const xmlChar* end = n->name;
+    for (; *end; ++end) {
+      if (*end == ':' && n->ns == nullptr) local = end + 1;
     }
-    return StringOf(reinterpret_cast<const xmlChar*>(local), name);
+    return StringOf(local, static_cast<size_t>(end - local), name);
   }
 
   HRESULT get_text(BSTR* text) override {
@@ -522,7 +526,20 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     // The tree is only read, never changed, so small texts may be stored compactly.
     const int options =
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
-    xmlDocPtr doc = xmlReadMemory(utf8.get(), static_cast<int>(bytes), nullptr, "UTF-8", options);
+    struct ParserCache {
+      xmlParserCtxtPtr ctxt = nullptr;
+      ~ParserCache() {
+        if (ctxt) xmlFreeParserCtxt(ctxt);
+      }
+    };
+    thread_local ParserCache cache;
+    if (cache.ctxt == nullptr) cache.ctxt = xmlNewParserCtxt();
+    if (cache.ctxt == nullptr) return E_OUTOFMEMORY;
+    xmlDocPtr doc = xmlCtxtReadMemory(cache.ctxt, utf8.get(), static_cast<int>(bytes), nullptr, "UTF-8", options);
+    if (cache.ctxt->dict != nullptr && xmlDictSize(cache.ctxt->dict) > 4096) {
+      xmlFreeParserCtxt(cache.ctxt);
+      cache.ctxt = nullptr;
+    }
     if (doc == nullptr) return S_FALSE;
     if (xmlDocGetRootElement(doc) == nullptr) {
       xmlFreeDoc(doc);

@@ -74,6 +74,32 @@ TEST(Utf8ToUnicode, NeverWritesBeyondTheDestination) {
   EXPECT_EQ(dst[0], u'#');
 }
 
+// The counted form reads only the bytes it is given and, like the terminated form, stops at a NUL
+// among them; a sequence cut short by the count ends the text. A long ASCII run is decoded whole.
+TEST(Utf8ToUnicode, CountedSourceStopsAtItsEndOrAtANul) {
+  const CZorvTesra_TextConverter converter;
+  const std::string ascii(100, 'x');
+  struct {
+    std::string bytes;
+    size_t count;
+    std::u16string expected;
+  } cases[] = {
+      {"abcdef", 3, u"abc"},
+      {std::string("ab\0cd", 5), 5, u"ab"},
+      {"a\xC3\xA9", 2, u"a"},  // the two-byte sequence is cut by the count
+      {"a\xC3\xA9", 3, u"a\u00E9"},
+      {ascii + "\xE2\x82\xAC" + ascii, 203,
+       std::u16string(100, u'x') + u"\u20AC" + std::u16string(100, u'x')},
+  };
+  for (const auto& c : cases) {
+    std::vector<WCHAR> dst(c.count + 1, u'#');
+    const unsigned written =
+        converter.Utf8ToUnicode(c.bytes.data(), c.count, dst.data(), static_cast<unsigned>(dst.size() * 2));
+    EXPECT_EQ(std::u16string(dst.data()), c.expected) << c.count;
+    EXPECT_EQ(written, 2 * c.expected.size());
+  }
+}
+
 TEST(UrlDecode, DecodesTwoHexDigitsAfterAPercentOnly) {
   const struct {
     std::u16string in;
