@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pal/wstr.h"
+
 namespace {
 
 constexpr WORD kNoHexDigit = 0xFFFF;
@@ -29,18 +31,6 @@ constexpr std::array<bool, 256> MakeKeepTable() {
 constexpr std::array<bool, 256> kKeep = MakeKeepTable();
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-// Length of the leading run of ASCII bytes among the first n, eight at a time.
-size_t AsciiPrefix(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (word & 0x8080808080808080ULL) break;
-  }
-  while (i < n && s[i] < 0x80) ++i;
-  return i;
-}
-
 WORD HexValue(char16_t c) { return c < 256 ? kHex[c] : kNoHexDigit; }
 
 }  // namespace
@@ -61,7 +51,7 @@ unsigned CZorvTesra_TextConverter::Utf8ToUnicode(const char* src, size_t srcByte
   size_t k = 0;
   while (i < n && k < maxChars) {
     // Runs of ASCII, most of a document, are copied without further tests.
-    const size_t run = AsciiPrefix(s + i, std::min(n - i, maxChars - k));
+    const size_t run = PalAsciiPrefix(s + i, std::min(n - i, maxChars - k));
     for (size_t j = 0; j < run; ++j) dst[k + j] = static_cast<char16_t>(s[i + j]);
     i += run;
     k += run;

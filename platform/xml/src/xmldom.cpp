@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "pal/wstr.h"
+
 const CLSID CLSID_DOMDocument = {
     0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 const IID IID_IXMLDOMNode = {0x2933BF80, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
@@ -65,18 +67,6 @@ void CountLive(long delta) {
 }
 
 // ---- text ------------------------------------------------------------------------------------
-
-// Length of the leading run of ASCII bytes among the first n, eight at a time.
-size_t AsciiPrefix(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (word & 0x8080808080808080ULL) break;
-  }
-  while (i < n && s[i] < 0x80) ++i;
-  return i;
-}
 
 // Length of the leading run of ASCII characters among the first n, four at a time.
 size_t AsciiPrefix(const WCHAR* s, size_t n) {
@@ -169,7 +159,7 @@ HRESULT TextOf(const xmlNode* children, BSTR* out) {
 
 HRESULT StringOf(const xmlChar* s, size_t bytes, BSTR* out) {
   // Texts are mostly ASCII: then the byte count is the length and the copy a plain widening.
-  if (AsciiPrefix(s, bytes) == bytes) {
+  if (PalAsciiPrefix(s, bytes) == bytes) {
     *out = SysAllocStringLen(nullptr, static_cast<UINT>(bytes));
     if (*out == nullptr) return E_OUTOFMEMORY;
     for (size_t i = 0; i < bytes; ++i) (*out)[i] = s[i];

@@ -2,6 +2,7 @@
 // wchar_t and must never see WCHAR data; these stand in for them.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,3 +44,16 @@ int WStrToI(const WCHAR* s);
 // the UTF-8 form of U+FFFD.
 std::u16string WStrFromUtf8(std::string_view utf8);
 std::string WStrToUtf8(std::u16string_view text);
+
+// Length of the leading run of ASCII bytes among the first n, eight at a time. Decoders use it
+// to copy plain text without looking at each byte. Inline: it sits on the parsing hot path.
+inline size_t PalAsciiPrefix(const unsigned char* s, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
