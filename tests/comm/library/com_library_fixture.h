@@ -22,6 +22,7 @@
 #include "pal/files.h"
 #include "pal/module.h"
 #include "pal/registry.h"
+#include "test_env.h"
 
 namespace commtest {
 
@@ -150,7 +151,7 @@ class ComLibraryTest : public ::testing::Test {
     SetStateValue(u"WiFi", 0x10);  // on a wireless LAN, as the device image is
 
     std::string error;
-    ASSERT_TRUE(server.LoadSite(std::string(std::getenv("ZORV_SOURCE_DIR")) + "/tests/comm/site", &error))
+    ASSERT_TRUE(server.LoadSite(SourcePath("tests/comm/site"), &error))
         << error;
     ASSERT_TRUE(server.Start(0));
 

@@ -197,20 +197,11 @@ TEST_F(ComLibraryTest, AProxyCarriesTheRequestUntilItIsCleared) {
   EXPECT_EQ(recorder.events, (Events{"closed", "error:-1"}));
 }
 
-size_t OpenDescriptors() {
-  size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)e;
-    ++n;
-  }
-  return n;
-}
-
 TEST_F(ComLibraryTest, ManyExchangesOfEveryOutcomeLeaveNoDescriptorBehind) {
   // One exchange first: the loop makes its own descriptors when it is first used.
   ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
   ASSERT_TRUE(server.WaitForFinishedConnections(1, 10000));
-  const size_t before = OpenDescriptors();
+  const size_t before = OpenDescriptorCount();
   size_t exchanges = 1;
   const char* faults[] = {"none", "close-early", "garbage", "stall-header"};
   for (int round = 0; round < 5; ++round) {
@@ -228,7 +219,7 @@ TEST_F(ComLibraryTest, ManyExchangesOfEveryOutcomeLeaveNoDescriptorBehind) {
   }
   ASSERT_TRUE(server.WaitForFinishedConnections(exchanges, 10000));
   PumpFor(20);
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 }  // namespace

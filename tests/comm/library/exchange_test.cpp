@@ -94,7 +94,7 @@ TEST_F(ComLibraryTest, RequestGoesOutAsBuiltAndLeavesItsDumps) {
   // The four dump files belong to this exchange.
   delivery::Site site;
   std::string error;
-  ASSERT_TRUE(site.Load(std::string(std::getenv("ZORV_SOURCE_DIR")) + "/tests/comm/site", &error));
+  ASSERT_TRUE(site.Load(SourcePath("tests/comm/site"), &error));
   const std::string response = delivery::BuildDeliveryResponse(site.Find("aid=A_ME_001"), {});
   const size_t headerEnd = response.find("\r\n\r\n") + 4;
   EXPECT_EQ(Dump("zorv_send_header.pdu"), request);

@@ -8,7 +8,7 @@ namespace commtest {
 namespace {
 
 TEST_F(ComLibraryTest, EveryFixturePageArrivesWhole) {
-  const std::string dir = std::string(std::getenv("ZORV_SOURCE_DIR")) + "/tests/fixtures/site";
+  const std::string dir = SourcePath("tests/fixtures/site");
   if (!std::filesystem::exists(dir + "/pages")) GTEST_SKIP() << "no fixture site";
   delivery::Site site;
   std::string error;

@@ -13,10 +13,11 @@
 #include <string>
 
 #include "delivery/server.h"
+#include "test_env.h"
 
 namespace {
 
-std::string SiteDir() { return std::string(std::getenv("ZORV_SOURCE_DIR")) + "/tests/comm/site"; }
+std::string SiteDir() { return SourcePath("tests/comm/site"); }
 
 // Sends `request` and reads until the server closes (or 5 s pass).
 std::string Exchange(uint16_t port, const std::string& request) {

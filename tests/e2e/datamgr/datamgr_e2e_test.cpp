@@ -1,7 +1,6 @@
 // The data road end to end: a message-only owner window on the real loop, the real communication
 // library loaded from a temporary device image, and the test delivery server on loopback serving
 // the fixture site.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,24 +20,11 @@
 #include "pal/clock.h"
 #include "pal/files.h"
 #include "pal/format.h"
+#include "test_env.h"
 
 namespace {
 
-std::string SourceDir() {
-  const char* dir = std::getenv("ZORV_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
-
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
 
 class DataRoad : public ::testing::Test {
  protected:
@@ -46,7 +32,7 @@ class DataRoad : public ::testing::Test {
 
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(server.LoadSite(SourceDir() + "/tests/fixtures/site", &error)) << error;
+    ASSERT_TRUE(server.LoadSite(SourcePath("tests/fixtures/site"), &error)) << error;
     ASSERT_TRUE(server.Start(0));
     address = FormatWStr(u"http://127.0.0.1:%d/info/DeliveryAction.do", int(server.port()));
     dm = std::make_unique<CZorvTesra_DataManager>(owner.hwnd(), address.c_str());
@@ -396,7 +382,7 @@ TEST_F(DataRoad, SoakOfMixedPagesAndFailures) {
     return server.WaitForFinishedConnections(server.requests().size(), 10000);
   };
   ASSERT_TRUE(serverSettled());
-  const int descriptors = OpenDescriptors();
+  const size_t descriptors = OpenDescriptorCount();
   const int rounds = 1000;
   int stored = 0;
   for (int i = 0; i < rounds; ++i) {
@@ -410,7 +396,7 @@ TEST_F(DataRoad, SoakOfMixedPagesAndFailures) {
   }
   EXPECT_GT(stored, rounds / 3);
   ASSERT_TRUE(serverSettled());
-  EXPECT_LE(OpenDescriptors(), descriptors);
+  EXPECT_LE(OpenDescriptorCount(), descriptors);
   dm.reset();
   EXPECT_EQ(device.PictureFileCount(), 0);
 }

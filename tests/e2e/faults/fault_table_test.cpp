@@ -3,7 +3,6 @@
 // Each fault is asked for once and followed by a normal request. After each, the fault gave its
 // message code (or its page), the next page is stored, nothing was written outside the picture
 // folder, only the files of the page on display are in it, and no descriptor stayed open.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,24 +18,11 @@
 #include "pal/clock.h"
 #include "pal/files.h"
 #include "pal/format.h"
+#include "test_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-std::string SourceDir() {
-  const char* dir = std::getenv("ZORV_SOURCE_DIR");
-  return dir ? dir : ".";
-}
 
 class FaultTable : public ::testing::Test {
  protected:
@@ -46,7 +32,7 @@ class FaultTable : public ::testing::Test {
     // library's time-out.
     PalSetVirtualIdleGrace(2000);
     std::string error;
-    ASSERT_TRUE(server.LoadSite(SourceDir() + "/tests/fixtures/site", &error)) << error;
+    ASSERT_TRUE(server.LoadSite(SourcePath("tests/fixtures/site"), &error)) << error;
     ASSERT_TRUE(server.Start(0));
     address = FormatWStr(u"http://127.0.0.1:%d/info/DeliveryAction.do", int(server.port()));
     dm = std::make_unique<CZorvTesra_DataManager>(owner.hwnd(), address.c_str());
@@ -77,9 +63,9 @@ class FaultTable : public ::testing::Test {
 
   // Descriptors open once the server has closed its side of every connection so far (its
   // sockets live in this process too).
-  int SettledDescriptors() {
+  size_t SettledDescriptors() {
     EXPECT_TRUE(server.WaitForFinishedConnections(server.requests().size(), 10000));
-    return OpenDescriptors();
+    return OpenDescriptorCount();
   }
 
   // Every file below the device root outside the picture folder.
@@ -162,7 +148,7 @@ TEST_F(FaultTable, EveryFaultThenANormalPage) {
   // them); what is there after it is the baseline.
   ASSERT_EQ(Request(normal), page);
   const std::set<std::string> files = FilesOutsidePictures();
-  const int descriptors = SettledDescriptors();
+  const size_t descriptors = SettledDescriptors();
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

@@ -11,6 +11,7 @@
 #include "pal/testkit.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
+#include "test_env.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -57,8 +58,7 @@ TEST_F(TreeTest, ScreenShowsTheTreeInZOrder) {
   for (auto& p : probes) EXPECT_EQ(h_.Pixel(p.x, p.y), p.rgb) << p.where;
 
   std::string report;
-  std::string ref = std::string(std::getenv("ZORV_SOURCE_DIR") ? std::getenv("ZORV_SOURCE_DIR") : ".") +
-                    "/tests/ui/afx/references/small_tree.png";
+  std::string ref = SourcePath("tests/ui/afx/references/small_tree.png");
   EXPECT_TRUE(h_.MatchesReference(ref, 2, 0, &report)) << report;
 }
 
