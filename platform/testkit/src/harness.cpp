@@ -11,6 +11,7 @@
 #include "pal/afxapp.h"
 #include "pal/backend.h"
 #include "pal/clock.h"
+#include "pal/sysinfo.h"
 #include "pal/testkit.h"
 #include "pal/trace.h"
 #include "pal/wm.h"
@@ -154,6 +155,7 @@ PalHarness::~PalHarness() {
     PalResetInput();
     PalSetDisplaySize(s->previousWidth, s->previousHeight);
     PalUseRealClock();
+    PalPinLocalDate(0, 0, 0);
   }
 }
 
@@ -169,6 +171,10 @@ bool PalHarness::Start(std::function<void()> body) {
   PalSetDisplaySize(options_.width, options_.height);
   PalResetInput();
   PalUseVirtualClock(options_.startMs);
+  if (options_.localDate != 0) {
+    PalPinLocalDate(static_cast<WORD>(options_.localDate / 10000), static_cast<WORD>(options_.localDate / 100 % 100),
+                    static_cast<WORD>(options_.localDate % 100));
+  }
   s->trace = std::make_unique<PalTraceCapture>();
   s->started = true;
   s->go = true;
