@@ -279,3 +279,25 @@ TEST_F(ComboTest, HostileEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// One bitmap for both row pictures and one for both opener pictures, lent to a list that was
+// opened and closed: each is freed once, by the combo box (the fixture counts the GDI objects).
+TEST_F(ComboTest, SharedPicturesAreFreedOnce) {
+  h().OnUi([&] {
+    HBITMAP row = LibraryBitmap(23204);
+    combo_.SetListImages(row, row);
+    HBITMAP opener = LibraryBitmap(23207);
+    combo_.SetButtonImages(opener, opener);
+  });
+  TapAt(kBody);
+  ASSERT_NE(List(), nullptr);
+  TapAt(RowAt(1));
+  h().Advance(100);
+  EXPECT_EQ(List(), nullptr);
+  TapAt(kBody);
+  h().OnUi([&] { combo_.DestroyWindow(); });
+}
+
+}  // namespace
