@@ -282,6 +282,21 @@ TEST_F(ComboTest, HostileEntries) {
 
 namespace {
 
+// The list has a row for each identifier below the entry count, drawn and tapped in that order
+// even where identifiers are missing.
+TEST_F(ComboTest, EntriesWithGapsInTheirIdentifiers) {
+  h().OnUi([&] {
+    combo_.RemoveAllItems();
+    combo_.AddItem(0, u"Zero");
+    combo_.AddItem(2, u"Two");
+    combo_.AddItem(7, u"Seven");  // beyond the count of three: no row
+  });
+  TapAt(kBody);
+  h().OnUi([&] { EXPECT_EQ(combo_.GetDropList()->RowCount(), 2); });
+  TapAt(RowAt(1));
+  EXPECT_EQ(parent_.log, Log{"combo 2 1000"});
+}
+
 // One bitmap for both row pictures and one for both opener pictures, lent to a list that was
 // opened and closed: each is freed once, by the combo box (the fixture counts the GDI objects).
 TEST_F(ComboTest, SharedPicturesAreFreedOnce) {

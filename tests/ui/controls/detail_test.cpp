@@ -117,6 +117,18 @@ TEST_F(DetailTest, ShortContentFillsTheViewAndDoesNotScroll) {
   h().Drag({{240, 600}, {240, 300}}, 100);
   h().Advance(3000);
   h().OnUi([&] { EXPECT_EQ(detail_.ScrollOffset(), 0); });
+  // Dragged down past the top by more than the view's height: where the buffer has no rows the
+  // view shows its navy, never what was there before.
+  h().PenDown(240, 230);
+  h().PenMove(240, 790);
+  int other = 0;
+  for (int y = 224; y < 224 + 100; ++y) {
+    for (int x = 34; x < 447 - 10; ++x) other += h().Pixel(x, y) != PalRgb(6, 25, 45);
+  }
+  EXPECT_EQ(other, 0);
+  h().PenUp(240, 790);
+  h().Advance(3000);
+  h().OnUi([&] { EXPECT_EQ(detail_.ScrollOffset(), 0); });
 }
 
 TEST_F(DetailTest, TapsDoNothingAndDragsScroll) {
