@@ -27,7 +27,7 @@ struct PalHarness::State {
   std::function<void()> pending;  // to run on the UI thread
   HWND runner = nullptr;          // message-only window that runs `pending` as a posted message
   std::atomic<bool> stop{false};
-  uint64_t nextDue = UINT64_MAX;  // the UI thread's next timer, as of its last idle moment
+  uint64_t nextDue = UINT64_MAX;  // the UI thread's next wake-up, as of its last idle moment
   std::thread ui;
   PalHeadlessBackend* backend = nullptr;
   int previousWidth = 0;   // the display size before the harness set its own
@@ -45,7 +45,7 @@ void DestroyThreadWindows();
 
 void IdleHandler(void* ctx) {
   auto* s = static_cast<PalHarness::State*>(ctx);
-  uint64_t due = PalNextTimerDueMs();
+  uint64_t due = PalNextWakeMs();
   std::unique_lock<std::mutex> lock(s->mutex);
   s->nextDue = due;
   s->uiIdle = true;
@@ -221,6 +221,7 @@ void PalHarness::Advance(uint64_t ms) {
   State* s = state_.get();
   const uint64_t target = PalNowMs() + ms;
   RunUntilIdle();
+  uint64_t lastDue = UINT64_MAX, lastNow = UINT64_MAX;
   for (;;) {
     uint64_t due;
     {
@@ -229,6 +230,12 @@ void PalHarness::Advance(uint64_t ms) {
     }
     uint64_t now = PalNowMs();
     if (due > target || due == UINT64_MAX) break;
+    // A wake-up that is already due and was so after the last turn too, at the same time: the UI
+    // thread cannot act on it now (a wait inside a handler that delivers no timers). Waiting for
+    // it would spin; the clock moves on instead.
+    if (due <= now && due == lastDue && now == lastNow) break;
+    lastDue = due;
+    lastNow = now;
     if (due > now) PalAdvanceClock(due - now);
     RunUntilIdle();
   }

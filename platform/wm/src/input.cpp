@@ -315,7 +315,9 @@ BOOL PalRecognizeTapHold(HWND hwnd, POINT point) {
     }
     uint64_t now = PalNowMs();
     if (now >= deadline) return TRUE;
-    if (pal::RunIdleHandler()) continue;
+    // No timer can be delivered before this returns: the driver of the clock is told to wake the
+    // thread at the decision, not at the next timer.
+    if (pal::RunIdleHandler(deadline)) continue;
     if (PalIsVirtualClock()) {
       PalAdvanceClock(deadline - now);  // nothing else can arrive: the pen stayed still
       continue;

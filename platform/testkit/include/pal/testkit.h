@@ -63,8 +63,9 @@ class PalHarness {
   // Lets the UI thread handle everything that is due now, paints included.
   void RunUntilIdle();
   // Moves the virtual clock forward by ms, stopping at each timer due on the way so that it fires
-  // at its own time, and runs until idle. Between timers the clock moves in one step, so a wait
-  // on time that is not a timer (the long-press decision) sees the time at the end of the step.
+  // at its own time, and runs until idle. While the long-press decision waits on the UI thread
+  // (it delivers no timers) the clock stops at the decision's own time instead; timers that fell
+  // due meanwhile fire once it is over.
   void Advance(uint64_t ms);
   uint64_t Now() const;
 
