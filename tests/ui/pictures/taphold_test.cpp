@@ -78,10 +78,27 @@ TEST_F(TapHold, PenLiftedOrMovedFirstIsNot) {
   EXPECT_EQ(Ask(20, 30), 0u);
 }
 
-TEST_F(TapHold, MalformedRecordAnswersNo) {
-  Pen(PalInputKind::PenDown, 60, 130);
-  DeliverPenDown();
-  EXPECT_EQ(Ask(20, 30, 20), 0u);
+TEST_F(TapHold, RecordIsKnownByEitherSize) {
+  struct {
+    DWORD size;
+    DWORD expected;
+  } rows[] = {
+      {sizeof(SHELL_TAPHOLD_INFO), 1},
+      {SHELL_TAPHOLD_INFO_SIZE32, 1},
+      {0, 0},
+      {SHELL_TAPHOLD_INFO_SIZE32 - 1, 0},
+      {sizeof(SHELL_TAPHOLD_INFO) + 4, 0},
+      {0xFFFFFFFFu, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.size);
+    Pen(PalInputKind::PenDown, 60, 130);
+    DeliverPenDown();
+    EXPECT_EQ(Ask(20, 30, row.size), row.expected);
+    Pen(PalInputKind::PenUp, 60, 130);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
   EXPECT_EQ(Shell_RecognizeTapHold(nullptr), 0u);
 }
 
