@@ -187,6 +187,22 @@ TEST_F(TreeTest, AdvanceFiresEachTimerAtItsOwnTime) {
   EXPECT_EQ(h_.Now() - t0_, 1000u);
 }
 
+TEST_F(TreeTest, MultimediaEventsBelowTheWindowTimerMinimumKeepTheirPeriod) {
+  // Window timers stop at 10 ms; the flowing text steps every 7 ms as a multimedia event.
+  static std::vector<uint32_t> s_at;
+  s_at.clear();
+  h_.OnUi([] {
+    timeSetEvent(7, 0,
+                 [](UINT id, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+                   s_at.push_back(GetTickCount());
+                   if (s_at.size() == 5) timeKillEvent(id);  // stops inside its own call-back
+                 },
+                 0, TIME_PERIODIC);
+  });
+  h_.Advance(100);
+  EXPECT_EQ(s_at, (std::vector<uint32_t>{t0_ + 7, t0_ + 14, t0_ + 21, t0_ + 28, t0_ + 35}));
+}
+
 TEST_F(TreeTest, TraceLinesAreCaptured) {
   h_.OnUi([] { DebugTrace(u"[Test] Hello() %d \r\n", 5); });
   EXPECT_TRUE(h_.TraceContains(u"[Test] Hello() 5 \r\n"));
