@@ -29,9 +29,8 @@ struct PalHarness::State {
   std::atomic<bool> stop{false};
   uint64_t nextDue = UINT64_MAX;  // the UI thread's next wake-up, as of its last idle moment
   std::thread ui;
-  PalHeadlessBackend* backend = nullptr;
-  int previousWidth = 0;   // the display size before the harness set its own
-  int previousHeight = 0;
+  std::unique_ptr<PalHeadlessSession> session;
+  PalHeadlessBackend* backend = nullptr;  // the session's display
   std::unique_ptr<PalTraceCapture> trace;
 };
 
@@ -150,25 +149,19 @@ PalHarness::~PalHarness() {
       s->cond.notify_all();
     }
     s->ui.join();
-    PalInstallBackend(nullptr);
-    PalResetInput();
-    PalSetDisplaySize(s->previousWidth, s->previousHeight);
-    PalUseRealClock();
+    s->session.reset();
   }
 }
 
 bool PalHarness::Start(std::function<void()> body) {
   State* s = state_.get();
   if (s->started) return false;
-  std::unique_ptr<PalBackend> backend = PalCreateBackend("headless");
-  if (!backend || !backend->Open(options_.width, options_.height)) return false;
-  s->backend = static_cast<PalHeadlessBackend*>(backend.get());
-  PalInstallBackend(std::move(backend));
-  s->previousWidth = GetSystemMetrics(SM_CXSCREEN);
-  s->previousHeight = GetSystemMetrics(SM_CYSCREEN);
-  PalSetDisplaySize(options_.width, options_.height);
-  PalResetInput();
-  PalUseVirtualClock(options_.startMs);
+  s->session = std::make_unique<PalHeadlessSession>(options_.width, options_.height, options_.startMs);
+  if (!s->session->ok()) {
+    s->session.reset();
+    return false;
+  }
+  s->backend = s->session->display();
   s->trace = std::make_unique<PalTraceCapture>();
   s->started = true;
   s->go = true;
@@ -249,12 +242,7 @@ void PalHarness::Advance(uint64_t ms) {
 namespace {
 
 void Inject(PalHarness::State* s, PalInputKind kind, int x, int y, uint32_t vk) {
-  PalInputEvent ev;
-  ev.kind = kind;
-  ev.x = x;
-  ev.y = y;
-  ev.vk = vk;
-  s->backend->Inject(ev);
+  if (s->session) s->session->Inject(kind, x, y, vk);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The long-press operation on the headless display under the virtual clock.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pal/backend.h"
 #include "pal/clock.h"
 #include "pal/shellops.h"
+#include "pal/testkit.h"
 #include "pal/wm.h"
 
 namespace {
@@ -11,12 +14,8 @@ namespace {
 class TapHold : public ::testing::Test {
  protected:
   void SetUp() override {
-    PalSetDisplaySize(480, 800);
-    PalUseVirtualClock(1000);
-    auto b = PalCreateBackend("headless");
-    ASSERT_TRUE(b && b->Open(480, 800));
-    display_ = static_cast<PalHeadlessBackend*>(b.get());
-    PalInstallBackend(std::move(b));
+    session_ = std::make_unique<PalHeadlessSession>(480, 800, 1000);
+    ASSERT_TRUE(session_->ok());
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = u"TapHoldTest";
@@ -30,16 +29,9 @@ class TapHold : public ::testing::Test {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
-    PalInstallBackend(nullptr);
-    PalUseRealClock();
+    session_.reset();
   }
-  void Pen(PalInputKind kind, int x, int y) {
-    PalInputEvent ev;
-    ev.kind = kind;
-    ev.x = x;
-    ev.y = y;
-    display_->Inject(ev);
-  }
+  void Pen(PalInputKind kind, int x, int y) { session_->Inject(kind, x, y); }
   // Takes the pen-down from the queue, as a window's pen-down handler would have.
   void DeliverPenDown() {
     MSG m;
@@ -54,7 +46,7 @@ class TapHold : public ::testing::Test {
     return Shell_RecognizeTapHold(&info);
   }
 
-  PalHeadlessBackend* display_ = nullptr;
+  std::unique_ptr<PalHeadlessSession> session_;
   HWND wnd_ = nullptr;
 };
 

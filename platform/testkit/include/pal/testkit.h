@@ -20,6 +20,33 @@
 
 #include "pal/types.h"
 
+class PalHeadlessBackend;
+enum class PalInputKind : uint8_t;
+
+// The display and clock a UI test runs on, for as long as it lives: installs a headless display of
+// width x height (the display size follows), forgets earlier input and switches the process to the
+// virtual clock reading startMs. On destruction: no display, the display size from before, no
+// input, the real clock. Windows are the test's own to destroy before it ends. The harness runs on
+// one; a test that drives the loop itself (on its own thread) makes one directly.
+class PalHeadlessSession {
+ public:
+  PalHeadlessSession(int width, int height, uint64_t startMs);
+  ~PalHeadlessSession();
+  PalHeadlessSession(const PalHeadlessSession&) = delete;
+  PalHeadlessSession& operator=(const PalHeadlessSession&) = delete;
+
+  // False when the display could not be opened; nothing was changed then.
+  bool ok() const { return display_ != nullptr; }
+  PalHeadlessBackend* display() const { return display_; }
+  // Queues one pen or key event on the display, as the person would (screen coordinates).
+  void Inject(PalInputKind kind, int x, int y, uint32_t vk = 0) const;
+
+ private:
+  PalHeadlessBackend* display_ = nullptr;
+  int previousWidth_ = 0;
+  int previousHeight_ = 0;
+};
+
 struct PalHarnessOptions {
   int width = 480;
   int height = 800;
