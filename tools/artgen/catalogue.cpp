@@ -586,7 +586,7 @@ std::vector<Picture> BuildCatalogue() {
   add(23084, 452, 180);
   add(23085, 452, 80);
   add(23106, 452, 80);
-  add(23118, 160, 60);
+  range(23118, 23119, 160, 60);
   range(23125, 23128, 196, 44);
   range(23131, 23132, 160, 60);
   range(23138, 23139, 24, 26);
@@ -712,6 +712,7 @@ void PaintById(Canvas& c, const Picture& p) {
     case 23211: return PaintPanel(c, id, "FOOTER");
     case 23180: return PaintPanel(c, id, nullptr);
     case 23118: return PaintDialogButton(c, id, "OK", false);
+    case 23119: return PaintDialogButton(c, id, "OK", true);
     case 23131: return PaintDialogButton(c, id, "YES", false);
     case 23132: return PaintDialogButton(c, id, "YES", true);
     case 23178: return PaintDialogButton(c, id, "CANCEL", false);
