@@ -539,6 +539,7 @@ void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
   if (m_nMode == kModeNoPenUp) return;
   if (m_nMode == kModeButtons) Render(kNormal);
   if (dy > kTapPx || dy < -kTapPx || m_sweep.IsInterrupted()) {
+    if (!m_back.IsReady()) return;  // nothing drawn, nothing to scroll
     m_sweep.SetInterrupted(TRUE);
     m_sweep.Flick(dy, GetTickCount() - m_dwPenDownTime);
     return;

@@ -297,6 +297,49 @@ TEST_F(ListTest, HostileRowsAndDragsPastBothEnds) {
   EXPECT_TRUE(parent_.log.empty());
 }
 
+// Pulled down by more than a whole view, the copy starts above the buffer: that band shows the
+// list's background. A list whose buffer cannot be made draws nothing and does not scroll.
+TEST_F(ListTest, BeyondTheBufferAndWithoutOne) {
+  Build([](CCMListCtrl& l) { PlainRows(l, 40); });
+  h().PenDown(kX, 153);
+  h().PenMove(kX, 799);
+  EXPECT_EQ(Offset(), -646);
+  int other = 0;  // where "Row A" stood before the drag
+  for (int y = kTop; y < kTop + 46; ++y) {
+    for (int x = 0; x < 200; ++x) other += h().Pixel(x, y) != PalRgb(6, 25, 45);
+  }
+  EXPECT_EQ(other, 0);
+  h().PenUp(kX, 799);
+  h().Advance(3000);
+  EXPECT_EQ(Offset(), 0);
+
+  h().OnUi([&] {
+    list_.reset();
+    list_ = std::make_unique<CCMListCtrl>();
+    list_->Init();
+    list_->SetRowHeight(kRow);
+    list_->SetWidth(2000);
+    PlainRows(*list_, 200);
+    ASSERT_TRUE(list_->Create(CRect(0, 100, 2000, 700), &parent_, 3));
+  });
+  h().Drag({{kX, 700}, {kX, 200}}, 100);
+  h().Advance(3000);
+  EXPECT_EQ(Offset(), 0);
+  h().Drag({{kX, 200}, {kX, 700}}, 100);
+  h().Advance(3000);
+  EXPECT_EQ(Offset(), 0);
+}
+
+// A tap on a pressed row's ticker reaches the list, which ends the ticker while the ticker is
+// still handing the pen on.
+TEST_F(ListTest, TapOnTheTickerReachesTheList) {
+  h().LongPress(kX, RowY(1), 1000);
+  ASSERT_NE(h().Find(u"WE_FLOW_TEXT"), nullptr);
+  h().Tap(kX, RowY(1));
+  EXPECT_EQ(h().Find(u"WE_FLOW_TEXT"), nullptr);
+  EXPECT_EQ(parent_.log, (Log{"list 1"}));
+}
+
 // Destroyed mid-fling and with a ticker running: nothing of it runs afterwards.
 TEST_F(ListTest, DestroyedWhileMovingLeavesNothingRunning) {
   h().LongPress(kX, RowY(1), 1000);
