@@ -38,7 +38,8 @@ void MixedRows(CCMListCtrl& list) {
   list.AddItem(1, 7, 0, 10, u"Upper text", kWhite, u"\nLower text", kLightBlue, 0, 0);
   list.AddItem(2, 8, 0, 10, u"Supercalifragilisticexpialidocious-and-much-more-than-that", kWhite, nullptr, 0, 0, 0);
   list.AddItem(0, 9, 0, 10, u"Short", kWhite, nullptr, 0, 0, 0);
-  list.AddItem(0, 10, 0, 10, u"Line\nfeed", kLightBlue, nullptr, 0, 0, 0);
+  list.AddItem(2, 10, 0, 10, u"First line\nsecond line\nthird line, never below the row", kLightBlue, nullptr, 0,
+               0, 0);
   list.AddItem(0, 11, 0, 10, u"Last row", kWhite, nullptr, 0, 0, 0);
 }
 
