@@ -1,7 +1,12 @@
 #include "catalogue.h"
 
+#include "countries.h"
+#include "emoji.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace artgen {
@@ -46,18 +51,6 @@ const Section* SectionOf(uint32_t bar) {
   return nullptr;
 }
 
-const char* const kCountries[119] = {
-    "NONE", "AHO", "ALB", "ALG", "AND", "ARG", "ARM", "ASA", "AUS", "AUT", "AZE", "BAH", "BAR",
-    "BEL",  "BER", "BHU", "BIH", "BLR", "BOL", "BRA", "BRU", "BUL", "CAN", "CHI", "CHN", "CMR",
-    "COL",  "CRC", "CRO", "CUB", "CYP", "CZE", "DEN", "EGY", "ESA", "ESP", "EST", "ETH", "FIJ",
-    "FIN",  "FRA", "GBR", "GEO", "GER", "GHA", "GRE", "GRN", "GUA", "GUM", "HKG", "HON", "HUN",
-    "IND",  "IRI", "IRL", "ISL", "ISR", "ISV", "ITA", "JAM", "JPN", "KAZ", "KEN", "KGZ", "KOR",
-    "KUW",  "LAT", "LIB", "LIE", "LTU", "LUX", "MAD", "MAR", "MDA", "MEX", "MGL", "MKD", "MNE",
-    "MON",  "NAM", "NED", "NEP", "NGR", "NOR", "NZL", "PAK", "PER", "PHI", "POL", "POR", "PRK",
-    "PUR",  "ROU", "RUS", "RSA", "SAM", "SEN", "SER", "SIN", "SLO", "SMR", "SRB", "SUI", "SVK",
-    "SWE",  "SWZ", "THA", "TJK", "TKM", "TPE", "TRI", "TUR", "UKR", "URU", "USA", "UZB", "UAE",
-    "VEN",  "ZIM",
-};
 
 const char* const kSports[15] = {"AS", "BT", "BS", "CC", "CU", "FS", "FR", "IH",
                                  "LG", "NC", "ST", "SN", "SJ", "SB", "SS"};
@@ -266,45 +259,71 @@ void PaintNavOverlay(Canvas& c, uint32_t id, int button) {
   artkit::DrawTextCentred(c, 0, 0, 36, 36, std::to_string(button), 2, RgbHex(0xFFE27A, 230));
 }
 
-void PaintFlag(Canvas& c, uint32_t id, int index) {
-  static const uint32_t kColours[] = {0xD52B1E, 0xF4F4F4, 0x1F3F99, 0x1A8F3A,
-                                      0xF6C700, 0x202020, 0xF08A00, 0x5AA8E8};
-  std::string code = kCountries[index];
-  uint32_t h = Hash(code);
-  int a = int(h % 8), b = int((h / 8) % 7), d = int((h / 56) % 6);
-  b = (a + 1 + b) % 8;
-  d = (b + 1 + d) % 8;
-  if (d == a) d = (d + 1) % 8;
-  Rgba ca = RgbHex(kColours[a]), cb = RgbHex(kColours[b]), cd = RgbHex(kColours[d]);
-  int w = c.width(), ht = c.height();
-  switch ((h >> 12) % 4) {
-    case 0:  // horizontal tricolour
-      c.FillRect(0, 0, w, ht / 3, ca);
-      c.FillRect(0, ht / 3, w, ht - 2 * (ht / 3), cb);
-      c.FillRect(0, ht - ht / 3, w, ht / 3, cd);
-      break;
-    case 1:  // vertical tricolour
-      c.FillRect(0, 0, w / 3, ht, ca);
-      c.FillRect(w / 3, 0, w - 2 * (w / 3), ht, cb);
-      c.FillRect(w - w / 3, 0, w / 3, ht, cd);
-      break;
-    case 2:  // cross
-      c.Fill(ca);
-      c.FillRect(0, ht * 2 / 5, w, ht / 5 + 1, cb);
-      c.FillRect(w / 3, 0, w / 6 + 1, ht, cb);
-      break;
-    default:  // bicolour with a hoist triangle
-      c.FillRect(0, 0, w, ht / 2, ca);
-      c.FillRect(0, ht / 2, w, ht - ht / 2, cb);
-      c.FillPolygon({{0, 0}, {w * 0.4, ht / 2.0}, {0, double(ht)}}, cd);
-      break;
+// The artwork cannot be drawn without its source; the build stops with the reason.
+[[noreturn]] void Fatal(const std::string& why) {
+  std::fprintf(stderr, "zorv-artgen: %s\n", why.c_str());
+  std::exit(1);
+}
+
+// Flags the emoji font does not carry, drawn from their definitions.
+void PaintDrawnFlag(Canvas& c, const std::string& code) {
+  const double w = c.width(), h = c.height();
+  if (code == "AHO") {
+    // White, a red pale down the middle, a blue fess across it with five white stars.
+    c.Fill(kWhite);
+    c.FillRect(int(w * 4 / 9), 0, int(std::lround(w / 9)), int(h), RgbHex(0xCE1126));
+    c.FillRect(0, int(h * 4 / 9), int(w), int(std::lround(h / 9)) + 1, RgbHex(0x012A87));
+    for (int k = 0; k < 5; ++k) {
+      double a = k * 2 * M_PI / 5 - M_PI / 2;
+      double sx = w / 2 + std::cos(a) * w * 0.12, sy = h / 2 + std::sin(a) * h * 0.04 + 0.5;
+      c.FillCircle(sx, sy, std::max(0.8, h / 48), kWhite);
+    }
+    return;
   }
-  c.Frame(0, 0, w, ht, 1, RgbHex(0x303030));
-  int scale = artkit::FitScale(code, w - 8, ht - 8, 3);
-  int bw = artkit::TextWidth(code, scale) + 2 * scale + 2, bh = artkit::TextHeight(scale) + 2 * scale;
-  int bx = (w - bw) / 2, by = (ht - bh) / 2;
-  c.FillRect(bx, by, bw, bh, RgbHex(0xFFFFFF, 215));
-  artkit::DrawText(c, bx + scale + 1, by + scale, code, scale, RgbHex(0x101010));
+  if (code == "TPE") {
+    // The Olympic flag of Chinese Taipei: white, a blue-edged plum blossom around the rings.
+    c.Fill(kWhite);
+    const double cx = w / 2, cy = h * 0.47, r = h * 0.34;
+    for (int k = 0; k < 5; ++k) {
+      double a = k * 2 * M_PI / 5 - M_PI / 2;
+      c.FillCircle(cx + std::cos(a) * r * 0.55, cy + std::sin(a) * r * 0.55, r * 0.5,
+                   RgbHex(0x0038A8));
+    }
+    for (int k = 0; k < 5; ++k) {
+      double a = k * 2 * M_PI / 5 - M_PI / 2;
+      c.FillCircle(cx + std::cos(a) * r * 0.55, cy + std::sin(a) * r * 0.55, r * 0.4,
+                   RgbHex(0xCE1126));
+    }
+    c.FillCircle(cx, cy, r * 0.42, kWhite);
+    c.Ring(cx, cy - r * 0.12, r * 0.16, r * 0.24, 0, 360, RgbHex(0xFFFFFF));
+    c.FillCircle(cx, cy - r * 0.12, r * 0.15, RgbHex(0x0038A8));
+    c.Ring(cx, cy - r * 0.12, r * 0.09, r * 0.15, 0, 360, kWhite);
+    c.FillCircle(cx, cy - r * 0.12, r * 0.08, RgbHex(0xCE1126));
+    return;
+  }
+  // No country, or one the server did not name: a neutral flag, a white field with the five
+  // rings in grey.
+  c.Fill(RgbHex(0xF2F2F2));
+  const double r = h * 0.13, step = r * 2.3, cx = w / 2, cy = h / 2;
+  for (int k = 0; k < 5; ++k) {
+    double x = cx + (k - 2) * step / 2 * (k % 2 ? 1 : 1), y = cy + (k % 2 ? r * 0.9 : -r * 0.3);
+    c.Ring(x, y, r * 0.78, r, 0, 360, RgbHex(0x8A8F96));
+  }
+}
+
+void PaintFlag(Canvas& c, int index) {
+  const Country& country = kCountryFlags[index];
+  if (!*country.region) {
+    PaintDrawnFlag(c, country.code);
+  } else {
+    Canvas flag = artkit::EmojiFont::Shared().Flag(country.region);
+    if (flag.width() == 0)
+      Fatal(std::string("the colour emoji font has no flag for ") + country.code + " (" +
+            country.region + ")");
+    c.Fill(kWhite);  // under the font's soft edges
+    c.DrawScaled(flag, 0, 0, c.width(), c.height());
+  }
+  c.Frame(0, 0, c.width(), c.height(), 1, RgbHex(0x000000, 70));
 }
 
 Rgba SportColour(int index) { return Hsv(index * 24, 65, 72); }
@@ -653,8 +672,8 @@ void PaintById(Canvas& c, const Picture& p) {
     int state = int((id - 30000) / 100);  // 0, 1, 4, 5
     return PaintSport(c, id, int(id % 100), state == 4 ? 2 : state == 5 ? 3 : state);
   }
-  if (id >= 40000 && id <= 40118) return PaintFlag(c, id, int(id - 40000));
-  if (id >= 40300 && id <= 40418) return PaintFlag(c, id, int(id - 40300));
+  if (id >= 40000 && id <= 40118) return PaintFlag(c, int(id - 40000));
+  if (id >= 40300 && id <= 40418) return PaintFlag(c, int(id - 40300));
   if (id >= 50000 && id <= 50002) return PaintMedal(c, id, int(id - 50000));
   if (id >= 60001 && id <= 60017) return PaintWeather(c, id, int(id - 60001));
   if (id >= 60101 && id <= 60108) return PaintBusyFrame(c, id, int(id - 60101));
