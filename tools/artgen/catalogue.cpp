@@ -250,8 +250,10 @@ void PaintDialogButton(Canvas& c, const char* word, bool pressed) {
 void PaintTile(Canvas& c, uint32_t id, const char* name, uint32_t bar, bool pressed) {
   const Section* s = SectionOf(bar);
   // Each tile's top edge on the menu, so its corners take the background's colour there.
-  int top = id >= 23168 || id == 23144 || id == 23145 || id == 23163 || id == 23164 ? 121 : 295;
-  if (id == 23142 || id == 23143) top = 468;
+  int top = 295;  // news, the host city and weather
+  if (id == 23144 || id == 23145 || id == 23163 || id == 23164 || id == 23168 || id == 23169)
+    top = 121;  // medals, schedule, today
+  if (id == 23142 || id == 23143) top = 468;  // help
   for (int y = 0; y < c.height(); ++y) c.FillRect(0, y, c.width(), 1, MenuBackgroundAt(top + y));
   Rgba base = RgbHex(s->rgb);
   if (pressed) base = artkit::Darker(base, 30);
