@@ -659,7 +659,7 @@ std::vector<Picture> BuildCatalogue() {
   add(23084, 452, 180);
   add(23085, 452, 80);
   add(23106, 452, 80);
-  add(23118, 160, 60);
+  range(23118, 23119, 160, 60);
   range(23125, 23128, 196, 44);
   range(23131, 23132, 160, 60);
   range(23138, 23139, 24, 26);
@@ -793,6 +793,7 @@ void PaintById(Canvas& c, const Picture& p) {
     case 23180:
     case 23211: return PaintPanel(c);
     case 23118: return PaintDialogButton(c, "OK", false);
+    case 23119: return PaintDialogButton(c, "OK", true);
     case 23131: return PaintDialogButton(c, "YES", false);
     case 23132: return PaintDialogButton(c, "YES", true);
     case 23178: return PaintDialogButton(c, "CANCEL", false);
@@ -848,6 +849,7 @@ void PaintById(Canvas& c, const Picture& p) {
       static const char* const kTitles[5] = {"Alert", "Confirm", "Question", "Warning", "Notice"};
       c.VGradient(0, 0, c.width(), c.height(), RgbHex(0xB4BAC2), RgbHex(0x6E757E));
       c.VGradient(0, 0, c.width(), 31, RgbHex(0xFFFFFF, 60), RgbHex(0xFFFFFF, 14));
+      c.FillRect(0, 0, c.width(), 1, RgbHex(0xA8AEB6));  // the frame's rim runs on above the title
       artkit::DrawLabel(c, 4, 0, c.width() - 8, c.height(), kTitles[id - 23173], 26, kWhite, true,
                         kShadow);
       return;

@@ -64,7 +64,7 @@ class PictureLibraryFile : public ::testing::Test {
 };
 
 TEST_F(PictureLibraryFile, HoldsEveryPictureSortedUnderTypeGif) {
-  EXPECT_EQ(dir_->count, 460u);
+  EXPECT_EQ(dir_->count, 461u);
   for (uint32_t i = 0; i < dir_->count; ++i) {
     const PalResourceEntry& e = dir_->entries[i];
     EXPECT_STREQ(e.type, "GIF") << e.id;
@@ -108,7 +108,7 @@ TEST_F(PictureLibraryFile, EveryFamilyHasItsStatedSizeAndFormat) {
       exact(Ids(23065, 23066), 20, 28),
       {{23070, 23071, 23073, 23079, 23080, 23084, 23085}, 452, 452, 70, 600},
       exact({23106}, 452, 80),
-      exact({23118, 23131, 23132, 23178, 23179}, 160, 60),  // no 23119 in the set
+      exact({23118, 23119, 23131, 23132, 23178, 23179}, 160, 60),
       exact(Ids(23125, 23128), 196, 44),
       exact(Ids(23138, 23139), 24, 26),
       {{23140, 23141, 23142, 23143, 23144, 23145, 23147, 23148, 23163, 23164, 23168, 23169, 23170,
@@ -334,7 +334,7 @@ TEST(ArtworkGenerator, StopsWithoutTheEmojiFont) {
 // The contact sheet shows every picture: one cell per picture, none reported broken; the flag
 // sheet one cell per country.
 TEST(ContactSheet, WritesOneCellPerPictureAndPerFlag) {
-  for (auto [option, width, height] : {std::tuple{"", 10u * 160, 40u + 46 * 144},  // 460 pictures
+  for (auto [option, width, height] : {std::tuple{"", 10u * 160, 40u + 47 * 144},  // 461 pictures
                                        {"--flags ", 8u * 150, 40u + 15 * 92}}) {  // 119 countries
     SCOPED_TRACE(option);
     namespace fs = std::filesystem;
