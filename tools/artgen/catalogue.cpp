@@ -328,14 +328,20 @@ void PaintNavOverlay(Canvas& c) {
 void PaintDrawnFlag(Canvas& c, const std::string& code) {
   const double w = c.width(), h = c.height();
   if (code == "AHO") {
-    // White, a red pale down the middle, a blue fess across it with five white stars.
+    // White, a red pale down the middle, a blue fess across it with five white stars in an oval.
     c.Fill(kWhite);
     c.FillRect(int(w * 4 / 9), 0, int(std::lround(w / 9)), int(h), RgbHex(0xCE1126));
-    c.FillRect(0, int(h * 4 / 9), int(w), int(std::lround(h / 9)) + 1, RgbHex(0x012A87));
+    c.FillRect(0, int(h * 0.37), int(w), int(std::lround(h * 0.26)), RgbHex(0x012A87));
+    const double r = h * 0.055;
     for (int k = 0; k < 5; ++k) {
       double a = k * 2 * M_PI / 5 - M_PI / 2;
-      double sx = w / 2 + std::cos(a) * w * 0.12, sy = h / 2 + std::sin(a) * h * 0.04 + 0.5;
-      c.FillCircle(sx, sy, std::max(0.8, h / 48), kWhite);
+      double sx = w / 2 + std::cos(a) * w * 0.13, sy = h / 2 + std::sin(a) * h * 0.075;
+      std::vector<Point> star;
+      for (int q = 0; q < 10; ++q) {
+        double b = q * M_PI / 5 - M_PI / 2, rr = q % 2 ? r * 0.45 : r;
+        star.push_back({sx + std::cos(b) * rr, sy + std::sin(b) * rr});
+      }
+      c.FillPolygon(star, kWhite);
     }
     return;
   }
