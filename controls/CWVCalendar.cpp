@@ -101,8 +101,8 @@ int CWVCalendar::OnCreate(LPCREATESTRUCT cs) {
   for (int32_t& e : m_bEventDay) e = 0;
   m_nPressedDay = 0;
   m_nDays = 0;
-  m_eventFont.CreateFont(28, 0, 0, 0, 700, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
-  m_plainFont.CreateFont(28, 0, 0, 0, 700, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+  CreateTahomaFont(m_eventFont, 28, 700);
+  CreateTahomaFont(m_plainFont, 28, 700);
   return 0;
 }
 

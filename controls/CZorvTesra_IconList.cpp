@@ -54,7 +54,7 @@ int CZorvTesra_IconList::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_nStyle = 2;
   m_nSelected = 0;
-  m_font.CreateFont(22, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+  CreateTahomaFont(m_font, 22, 400);
   return 0;
 }
 
