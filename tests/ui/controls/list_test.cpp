@@ -25,7 +25,7 @@ using Fill = std::function<void(CCMListCtrl&)>;
 // Twelve rows: fitting and cut texts, wrapped lines, a flag, a sport pictogram, a picture file.
 void MixedRows(CCMListCtrl& list) {
   const std::u16string longName = u"Men's 4 x 10 km relay, classic and free technique, final standings";
-  list.AddItem(4, 0, 0, 10, nullptr, 0, nullptr, 0, 40000, 0);
+  list.AddItem(4, 0, 0, 10, nullptr, 0, nullptr, 0, 40083, 0);  // NOR
   list.SetItemCell(0, 0, 1, 80, u"Norway", kWhite, nullptr, 0, 0, 0);
   list.AddItem(0, 1, 0, 10, longName.c_str(), kWhite, nullptr, 0, 0, 0);
   list.AddItem(2, 2, 0, 10, u"Cross-country skiing sprint heats and the final", kWhite, nullptr, 0, 0, 0);
