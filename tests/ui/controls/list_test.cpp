@@ -25,7 +25,7 @@ using Fill = std::function<void(CCMListCtrl&)>;
 // Twelve rows: fitting and cut texts, wrapped lines, a flag, a sport pictogram, a picture file.
 void MixedRows(CCMListCtrl& list) {
   const std::u16string longName = u"Men's 4 x 10 km relay, classic and free technique, final standings";
-  list.AddItem(4, 0, 0, 10, nullptr, 0, nullptr, 0, 40000, 0);
+  list.AddItem(4, 0, 0, 10, nullptr, 0, nullptr, 0, 40083, 0);  // NOR
   list.SetItemCell(0, 0, 1, 80, u"Norway", kWhite, nullptr, 0, 0, 0);
   list.AddItem(0, 1, 0, 10, longName.c_str(), kWhite, nullptr, 0, 0, 0);
   list.AddItem(2, 2, 0, 10, u"Cross-country skiing sprint heats and the final", kWhite, nullptr, 0, 0, 0);
@@ -172,6 +172,8 @@ TEST_F(ListTest, EdgeCasesOfThePen) {
          h.Tap(410, RowY(1));
        },
        {"list 1"}, 1, CCMListCtrl::kModeButtons},
+      {"pen-ups ignored", [](CCMListCtrl& l) { PlainRows(l, 12); },
+       [](PalHarness& h) { h.Tap(kX, RowY(1)); }, {}, -1, CCMListCtrl::kModeNoPenUp},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -215,8 +217,13 @@ TEST_F(ListTest, StoredRowsAndTheirBounds) {
     EXPECT_NE(l.AddItem(0, 0, 12, 10, u"x", kWhite, nullptr, 0, 0, 0), nullptr);  // the row, without a cell
     EXPECT_EQ(l.GetRow(12)->cells[0].x, 0);
 
+    // A picture row is as tall as its picture; the difference counts in the list's height.
+    ASSERT_NE(l.AddPictureRow(10, 23020), nullptr);
+    EXPECT_EQ(l.GetRow(13)->rowRect.bottom - l.GetRow(13)->rowRect.top, 132);
+    EXPECT_EQ(l.GetListHeight(-600), -600 + 14 * kRow + (132 - kRow));
+
     l.RemoveRow(0);
-    EXPECT_EQ(l.GetRowCount(), 12);
+    EXPECT_EQ(l.GetRowCount(), 13);
     EXPECT_EQ(l.GetRow(0)->rowRect.top, 0);
     EXPECT_EQ(std::u16string(l.GetRow(0)->cells[0].text1).substr(0, 5), u"Men's");
   });
@@ -238,6 +245,17 @@ TEST_F(ListTest, SelectedSportPictogramShowsItsSelectedForm) {
     h().Tap(kX, RowY(row.row));
     EXPECT_TRUE(ShowsPicture(row.shown, 10, kTop + row.row * kRow + row.top));
   }
+}
+
+// In marker mode the selected row also shows the marker picture.
+TEST_F(ListTest, MarkerOnTheSelectedRow) {
+  Build([](CCMListCtrl& l) {
+    PlainRows(l, 3);
+    l.SetMarker(400, 23138);
+  }, CCMListCtrl::kModeMarker);
+  h().Tap(kX, RowY(1));
+  EXPECT_EQ(parent_.log, (Log{"list 1"}));
+  EXPECT_TRUE(ShowsPicture(23138, 400, kTop + kRow + (kRow - 26) / 2));
 }
 
 TEST_F(ListTest, Looks) {
