@@ -13,13 +13,14 @@ namespace {
 
 const std::string kFolder = "Application Data/Zorv/Image/";
 
-// A PNG of width x height in two colours (top and bottom half), as the host writes it.
-std::string Png(int width, int height, uint32_t top, uint32_t bottom) {
+// A PNG of width x height in two colours (top and bottom half), as the host writes it (through a
+// scratch file in the test's own device root).
+std::string Png(const TempDeviceRoot& root, int width, int height, uint32_t top, uint32_t bottom) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = y < height / 2 ? top : bottom;
   }
-  const std::string file = (std::filesystem::temp_directory_path() / "zorv-detail-test.png").string();
+  const std::string file = root.host("scratch.png");
   EXPECT_TRUE(PalWritePng(file, pixels.data(), width, height));
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -52,9 +53,9 @@ std::string HugeHeaderPng() {
 class DetailTest : public UiTest {
  protected:
   void SetUp() override {
-    root_.put(kFolder + "tall.png", Png(300, 200, 0xFF3070C0u, 0xFFE0A030u));
-    root_.put(kFolder + "wide.png", Png(600, 150, 0xFF40A040u, 0xFFC04040u));
-    root_.put(kFolder + "broken.png", Png(40, 40, 0xFFFFFFFFu, 0xFF000000u).substr(0, 60));
+    root_.put(kFolder + "tall.png", Png(root_, 300, 200, 0xFF3070C0u, 0xFFE0A030u));
+    root_.put(kFolder + "wide.png", Png(root_, 600, 150, 0xFF40A040u, 0xFFC04040u));
+    root_.put(kFolder + "broken.png", Png(root_, 40, 40, 0xFFFFFFFFu, 0xFF000000u).substr(0, 60));
     root_.put(kFolder + "huge.png", HugeHeaderPng());
     StartUi([this] { ASSERT_TRUE(parent_.Make(CRect(0, 52, 480, 800))); });
   }

@@ -17,8 +17,9 @@ namespace {
 
 const std::string kFolder = "Application Data/Zorv/Image/";
 
-std::string SmallPng() {
-  const std::string file = (std::filesystem::temp_directory_path() / "zorv-server-picture.png").string();
+// A 4 x 3 PNG as the host writes it (through a scratch file in the test's own device root).
+std::string SmallPng(const TempDeviceRoot& root) {
+  const std::string file = root.host("scratch.png");
   std::vector<uint32_t> pixels(4 * 3, 0xFF2050A0u);
   EXPECT_TRUE(PalWritePng(file, pixels.data(), 4, 3));
   std::ifstream in(file, std::ios::binary);
@@ -29,7 +30,7 @@ std::string SmallPng() {
 
 TEST(ServerPicture, WhichNamesFindAPicture) {
   TempDeviceRoot root;
-  const std::string png = SmallPng();
+  const std::string png = SmallPng(root);
   root.put(kFolder + "img1.png", png);
   root.put(kFolder + "a b.png", png);
   root.put("Application Data/Zorv/sentinel.png", png);
@@ -67,7 +68,7 @@ TEST(ServerPicture, LoadsOnlyWhatTheRuleLetsThrough) {
   TempDeviceRoot root;
   PalHarness h;  // bitmaps need the display
   ASSERT_TRUE(h.Start([] {}));
-  const std::string png = SmallPng();
+  const std::string png = SmallPng(root);
   root.put(kFolder + "img1.png", png);
   root.put(kFolder + "broken.png", png.substr(0, png.size() / 2));
   root.put("Application Data/Zorv/sentinel.png", png);
