@@ -36,7 +36,6 @@ END_MESSAGE_MAP()
 CCMComboDropList::CCMComboDropList(CWnd* combo, int32_t selected)
     : CCMBaseDlg(IDD_DROP_LIST, combo),
       m_hCombo(combo != nullptr ? combo->GetSafeHwnd() : nullptr),
-      m_nSelected(selected),
       m_nPressed(selected) {}
 
 CCMComboDropList::~CCMComboDropList() = default;

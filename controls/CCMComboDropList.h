@@ -72,8 +72,7 @@ class CCMComboDropList : public CCMBaseDlg {
   std::vector<Row> m_rows;
   HWND m_hCombo = nullptr;
   CFont m_font;
-  int32_t m_nSelected = -1;
-  int32_t m_nPressed = -1;
+  int32_t m_nPressed = -1;  // the combo box's choice when opened; -1 none
   int m_nVisibleHeight = 0;
   int m_nContentHeight = 0;
   int m_nDownY = 0;
