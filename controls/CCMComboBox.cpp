@@ -69,8 +69,15 @@ void CCMComboBox::SetBackground(HBITMAP background) {
 }
 
 void CCMComboBox::SetListImages(HBITMAP normal, HBITMAP selected) {
-  TakeBitmap(m_hListNormal, normal);
-  TakeBitmap(m_hListSelected, selected);
+  // The old pair may share one bitmap, and may be handed over again: each is freed once, and
+  // only when it is not kept.
+  HBITMAP old[2] = {m_hListNormal, m_hListSelected};
+  for (HBITMAP& bitmap : old) {
+    if (bitmap == normal || bitmap == selected) bitmap = nullptr;
+  }
+  DeleteBitmapsOnce(old, 2);
+  m_hListNormal = normal;
+  m_hListSelected = selected;
 }
 
 void CCMComboBox::SetButtonImages(HBITMAP normal, HBITMAP pressed) {

@@ -303,6 +303,8 @@ TEST_F(ComboTest, SharedPicturesAreFreedOnce) {
   h().OnUi([&] {
     HBITMAP row = LibraryBitmap(23204);
     combo_.SetListImages(row, row);
+    combo_.SetListImages(row, LibraryBitmap(23205));  // keeps the one handed over again
+    combo_.SetListImages(row, row);
     HBITMAP opener = LibraryBitmap(23207);
     combo_.SetButtonImages(opener, opener);
   });
