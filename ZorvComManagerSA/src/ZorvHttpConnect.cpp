@@ -90,7 +90,7 @@ void ZorvHttpConnect::ResetExchange() {
   m_nRangeOffset = 0;
   m_szRecvBuffer[0] = '\0';
   // Nothing of an earlier response is visible while a new one is on its way.
-  m_recv.fields.Clear();
+  m_recv.ClearFields();
   m_recv.status = 0;
   m_recv.version[0] = '\0';
   m_recv.reason[0] = '\0';
@@ -295,12 +295,12 @@ void ZorvHttpConnect::RecvHeader() {
   }
   m_nRangeOffset = 0;
   if (m_recv.status == 206) {
-    const zorvhttp::Field* range = m_recv.fields.Find("Content-Range");
+    const zorvhttp::Field* range = m_recv.Find("Content-Range");
     if (range && std::strlen(range->value) < 100) {
       m_nRangeOffset = int(zorvhttp::ParseContentRangeStart(range->value));
     }
   }
-  const zorvhttp::Field* lengthField = m_recv.fields.Find("Content-Length");
+  const zorvhttp::Field* lengthField = m_recv.Find("Content-Length");
   if (!lengthField) {
     DebugTrace(u"[ZorvHttpConnect] Recv Body content-length = 0 \r\n");
     Select(0);
@@ -379,7 +379,7 @@ BOOL ZorvHttpConnect::SetSendHdrField(const char* name, const char* value) {
 
 BOOL ZorvHttpConnect::GetRecvHdrField(const char* name, char* buffer, int size) {
   if (!name || !buffer) return FALSE;
-  const zorvhttp::Field* f = m_recv.fields.Find(name);
+  const zorvhttp::Field* f = m_recv.Find(name);
   if (!f) return FALSE;
   const size_t len = std::strlen(f->value);
   if (size <= 0 || len >= size_t(size)) return FALSE;
@@ -418,7 +418,7 @@ void ZorvHttpConnect::ReleaseData() {
   KillTimer();
   FreeBuffers();
   m_sendFields.Clear();
-  m_recv.fields.Clear();
+  m_recv.ClearFields();
 }
 
 BOOL ZorvHttpConnect::Close() {

@@ -189,6 +189,13 @@ TEST_F(DeliveryServerTest, FaultsShapeTheNextAnswerOnly) {
          for (size_t p = h.find("\r\n"); p != std::string::npos; p = h.find("\r\n", p + 2)) ++lines;
          return lines == 1 + 25 + 1;  // status line, fields, empty line
        }},
+      {"late-fields:3",
+       [](const std::string& r, size_t n) {
+         std::string h = HeaderOf(r);
+         return h.find("\r\nX-Server-2: 2\r\nContent-Type: ") != std::string::npos &&
+                h.find("\r\nContent-Length: " + std::to_string(n) + " \r\n") != std::string::npos &&
+                BodyOf(r).size() == n;
+       }},
       {"close-mid-body",
        [](const std::string& r, size_t n) { return BodyOf(r).size() == n / 2; }},
       {"long-length",

@@ -76,6 +76,13 @@ std::string BuildResponse(int status, const std::string* messageType, const std:
       fields.push_back({"X-Filler-" + std::to_string(n), std::to_string(n)});
     }
   }
+  if (fault.kind == Fault::kLateFields) {
+    std::vector<std::pair<std::string, std::string>> own;
+    const uint64_t want = fault.value ? fault.value : 25;
+    for (uint64_t n = 0; n < want; ++n) own.push_back({"X-Server-" + std::to_string(n), std::to_string(n)});
+    for (auto& f : fields) f.second += " ";
+    fields.insert(fields.begin(), own.begin(), own.end());
+  }
   std::string out;
   if (fault.kind == Fault::kGarbage) {
     out = "\x01\x02garbage-instead-of-a-status-line\r\n";
@@ -131,6 +138,7 @@ bool Fault::Parse(const std::string& text, Fault* out) {
       {"no-length", kNoLength, false, false},
       {"huge-header", kHugeHeader, false, false},
       {"many-fields", kManyFields, false, true},
+      {"late-fields", kLateFields, false, true},
       {"delay", kDelay, true, true},
       {"stall-header", kStallHeader, false, false},
       {"close-mid-body", kCloseMidBody, false, false},

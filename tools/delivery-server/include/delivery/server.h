@@ -29,6 +29,8 @@ struct Fault {
     kNoLength,         // no Content-Length field
     kHugeHeader,       // a header of more than 2048 bytes
     kManyFields,       // `value` field lines (default 30), the usual fields first
+    kLateFields,       // `value` lines of the server's own (default 25) before the usual
+                       // fields, and a blank after every value, as real servers send them
     kDelay,            // wait `value` ms before the first byte of the answer
     kStallHeader,      // send part of the header, then hold the connection open
     kCloseMidBody,     // send the header and half the body, then close
