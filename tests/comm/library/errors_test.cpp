@@ -129,6 +129,44 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   EXPECT_EQ(recorder.Outline()[1].rfind("response:", 0), 0u);
 }
 
+TEST_F(ComLibraryTest, AServerThatDripsItsAnswerEndsInTheOverallLimit) {
+  // One byte every 59 s keeps restarting the 60 s time-out; the exchange still ends, as a
+  // time-out, once ten minutes have passed.
+  PalUseVirtualClock(0);
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(listener, 1);
+  socklen_t len = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  Describe(DeliveryUrl("aid=A_ME_001", ntohs(a.sin_port)));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  DrainLoop();  // connected: the request goes out
+  const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+  ASSERT_EQ(send(peer, header.data(), header.size(), MSG_NOSIGNAL), ssize_t(header.size()));
+  DrainLoop();
+  int bytes = 0;
+  while (recorder.outcomes == 0 && PalNowMs() < 700000) {
+    PalAdvanceClock(59000);
+    DrainLoop();
+    if (recorder.outcomes) break;
+    ASSERT_EQ(send(peer, "x", 1, MSG_NOSIGNAL), 1);
+    ++bytes;
+    DrainLoop();
+  }
+  EXPECT_EQ(recorder.Outline(), (Events{"error:-2"}));
+  EXPECT_EQ(recorder.ProgressCount(), bytes);  // every byte was taken in
+  EXPECT_EQ(bytes, 10);
+  EXPECT_GE(PalNowMs(), 600000u);
+  EXPECT_LT(PalNowMs(), 600000u + 59000u);
+  close(peer);
+  close(listener);
+}
+
 TEST_F(ComLibraryTest, AHeaderThatNeverFitsEndsInTheTimeOut) {
   PalUseVirtualClock(0);
   server.SetNextFault(std::string("huge-header"));

@@ -31,6 +31,18 @@ inline bool PumpUntil(const std::function<bool()>& done, int wallMs = 10000) {
   return true;
 }
 
+// Dispatches every message that is ready now (socket notifications and due timers included)
+// without ever waiting, so the virtual clock stays where it is; returns how many there were.
+inline int DrainLoop() {
+  int count = 0;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessage(&msg);
+    ++count;
+  }
+  return count;
+}
+
 // Dispatches whatever arrives for wallMs of real time; returns how many messages that was.
 inline int PumpFor(int wallMs) {
   int count = 0;
