@@ -17,10 +17,10 @@ IMPLEMENT_DYNAMIC(ZorvHttpConnect, CObject)
 namespace {
 
 // The dump files every exchange leaves behind, beside the library.
-const WCHAR kSendHeaderDump[] = u"\\Application Data\\Zorv\\zorv_send_header.pdu";
-const WCHAR kSendBodyDump[] = u"\\Application Data\\Zorv\\zorv_send_body.pdu";
-const WCHAR kRecvHeaderDump[] = u"\\Application Data\\Zorv\\zorv_recv_header.pdu";
-const WCHAR kRecvBodyDump[] = u"\\Application Data\\Zorv\\zorv_recv_body.pdu";
+const char kSendHeaderDump[] = "zorv_send_header.pdu";
+const char kSendBodyDump[] = "zorv_send_body.pdu";
+const char kRecvHeaderDump[] = "zorv_recv_header.pdu";
+const char kRecvBodyDump[] = "zorv_recv_body.pdu";
 
 int ClampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
@@ -95,21 +95,6 @@ void ZorvHttpConnect::ResetExchange() {
   m_recv.reason[0] = '\0';
 }
 
-void ZorvHttpConnect::WriteDump(const WCHAR* path, const char* data, uint32_t length) {
-  // Rewritten in place when the old file is no longer than the new text: truncating a file and
-  // writing it again makes some file systems flush it to the disk on close, which costs more than
-  // the whole exchange.
-  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE && GetFileSize(h, nullptr) > length) {
-    CloseHandle(h);
-    h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  if (h == INVALID_HANDLE_VALUE) return;  // a dump that cannot be written is skipped
-  DWORD written = 0;
-  if (length) WriteFile(h, data, length, &written, nullptr);
-  CloseHandle(h);
-}
-
 BOOL ZorvHttpConnect::Send(const char* body, uint32_t length) {
   DebugTrace(u"[ZorvHttpConnect] Send() \r\n");
   ResetExchange();
@@ -133,8 +118,9 @@ BOOL ZorvHttpConnect::Send(const char* body, uint32_t length) {
     Abort(ZORV_HTTP_ERROR_SEND);
     return FALSE;
   }
-  WriteDump(kSendHeaderDump, m_pSendHeader, m_nSendHeaderLength);
-  WriteDump(kSendBodyDump, body, length);
+  m_dumps.Begin();
+  m_dumps.Write(kSendHeaderDump, m_pSendHeader, m_nSendHeaderLength);
+  m_dumps.Write(kSendBodyDump, body, length);
 
   m_pSendBody = body;
   m_nSendBodyLength = length;
@@ -288,7 +274,7 @@ void ZorvHttpConnect::RecvHeader() {
 
   m_phase = Phase::kRecvBody;
   m_nRecvHeaderLength = uint32_t(end);
-  WriteDump(kRecvHeaderDump, m_szRecvBuffer, m_nRecvHeaderLength);
+  m_dumps.Write(kRecvHeaderDump, m_szRecvBuffer, m_nRecvHeaderLength);
   if (!zorvhttp::ParseResponseHeader(m_szRecvBuffer, end, &m_recv)) {
     Abort(ZORV_HTTP_ERROR_RECEIVE);
     return;
@@ -315,12 +301,9 @@ void ZorvHttpConnect::RecvHeader() {
   }
   std::free(m_pRecvBody);
   m_pRecvBody = nullptr;
-  if (std::strcmp(m_szMethod, "GET") == 0) {
-    ULARGE_INTEGER available{};
-    if (GetDiskFreeSpaceEx(u"\\", &available, nullptr, nullptr) && available.QuadPart <= length) {
-      Abort(ZORV_HTTP_ERROR_NO_STORAGE);
-      return;
-    }
+  if (std::strcmp(m_szMethod, "GET") == 0 && !StorageHolds(length)) {
+    Abort(ZORV_HTTP_ERROR_NO_STORAGE);
+    return;
   }
   if (length > kMaxBodyLength) {
     Abort(ZORV_HTTP_ERROR_NO_MEMORY);
@@ -358,13 +341,32 @@ void ZorvHttpConnect::RecvBody() {
 
 void ZorvHttpConnect::Finish() {
   End();
-  WriteDump(kRecvBodyDump, m_pRecvBody, m_nRecvBodyReceived);
+  m_dumps.Write(kRecvBodyDump, m_pRecvBody, m_nRecvBodyReceived);
   Select(0);
   const uint32_t generation = m_nGeneration;
   ReportProgress();
   // The sink may have released the data or started another exchange while told of progress.
   if (generation != m_nGeneration || !m_pSink) return;
   m_pSink->OnResponse(m_pRecvBody, int(m_nRecvBodyReceived), m_recv.status);
+}
+
+bool ZorvHttpConnect::StorageHolds(uint32_t length) {
+  const DWORD now = GetTickCount();
+  if (!m_bFreeStorageKnown || now - m_dwFreeStorageAskedAt > kFreeStorageAgeMs ||
+      m_nFreeStorage / 16 <= length) {
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceEx(u"\\", &available, nullptr, nullptr)) {
+      m_bFreeStorageKnown = false;
+      return true;  // a store that cannot tell is not taken for full
+    }
+    m_nFreeStorage = available.QuadPart;
+    m_dwFreeStorageAskedAt = now;
+    m_bFreeStorageKnown = true;
+  }
+  if (m_nFreeStorage <= length) return false;
+  // The caller stores what it receives: the figure goes down by that much until asked again.
+  m_nFreeStorage -= length;
+  return true;
 }
 
 BOOL ZorvHttpConnect::SetSendHdrField(const char* name, const char* value) {

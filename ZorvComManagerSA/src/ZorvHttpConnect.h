@@ -14,6 +14,7 @@
 
 #include "CBHttpEvent.h"
 #include "CBSocketEvent.h"
+#include "DumpFolder.h"
 #include "HttpText.h"
 #include "pal/afxcore.h"
 
@@ -31,6 +32,7 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   // However often the idle time-out restarts, an exchange ends as timed out after this long: the
   // largest body takes under ten minutes even on a slow link.
   static constexpr uint32_t kExchangeLimitMs = 10u * 60 * 1000;
+  static constexpr uint32_t kFreeStorageAgeMs = 60u * 1000;
 
   ZorvHttpConnect();
   ~ZorvHttpConnect() override;
@@ -89,6 +91,11 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   // failure, the peer's close) is handled here: the caller goes on only when it is above 0.
   int Receive(char* into, uint32_t room);
   void ReportProgress();
+  // Whether the device's free storage leaves room for a body of `length` bytes. The figure is
+  // asked of the system again only when the body could come near the last one, or that one is
+  // older than kFreeStorageAgeMs: a page is a tiny share of the store, and asking costs a call
+  // to the system on every exchange.
+  bool StorageHolds(uint32_t length);
   // The exchange is over: nothing of it is reported any more and its time-out is gone.
   void End();
   // Ends the exchange with an error code, the one outcome it reports; its socket is silenced
@@ -102,7 +109,6 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   void KillTimer();
   void OnTimer(UINT id);
   static void CALLBACK TimerProc(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2);
-  void WriteDump(const WCHAR* path, const char* data, uint32_t length);
 
   char m_szHost[zorvhttp::kHostSize] = "";
   uint16_t m_nPort = 0;
@@ -133,6 +139,10 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   DWORD m_dwExchangeStart = 0;  // tick count when the running exchange was sent
   ZorvSocketConnect* m_pSocket = nullptr;
   CBHttpEvent* m_pSink = nullptr;
+  DumpFolder m_dumps;
+  bool m_bFreeStorageKnown = false;
+  uint64_t m_nFreeStorage = 0;
+  DWORD m_dwFreeStorageAskedAt = 0;
 
   uint32_t m_nGeneration = 0;   // changes whenever an exchange starts or its data is released
 };

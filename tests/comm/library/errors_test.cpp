@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com_library_fixture.h"
+#include "delivery/site.h"
 #include "pal/trace.h"
 
 namespace commtest {
@@ -47,6 +48,24 @@ TEST_F(ComLibraryTest, NoStorageForTheAnnouncedBodyIsMinusSeven) {
   ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
   EXPECT_EQ(recorder.events, (Events{"closed", "error:-7"}));
   EXPECT_EQ(Dump("zorv_recv_body.pdu"), "");
+
+  // A store that fills up between two exchanges is seen, when the body is a fair share of what
+  // was free before.
+  delivery::Site site;
+  std::string error;
+  ASSERT_TRUE(site.Load(SourcePath("tests/comm/site"), &error));
+  const std::string response = delivery::BuildDeliveryResponse(site.Find("aid=A_ME_001"), {});
+  const int64_t body = int64_t(response.size() - (response.find("\r\n\r\n") + 4));
+  PalSetFreeStorageOverride(4 * body);
+  recorder.Clear();
+  api.HTTP_ReleaseData(instance);
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.Outline(), (Events{"closed", "response:" + std::to_string(body) + ":200"}));
+  PalSetFreeStorageOverride(16);
+  recorder.Clear();
+  api.HTTP_ReleaseData(instance);
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-7"}));
 }
 
 TEST_F(ComLibraryTest, ARefusedConnectIsMinusOne) {

@@ -125,6 +125,36 @@ TEST_F(ComLibraryTest, AQueryWithABlankGoesOutPercentEncoded) {
   EXPECT_EQ(reqs[0].requestLine, "GET /info/DeliveryAction.do?aid=A_ME_001&uparam=two%20words HTTP/1.1");
 }
 
+TEST_F(ComLibraryTest, DumpsNeverWriteThroughALink) {
+  namespace fs = std::filesystem;
+  const fs::path outside = root.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "hard.txt") << "kept";
+  std::ofstream(outside / "soft.txt") << "kept";
+  fs::create_hard_link(outside / "hard.txt", folder / "zorv_send_header.pdu");
+  fs::create_symlink(outside / "soft.txt", folder / "zorv_recv_body.pdu");
+
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(ReadHostFile(outside / "hard.txt"), "kept");
+  EXPECT_EQ(ReadHostFile(outside / "soft.txt"), "kept");
+  EXPECT_EQ(fs::hard_link_count(outside / "hard.txt"), 1u);
+  EXPECT_FALSE(fs::is_symlink(folder / "zorv_recv_body.pdu"));
+  EXPECT_EQ(Dump("zorv_send_header.pdu").rfind("GET /info/DeliveryAction.do?aid=A_ME_001 ", 0), 0u);
+  EXPECT_EQ(Dump("zorv_recv_body.pdu"), recorder.body);
+
+  // A folder on the way that is a link out of the device root: the dumps are not written.
+  fs::rename(root / "Application Data", outside / "Application Data");
+  fs::create_directory_symlink(outside / "Application Data", root / "Application Data");
+  fs::remove(outside / "Application Data" / "Zorv" / "zorv_send_header.pdu");
+  api.HTTP_ReleaseData(instance);
+  recorder.Clear();
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.Outline().size(), 2u);
+  EXPECT_FALSE(fs::exists(outside / "Application Data" / "Zorv" / "zorv_send_header.pdu"));
+  std::error_code ec;
+  fs::remove_all(outside, ec);
+}
+
 TEST_F(ComLibraryTest, SuccessIsProgressThenClosedThenResponse) {
   PalTraceCapture trace;
   ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
