@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -81,20 +82,35 @@ void DumpFolder::Begin() {
 
 void DumpFolder::Write(const char* name, const char* data, uint32_t length) {
   if (m_fd < 0) return;
-  // A new file rather than the old one rewritten: nothing that stands under the name now is
-  // written through, and a file system that flushes a truncated file on close is not asked to.
-  unlinkat(m_fd, name, 0);
-  int fd;
-  do {
+  // The old dump is rewritten in place when it is a plain file known by this name alone: no
+  // new file has to be found room for, and it is not truncated first (some file systems flush
+  // a file truncated to nothing when it is closed). Anything else under the name (a link of
+  // either kind, a folder, a pipe) is replaced by a new file, so nothing is written through it.
+  int fd = openat(m_fd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+    close(fd);
+    fd = -1;
+  }
+  off_t oldSize = 0;
+  if (fd >= 0) {
+    oldSize = st.st_size;
+  } else {
+    unlinkat(m_fd, name, 0);
     fd = openat(m_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return;
+    if (fd < 0) return;  // a dump that cannot be written is skipped
+  }
+  const off_t newSize = off_t(length);
   while (length > 0) {
     const ssize_t k = write(fd, data, length);
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) break;
     data += k;
     length -= uint32_t(k);
+  }
+  if (oldSize > newSize) {
+    while (ftruncate(fd, newSize) != 0 && errno == EINTR) {
+    }
   }
   close(fd);
 }

@@ -1,7 +1,7 @@
 // The folder the exchange dumps are written to, "\Application Data\Zorv" beneath the device root.
 // Every exchange rewrites four dumps, so the folder is looked up once per exchange and held open
-// for it: replacing a dump then costs no path walk, only its removal, its creation, the write and
-// the close. The device root itself stays open while it stays the same.
+// for it: rewriting a dump then costs no path walk. The device root itself stays open while it
+// stays the same.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,9 @@ class DumpFolder {
   // Looks the folder up anew for the exchange about to start (it may have been replaced since
   // the last one). Without it, no dump is written.
   void Begin();
-  // Replaces the dump `name` by a new file holding `length` bytes of `data`. The old entry is
-  // removed first, so whatever it was (a link to a file elsewhere included) is never written
-  // through. A dump that cannot be written is skipped.
+  // Makes the dump `name` hold `length` bytes of `data`. Nothing is ever written through a link:
+  // an entry that is not a plain file known by this name alone is replaced by a new file. A
+  // dump that cannot be written is skipped.
   void Write(const char* name, const char* data, uint32_t length);
 
  private:
