@@ -321,7 +321,9 @@ void ZorvHttpConnect::RecvHeader() {
   std::memcpy(m_pRecvBody, m_szRecvBuffer + m_nRecvHeaderLength, first);
   m_nRecvBodyReceived = first;
   if (m_nRecvBodyReceived < m_nRecvBodyLength) {
-    Await(ZORV_SOCKET_EVENT_READ);
+    // The body usually follows the header at once: it is read now rather than after another
+    // turn of the loop (a read that would block waits for the next notification).
+    RecvBody();
     return;
   }
   Finish();
