@@ -17,6 +17,8 @@
 #include <list>
 #include <thread>
 
+#include "pal/clock.h"
+
 namespace delivery {
 namespace {
 
@@ -314,7 +316,13 @@ struct Server::Impl {
       case Fault::kCloseEarly:
         break;
       case Fault::kDelay:
-        Hold(fd, int(std::min<uint64_t>(fault.value, 24u * 3600 * 1000)));
+        if (PalIsVirtualClock()) {
+          // The process runs on a virtual clock: the delay passes on it at once, so whoever
+          // waits for the answer sees the time gone by without waiting for it.
+          PalAdvanceClock(fault.value);
+        } else {
+          Hold(fd, int(std::min<uint64_t>(fault.value, 24u * 3600 * 1000)));
+        }
         if (!Stopping()) SendAll(fd, response.data(), response.size());
         break;
       case Fault::kStallHeader:

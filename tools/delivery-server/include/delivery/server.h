@@ -31,7 +31,8 @@ struct Fault {
     kManyFields,       // `value` field lines (default 30), the usual fields first
     kLateFields,       // `value` lines of the server's own (default 25) before the usual
                        // fields, and a blank after every value, as real servers send them
-    kDelay,            // wait `value` ms before the first byte of the answer
+    kDelay,            // wait `value` ms before the first byte of the answer (on a virtual
+                       // clock: move it on by `value` ms instead)
     kStallHeader,      // send part of the header, then hold the connection open
     kCloseMidBody,     // send the header and half the body, then close
     kLongLength,       // Content-Length larger than the body, then close
