@@ -82,7 +82,7 @@ TEST_F(ComLibraryTest, ARefusedConnectIsMinusOne) {
     EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0) << url;
     EXPECT_TRUE(recorder.events.empty()) << url;
   }
-  PumpFor(20);
+  DrainLoop();
   EXPECT_TRUE(server.requests().empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
     ioctl(peer, FIONREAD, &waiting);
     return waiting > 0;
   }));
-  PumpFor(20);
+  DrainLoop();
   EXPECT_TRUE(recorder.events.empty());
   linger reset{1, 0};
   setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -136,7 +136,7 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   // The peer closing afterwards brings nothing: the exchange is over.
   PalUseRealClock();
   server.Stop();
-  PumpFor(100);
+  DrainLoop();
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
 
   // And the next exchange works.
@@ -200,24 +200,29 @@ TEST_F(ComLibraryTest, ASecondSendEndsTheFirstExchangeSilently) {
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
   ASSERT_TRUE(PumpUntil([&] { return server.requests().size() == 1; }));
-  PumpFor(20);
+  DrainLoop();
   api.HTTP_ReleaseData(instance);
   Describe(DeliveryUrl("aid=A_NE_002&cateid=03"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
   ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
-  PumpFor(50);
+  // Both connections are over on the server's side; whatever they brought has arrived.
+  ASSERT_TRUE(server.WaitForFinishedConnections(2, 10000));
+  DrainLoop();
   EXPECT_EQ(recorder.outcomes, 1);
   EXPECT_EQ(recorder.Outline().back().substr(recorder.Outline().back().rfind(':')), ":201");
 }
 
 TEST_F(ComLibraryTest, ReleasingTheInstanceMidExchangeRaisesNothingLater) {
-  server.SetNextFault(std::string("delay:200"));
+  // The server sends half a header and holds the connection until the client goes.
+  server.SetNextFault(std::string("stall-header"));
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
-  PumpFor(20);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests().size() == 1; }));
+  DrainLoop();
   EXPECT_EQ(api.ReleaseInstance(instance), 1);
   instance = nullptr;
-  PumpFor(400);
+  ASSERT_TRUE(server.WaitForFinishedConnections(1, 10000));
+  DrainLoop();
   EXPECT_TRUE(recorder.events.empty());
 }
 
@@ -229,7 +234,7 @@ TEST_F(ComLibraryTest, NoNetworkIsMinusOneAloneAndNothingIsSent) {
   Describe(DeliveryUrl("aid=A_ME_001"));
   EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0);
   EXPECT_EQ(recorder.events, (Events{"error:-1"}));
-  PumpFor(30);
+  DrainLoop();
   EXPECT_EQ(server.requests().size(), 0u);
 }
 
@@ -275,7 +280,7 @@ TEST_F(ComLibraryTest, ManyExchangesOfEveryOutcomeLeaveNoDescriptorBehind) {
     }
   }
   ASSERT_TRUE(server.WaitForFinishedConnections(exchanges, 10000));
-  PumpFor(20);
+  DrainLoop();
   EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
