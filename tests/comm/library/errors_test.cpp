@@ -124,12 +124,12 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   PalUseVirtualClock(1000);
   PalTraceCapture trace;
   server.SetNextFault(std::string("stall-header"));
-  Describe(DeliveryUrl("aid=A_ME_001"));
-  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
-  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }, 60000));
-  const uint64_t elapsed = PalNowMs() - 1000;
-  EXPECT_GE(elapsed, 60000u);
-  EXPECT_LT(elapsed, 61000u);
+  SendAndTakeInTheAnswer(DeliveryUrl("aid=A_ME_001"));
+  PalAdvanceClock(59999);
+  DrainLoop();
+  EXPECT_TRUE(recorder.events.empty());
+  PalAdvanceClock(1);
+  DrainLoop();
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
   EXPECT_TRUE(trace.contains(u"[ZorvComInstance] CBHttpEvent_OnError() TIME OUT \r\n"));
 
@@ -189,9 +189,11 @@ TEST_F(ComLibraryTest, AServerThatDripsItsAnswerEndsInTheOverallLimit) {
 TEST_F(ComLibraryTest, AHeaderThatNeverFitsEndsInTheTimeOut) {
   PalUseVirtualClock(0);
   server.SetNextFault(std::string("huge-header"));
-  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  SendAndTakeInTheAnswer(DeliveryUrl("aid=A_ME_001"));
+  EXPECT_TRUE(recorder.events.empty());
+  PalAdvanceClock(60000);
+  DrainLoop();
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
-  EXPECT_GE(PalNowMs(), 60000u);
 }
 
 TEST_F(ComLibraryTest, ASecondSendEndsTheFirstExchangeSilently) {
@@ -273,7 +275,13 @@ TEST_F(ComLibraryTest, ManyExchangesOfEveryOutcomeLeaveNoDescriptorBehind) {
       recorder.Clear();
       api.HTTP_ReleaseData(instance);
       server.SetNextFault(std::string(fault));
-      ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1) << fault;
+      if (timesOut) {
+        SendAndTakeInTheAnswer(DeliveryUrl("aid=A_ME_001"));
+        PalAdvanceClock(60000);
+        DrainLoop();
+      } else {
+        ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1) << fault;
+      }
       EXPECT_EQ(recorder.outcomes, 1) << fault;
       if (timesOut) PalUseRealClock();
       ++exchanges;

@@ -44,4 +44,16 @@ inline int DrainLoop(int limit = 1000) {
   return count;
 }
 
+// Drains the loop until done() holds (wallMs of real time at most), never waiting in the loop
+// itself, so a virtual clock stays where it is until the test moves it.
+inline bool PumpHeld(const std::function<bool()>& done, int wallMs = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
+  while (!done()) {
+    if (DrainLoop() > 0) continue;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    usleep(100);
+  }
+  return true;
+}
+
 }  // namespace commtest

@@ -191,6 +191,7 @@ struct Server::Impl {
   std::shared_ptr<const Site> site = std::make_shared<Site>();
   std::optional<Fault> nextFault;
   std::vector<RecordedRequest> requests;
+  size_t answered = 0;
   size_t finished = 0;
   struct Conn {
     std::thread thread;
@@ -310,10 +311,17 @@ struct Server::Impl {
       cv.notify_all();
     }
 
+    // Everything the fault lets through has been written; a stalled answer is then held open.
+    auto answeredNow = [this] {
+      std::lock_guard<std::mutex> lock(mu);
+      ++answered;
+      cv.notify_all();
+    };
     size_t headerLen = response.find("\r\n\r\n");
     headerLen = headerLen == std::string::npos ? response.size() : headerLen + 4;
     switch (fault.kind) {
       case Fault::kCloseEarly:
+        answeredNow();
         break;
       case Fault::kDelay:
         if (PalIsVirtualClock()) {
@@ -324,17 +332,23 @@ struct Server::Impl {
           Hold(fd, int(std::min<uint64_t>(fault.value, 24u * 3600 * 1000)));
         }
         if (!Stopping()) SendAll(fd, response.data(), response.size());
+        answeredNow();
         break;
       case Fault::kStallHeader:
-        if (SendAll(fd, response.data(), headerLen / 2)) Hold(fd, -1);
+        if (SendAll(fd, response.data(), headerLen / 2)) {
+          answeredNow();
+          Hold(fd, -1);
+        }
         break;
       case Fault::kCloseMidBody: {
         size_t bodyLen = response.size() - headerLen;
         SendAll(fd, response.data(), headerLen + bodyLen / 2);
+        answeredNow();
         break;
       }
       default:
         SendAll(fd, response.data(), response.size());
+        answeredNow();
         break;
     }
     CloseGracefully(fd);
@@ -457,6 +471,12 @@ bool Server::WaitForRequests(size_t count, int timeoutMs) const {
   std::unique_lock<std::mutex> lock(m_impl->mu);
   return m_impl->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                              [&] { return m_impl->requests.size() >= count; });
+}
+
+bool Server::WaitForAnswered(size_t count, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(m_impl->mu);
+  return m_impl->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_impl->answered >= count; });
 }
 
 size_t Server::finishedConnections() const {

@@ -86,6 +86,9 @@ class Server {
   void ClearRequests();
   // Waits (wall time, at most timeoutMs) until at least `count` requests were recorded.
   bool WaitForRequests(size_t count, int timeoutMs) const;
+  // Connections whose answer has been written as far as its fault lets it (the connection may
+  // still be held open, as a stalled one is): everything the client will get is on its way.
+  bool WaitForAnswered(size_t count, int timeoutMs) const;
   // Connections whose handling has finished (the answer was written and the connection closed).
   size_t finishedConnections() const;
   bool WaitForFinishedConnections(size_t count, int timeoutMs) const;
