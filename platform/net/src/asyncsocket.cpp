@@ -90,8 +90,12 @@ struct CAsyncSocketDispatch {
   static void ConnectStep(CAsyncSocket* s, int fd, short revents) {
     if (!(revents & (POLLOUT | POLLERR | POLLHUP))) return;
     int soError = 0;
-    socklen_t len = sizeof soError;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+    // Writable without an error or hang-up is a connect that succeeded; otherwise the socket's
+    // pending error tells how it ended.
+    if (revents & (POLLERR | POLLHUP)) {
+      socklen_t len = sizeof soError;
+      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+    }
     s->m_bConnectPending = false;
     s->m_bConnected = soError == 0;
     s->m_bWriteEnabled = soError == 0;
