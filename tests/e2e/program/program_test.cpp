@@ -1,0 +1,178 @@
+// The program end to end: start, pages, navigation, failure messages, the busy state, one instance,
+// a landscape start and the end.
+#include "program_rig.h"
+
+#include "CCMRegKey.h"
+#include "pal/files.h"
+
+CZorvTesraApp theApp;
+
+namespace {
+
+DWORD RegistryDword(HKEY root, const char16_t* key, const char16_t* value) {
+  CCMRegKey reg(root);
+  DWORD v = 0xDEAD;
+  if (!reg.Open(root, key) || !reg.GetDWORD(value, &v)) return 0xDEAD;
+  return v;
+}
+
+// A text as the data manager hands it over with a failure message: the receiver frees it.
+LPARAM HeapText(const std::u16string& text) {
+  auto* copy = new WCHAR[text.size() + 1];
+  std::copy(text.begin(), text.end(), copy);
+  copy[text.size()] = 0;
+  return reinterpret_cast<LPARAM>(copy);
+}
+
+const char16_t kMotionSensor[] = u"ControlPanel\\MotionSensor";
+
+TEST_F(ProgramTest, StartsOnTheOpeningPageWithoutAskingTheServer) {
+  Start();
+  EXPECT_EQ(CurrentAid(), "A_IN_001");
+  EXPECT_TRUE(ServerQueries().empty());
+  EXPECT_EQ(BarButtons(), "00100") << "home, back, parent and history are off on the opening page";
+  EXPECT_EQ(Busy(), 0);
+  EXPECT_EQ(TraceCount(u"[CZorvTesra_MainWnd] OnResponseFromServer(aid:A_IN_001)  __________  START"), 1);
+}
+
+TEST_F(ProgramTest, EveryFailureTheSiteCanProvokeShowsItsMessage) {
+  Start();
+  const struct {
+    const char16_t* query;
+    ShownMessage shown;
+  } rows[] = {
+      {u"aid=A_ME_001&case=http-204", {1, "Unknown error."}},
+      {u"aid=A_ME_001&case=result-5000", {1, "Unknown error."}},
+      {u"aid=A_ME_001&case=close-early", {1, "Network failure."}},
+      {u"aid=A_ME_001&case=garbage-status-line", {1, "Cannot read data from server."}},
+      {u"aid=A_ME_001&case=http-300", {1, "Connection failure."}},
+      {u"aid=A_ME_001&case=http-404", {1, "Connection failure."}},
+      {u"aid=A_ME_001&case=http-503", {1, "Connection failure."}},
+      {u"aid=A_ME_001&case=xml-not-well-formed", {1, "Data error."}},
+      {u"aid=A_ME_001&case=result-4000", {1, "The service is being updated. Please try again in a few minutes."}},
+      {u"aid=A_ME_001&case=result-4001", {1, "This page is not available in your region."}},
+      {u"aid=A_ME_001&case=result-4002", {1, "Your request could not be understood."}},
+      {u"aid=A_ME_001&case=result-4003", {1, "The results service is busy. Please try again later."}},
+      {u"aid=A_ME_001&case=nodata-none", {1, "No data."}},
+      {u"aid=A_ME_001&case=type-unknown", {1, "Data error."}},
+      {u"aid=A_TO_002&case=nodata-time", {4, "There are no competitions at this time."}},
+      {u"aid=A_OL_001", {1, "Contruction !!"}},
+  };
+  const std::string screen = ScreenName();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(WStrToUtf8(row.query));
+    Request(row.query);
+    EXPECT_EQ(Shown(), row.shown);
+    EXPECT_EQ(Busy(), 0);
+    EXPECT_EQ(CountWindows(u"CTRL_PROGRESSBAR"), 0);
+    DismissMessage();
+    EXPECT_EQ(Shown(), ShownMessage{});
+    EXPECT_EQ(ScreenName(), screen) << "a failure keeps the screen on display";
+  }
+  // Failures of the platform: no room for the body, and nobody listening.
+  PalSetFreeStorageOverride(100);
+  Request(u"aid=A_HE_002&cateid=10");
+  EXPECT_EQ(Shown(), (ShownMessage{1, "Not enough space to download."}));
+  DismissMessage();
+  PalSetFreeStorageOverride(-1);
+  server_.Stop();
+  Request(u"aid=A_HE_002&cateid=10");
+  EXPECT_EQ(Shown(), (ShownMessage{1, "Connection failure."}));
+  DismissMessage();
+}
+
+TEST_F(ProgramTest, AStalledAnswerIsBusyUntilTheTimeOut) {
+  Start();
+  const std::u16string& query = queries_.emplace_back(u"aid=A_ME_001&case=stall-header");
+  h().OnUi([&] { ::PostMessage(MainWndHandle(), WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query.c_str()), 0); });
+  ASSERT_TRUE(server_.WaitForRequests(1, 5000));
+  h().RunUntilIdle();
+  EXPECT_EQ(Busy(), 1);
+  EXPECT_EQ(CountWindows(u"CTRL_PROGRESSBAR"), 1);
+  // Taps reach nothing while the answer is awaited.
+  h().Tap(56, kTop + 652 + 49);
+  h().Tap(240, kTop + 300);
+  h().Advance(59000);
+  EXPECT_EQ(Shown(), ShownMessage{});
+  EXPECT_EQ(Busy(), 1);
+  h().Advance(1000);
+  EXPECT_EQ(Shown(), (ShownMessage{1, "No response from server."}));
+  EXPECT_EQ(Busy(), 0);
+  EXPECT_EQ(CountWindows(u"CTRL_PROGRESSBAR"), 0);
+  EXPECT_EQ(ServerQueries(), std::vector<std::string>{"aid=A_ME_001&case=stall-header"});
+  DismissMessage();
+}
+
+TEST_F(ProgramTest, FailureTextsAreFreedWhateverTheirCodeAndWhenStillQueuedAtTheEnd) {
+  Start();
+  h().OnUi([] {
+    HWND main = MainWndHandle();
+    for (int code : {0, 1, 39, 1000}) ::PostMessage(main, WM_ZT_SHOWMESSAGE, code, HeapText(u"not shown"));
+    ::PostMessage(main, WM_ZT_SHOWMESSAGE, ZT_MSG_RESULT_4000, HeapText(u"first"));
+    ::PostMessage(main, WM_ZT_SHOWMESSAGE, ZT_MSG_RESULT_4001, HeapText(u"second"));
+  });
+  // Each later one arrives while the ones before are open, and shows above them; code 1 shows its
+  // own text, not the one it came with.
+  EXPECT_EQ(Shown(), (ShownMessage{1, "second"}));
+  DismissMessage();
+  EXPECT_EQ(Shown(), (ShownMessage{1, "first"}));
+  DismissMessage();
+  EXPECT_EQ(Shown(), (ShownMessage{1, "Unknown error."}));
+  DismissMessage();
+  EXPECT_EQ(Shown(), ShownMessage{});
+  // Still queued when the program ends: freed by the main window as it goes.
+  h().OnUi([] {
+    ::PostMessage(MainWndHandle(), WM_ZT_SHOWMESSAGE, ZT_MSG_RESULT_4002, HeapText(u"queued"));
+    MainDialog()->SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
+  });
+  EXPECT_TRUE(h().BodyFinished());
+}
+
+TEST_F(ProgramTest, OneInstanceAtATime) {
+  Start();
+  const std::string before = h().DumpWindows();
+  CZorvTesraApp second;
+  EXPECT_FALSE(second.InitInstance());
+  EXPECT_EQ(h().DumpWindows(), before) << "the second start makes no window";
+  EXPECT_FALSE(h().BodyFinished());
+  EXPECT_EQ(CurrentAid(), "A_IN_001");
+}
+
+TEST_F(ProgramTest, ALandscapeStartWarnsTurnsToPortraitThenShowsTheMenu) {
+  {
+    CCMRegKey reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, kMotionSensor));
+    ASSERT_TRUE(reg.SetDWORD(u"AutoOrientation", 0));
+  }
+  PalHarnessOptions landscape;
+  landscape.width = 800;
+  landscape.height = 480;
+  Start(landscape);
+  EXPECT_EQ(Shown(), (ShownMessage{4, "Zorv is not supported in landscape mode. Switch to Portrait."}));
+  EXPECT_EQ(h().Find(u"ZorvTesra_MainWnd"), nullptr) << "nothing else before the warning has gone";
+  h().Advance(2000);
+  Settle();
+  EXPECT_EQ(Shown(), ShownMessage{});
+  EXPECT_EQ(h().ScreenWidth(), 480);
+  EXPECT_EQ(h().ScreenHeight(), 800);
+  EXPECT_NE(h().Find(u"ZorvTesra_MainWnd"), nullptr);
+  EXPECT_EQ(CurrentAid(), "A_IN_001");
+}
+
+TEST_F(ProgramTest, ClosingTheDisplayEndsTheProgramAndGivesRotationBack) {
+  Start();
+  EXPECT_EQ(RegistryDword(HKEY_CURRENT_USER, kMotionSensor, u"AutoOrientation"), 0u);
+  EXPECT_EQ(RegistryDword(HKEY_CURRENT_USER, kMotionSensor, u"ForcedOrientation"), 1u);
+  h().Key(VK_RETURN);
+  h().Key(VK_ESCAPE);
+  EXPECT_FALSE(h().BodyFinished()) << "Enter and Escape never end the program";
+  h().CloseDisplay();
+  EXPECT_TRUE(h().BodyFinished());
+  EXPECT_EQ(exitCode_, 0);
+  EXPECT_EQ(RegistryDword(HKEY_CURRENT_USER, kMotionSensor, u"AutoOrientation"), 1u);
+  EXPECT_EQ(RegistryDword(HKEY_CURRENT_USER, kMotionSensor, u"ForcedOrientation"), 0u);
+  EXPECT_EQ(TraceCount(u"[CZorvTesra_MainWnd] OnDestroy()_Complete"), 1);
+  EXPECT_EQ(TraceCount(u"[Zorv Main DLG] OnDestroy()"), 1);
+}
+
+}  // namespace
