@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CImageLibrary.h"
+#include "ControlKit.h"
 #include "DrawHelpers.h"
 #include "MessageWrap.h"
 #include "ProcessState.h"
@@ -75,8 +75,7 @@ BOOL CZorvTesra_MessageDlg::OnInitDialog() {
   m_back.Free();
   m_bTimerRunning = 0;
   for (int32_t& state : m_nButtonState) state = 0;
-  m_font.DeleteObject();
-  m_font.CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+  CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadPictures();
   Place();
   Render();

@@ -29,16 +29,18 @@
 #include "CImageLibrary.h"
 #include "ControlMessages.h"
 #include "ProcessState.h"
+#include "ZorvMessages.h"
 #include "pal/afxwin.h"
 #include "pal/com.h"
 #include "pal/testkit.h"
+#include "pal/wstr.h"
 #include "test_env.h"
 
 using Log = std::vector<std::string>;
 
 // A plain window that paints one colour and writes each control notification it receives as a
 // line of text: "button 7 3", "navigate 4", "list 2", "icon 5", "combo 3 1001", "timeslot 12 201002",
-// "flowtext 1 9".
+// "flowtext 1 9"; and each request a screen posts to it: "request aid=A_ME_001".
 class CNotifyLog : public CWnd {
  public:
   explicit CNotifyLog(COLORREF color = RGB(6, 25, 45)) : m_color(color) {}
@@ -52,6 +54,11 @@ class CNotifyLog : public CWnd {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ZT_REQUEST) {
+      const WCHAR* query = reinterpret_cast<const WCHAR*>(wParam);
+      log.push_back("request " + (query ? WStrToUtf8(query) : std::string("(null)")));
+      return 0;
+    }
     if (const char* name = NotificationName(message)) {
       log.push_back(std::string(name) + " " + std::to_string(wParam) +
                     (HasLParam(message) ? " " + std::to_string(lParam) : std::string()));
