@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "CZorvTesra_MainMenuDlg.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 // In the order the main window compares them. Screens not written yet have no row, so their pages
 // keep the screen on display.
 const ScreenRow kScreens[] = {
+    {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
 };
 

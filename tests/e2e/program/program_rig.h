@@ -94,6 +94,12 @@ class ProgramTest : public ::testing::Test {
     h_->Tap(20 + 92 * (button - 1) + 36, kTop + 652 + 13 + 36);
     Settle();
   }
+  // A main-menu tile by its position in the menu (0 medals ... 6 help).
+  void TapTile(int tile) {
+    static constexpr POINT kCentres[7] = {{78, 200}, {239, 200}, {396, 200}, {78, 374},
+                                          {239, 374}, {396, 374}, {78, 547}};
+    TapAt(kCentres[tile].x, kCentres[tile].y);
+  }
   // A point in main-window coordinates.
   void TapAt(int x, int y) {
     h_->Tap(x, kTop + y);
@@ -171,6 +177,13 @@ class ProgramTest : public ::testing::Test {
     int busy = 0;
     h_->OnUi([&] { busy = g_bBusy; });
     return busy;
+  }
+  int HistoryCount() {
+    int n = -1;
+    h_->OnUi([&] {
+      if (CZorvTesra_DataManager* dm = DataManager()) n = dm->GetHistoryCount();
+    });
+    return n;
   }
   int TraceCount(std::u16string_view text) {
     int n = 0;

@@ -176,3 +176,39 @@ TEST_F(ProgramTest, ClosingTheDisplayEndsTheProgramAndGivesRotationBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, EachTileAsksForItsSection) {
+  Start();
+  ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
+  const HWND menu = h().Find(u"ZorvTesra_MainMenuDlg");
+  const struct {
+    int tile;
+    const char* aid;
+    const char* query;  // what the server saw; null for a page answered from the device
+  } rows[] = {
+      {0, "A_ME_001", "aid=A_ME_001"},
+      {1, "A_TO_001", "aid=A_TO_001&cateid=03"},
+      {2, "A_SC_001", "aid=A_SC_001"},
+      {3, "A_NE_010", "aid=A_NE_010&cateid=05"},
+      {4, "A_AB_001", nullptr},
+      {5, "A_WE_001", "aid=A_WE_001&cateid=07"},
+      {6, "A_HE_002", "aid=A_HE_002&cateid=10"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tile);
+    server_.ClearRequests();
+    TapTile(row.tile);
+    EXPECT_EQ(CurrentAid(), row.aid);
+    EXPECT_EQ(ServerQueries(), row.query ? std::vector<std::string>{row.query} : std::vector<std::string>{});
+    EXPECT_EQ(Shown(), ShownMessage{});
+    TapBar(1);
+    EXPECT_EQ(CurrentAid(), "A_IN_001");
+    EXPECT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
+    EXPECT_EQ(h().Find(u"ZorvTesra_MainMenuDlg"), menu) << "home shows the same main menu again";
+  }
+  EXPECT_EQ(CountWindows(u"ZorvTesra_MainMenuDlg"), 1);
+}
+
+}  // namespace
