@@ -2,6 +2,7 @@
 
 #include "CZorvNetworkAni.h"
 #include "CZorvTesra_DataManager.h"
+#include "CZorvTesra_HistoryDlg.h"
 #include "CZorvTesra_MessageDlg.h"
 #include "ControlMessages.h"
 #include "MemoryStatus.h"
@@ -197,6 +198,13 @@ LRESULT CZorvTesra_MainWnd::OnNavigate(WPARAM button, LPARAM) {
 
 void CZorvTesra_MainWnd::ShowHistoryList() {
   if (!m_pDataManager || m_pDataManager->GetHistoryCount() < 1) return;
+  CZorvTesra_HistoryDlg dialog(nullptr);
+  dialog.SetMainWnd(this);
+  for (int i = 0; i < m_pDataManager->GetHistoryCount(); ++i) {
+    if (const HistoryEntry* entry = m_pDataManager->GetHistoryItem(i)) dialog.AddEntry(i, entry->title, entry->query);
+  }
+  // The dialog posts the chosen page's request itself.
+  dialog.DoModal();
 }
 
 // ---- messages ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "CCMListCtrl.h"
 #include "CMNavigationBar.h"
 #include "CZorvTesraApp.h"
 #include "CZorvTesraDlg.h"
@@ -177,6 +178,29 @@ class ProgramTest : public ::testing::Test {
     int busy = 0;
     h_->OnUi([&] { busy = g_bBusy; });
     return busy;
+  }
+  // The history list on display: one "number title" line per row; empty when it is not up.
+  std::vector<std::string> HistoryRows() {
+    std::vector<std::string> rows;
+    HWND list = nullptr;
+    for (const PalWindowInfo& w : h_->Windows())
+      if (w.name == u"CMLISTCTRL" && w.depth == 1 && w.visible) list = w.hwnd;
+    if (list == nullptr) return rows;
+    h_->OnUi([&] {
+      auto* ctrl = dynamic_cast<CCMListCtrl*>(CWnd::FromHandlePermanent(list));
+      for (int i = 0; ctrl != nullptr && i < ctrl->GetRowCount(); ++i)
+        rows.push_back(WStrToUtf8(ctrl->GetRow(i)->cells[0].text1) + " " + WStrToUtf8(ctrl->GetRow(i)->cells[1].text1));
+    });
+    return rows;
+  }
+  // Row i of the history list, and its close button.
+  void TapHistoryRow(int i) {
+    h_->Tap(14 + 14 + 100, 120 + 60 + 72 * i + 36);
+    Settle();
+  }
+  void TapHistoryClose() {
+    h_->Tap(14 + 414 + 12, 120 + 16 + 13);
+    Settle();
   }
   int HistoryCount() {
     int n = -1;

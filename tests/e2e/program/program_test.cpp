@@ -5,6 +5,8 @@
 #include "CCMRegKey.h"
 #include "pal/files.h"
 
+#include <functional>
+
 CZorvTesraApp theApp;
 
 namespace {
@@ -209,6 +211,39 @@ TEST_F(ProgramTest, EachTileAsksForItsSection) {
     EXPECT_EQ(h().Find(u"ZorvTesra_MainMenuDlg"), menu) << "home shows the same main menu again";
   }
   EXPECT_EQ(CountWindows(u"ZorvTesra_MainMenuDlg"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, TheHistoryListShowsThePagesInOrderAndAsksForTheChosenOne) {
+  Start();
+  TapBar(5);
+  EXPECT_TRUE(HistoryRows().empty()) << "no list without history";
+  for (const char16_t* query : {u"aid=A_HE_002&cateid=10", u"aid=A_ME_001", u"aid=A_WE_001&cateid=07",
+                                u"aid=A_NE_010&cateid=05"})
+    Request(query);
+  ASSERT_EQ(HistoryCount(), 4);
+  const std::vector<std::string> rows = {"1 Home", "2 Help", "3 Medal table", "4 Weather - Lorvane"};
+
+  TapBar(5);
+  EXPECT_EQ(HistoryRows(), rows);
+  server_.ClearRequests();
+  TapHistoryClose();
+  EXPECT_TRUE(HistoryRows().empty());
+  EXPECT_TRUE(ServerQueries().empty()) << "closing posts nothing";
+  EXPECT_EQ(CurrentAid(), "A_NE_010");
+
+  // The chosen row's request reads the history's own entry: the rows are gone by then.
+  TapBar(5);
+  EXPECT_EQ(HistoryRows(), rows);
+  TapHistoryRow(1);
+  EXPECT_TRUE(HistoryRows().empty());
+  EXPECT_EQ(ServerQueries(), std::vector<std::string>{"aid=A_HE_002&cateid=10"});
+  EXPECT_EQ(CurrentAid(), "A_HE_002");
+  EXPECT_EQ(HistoryCount(), 5) << "a chosen page is added like any new page";
+  EXPECT_EQ(TraceCount(u"[CZorvTesra_HistoryDlg] OnDestroy()_Complete"), 2);
 }
 
 }  // namespace
