@@ -215,6 +215,14 @@ class ProgramTest : public ::testing::Test {
     return n;
   }
 
+  // Compares the whole screen with tests/ui/references/<name>.png (ZORV_UPDATE_REFERENCES=1, or the
+  // build's update_ui_references target, rewrites it instead).
+  void ExpectScreen(const std::string& name) {
+    std::string report;
+    EXPECT_TRUE(h_->MatchesReference(SourcePath("tests/ui/references/" + name + ".png"), 8, 40, &report))
+        << name << ": " << report;
+  }
+
   // ---- on the UI thread -------------------------------------------------------------------------
   static CZorvTesraDlg* MainDialog() { return static_cast<CZorvTesraDlg*>(AfxGetMainWnd()); }
   static HWND MainWndHandle() { return MainDialog() ? MainDialog()->MainWnd().GetSafeHwnd() : nullptr; }

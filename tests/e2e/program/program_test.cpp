@@ -35,6 +35,7 @@ TEST_F(ProgramTest, StartsOnTheOpeningPageWithoutAskingTheServer) {
   EXPECT_EQ(BarButtons(), "00100") << "home, back, parent and history are off on the opening page";
   EXPECT_EQ(Busy(), 0);
   EXPECT_EQ(TraceCount(u"[CZorvTesra_MainWnd] OnResponseFromServer(aid:A_IN_001)  __________  START"), 1);
+  ExpectScreen("program_main_menu");
 }
 
 TEST_F(ProgramTest, EveryFailureTheSiteCanProvokeShowsItsMessage) {
@@ -91,6 +92,7 @@ TEST_F(ProgramTest, AStalledAnswerIsBusyUntilTheTimeOut) {
   h().RunUntilIdle();
   EXPECT_EQ(Busy(), 1);
   EXPECT_EQ(CountWindows(u"CTRL_PROGRESSBAR"), 1);
+  ExpectScreen("program_busy");
   // Taps reach nothing while the answer is awaited.
   h().Tap(56, kTop + 652 + 49);
   h().Tap(240, kTop + 300);
@@ -99,6 +101,7 @@ TEST_F(ProgramTest, AStalledAnswerIsBusyUntilTheTimeOut) {
   EXPECT_EQ(Busy(), 1);
   h().Advance(1000);
   EXPECT_EQ(Shown(), (ShownMessage{1, "No response from server."}));
+  ExpectScreen("program_failure_message");
   EXPECT_EQ(Busy(), 0);
   EXPECT_EQ(CountWindows(u"CTRL_PROGRESSBAR"), 0);
   EXPECT_EQ(ServerQueries(), std::vector<std::string>{"aid=A_ME_001&case=stall-header"});
@@ -229,6 +232,7 @@ TEST_F(ProgramTest, TheHistoryListShowsThePagesInOrderAndAsksForTheChosenOne) {
 
   TapBar(5);
   EXPECT_EQ(HistoryRows(), rows);
+  ExpectScreen("program_history_list");
   server_.ClearRequests();
   TapHistoryClose();
   EXPECT_TRUE(HistoryRows().empty());
