@@ -38,9 +38,10 @@ TEST(MemoryStatus, TheLargestFigureSoFarIsKept) {
   PrintMemoryStatus(u"[test] first");
   const DWORD first = g_nMaxVirtualUsed;
   EXPECT_GT(first, 0u);
-  g_nMaxVirtualUsed = 0x7FFFFFF0u;
+  // Larger than anything the memory status reports.
+  g_nMaxVirtualUsed = 0xFFFFFFFFu;
   PrintMemoryStatus(u"[test] later");
-  EXPECT_EQ(g_nMaxVirtualUsed, 0x7FFFFFF0u);
+  EXPECT_EQ(g_nMaxVirtualUsed, 0xFFFFFFFFu);
   g_nMaxVirtualUsed = 0;
 }
 
