@@ -31,6 +31,8 @@ const char16_t kMotionSensor[] = u"ControlPanel\\MotionSensor";
 TEST_F(ProgramTest, StartsOnTheOpeningPageWithoutAskingTheServer) {
   Start();
   EXPECT_EQ(CurrentAid(), "A_IN_001");
+  EXPECT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
+  EXPECT_EQ(Shown(), ShownMessage{}) << "no landscape warning on a screen 480 wide";
   EXPECT_TRUE(ServerQueries().empty());
   EXPECT_EQ(BarButtons(), "00100") << "home, back, parent and history are off on the opening page";
   EXPECT_EQ(Busy(), 0);
@@ -160,8 +162,8 @@ TEST_F(ProgramTest, ALandscapeStartWarnsTurnsToPortraitThenShowsTheMenu) {
   EXPECT_EQ(Shown(), ShownMessage{});
   EXPECT_EQ(h().ScreenWidth(), 480);
   EXPECT_EQ(h().ScreenHeight(), 800);
-  EXPECT_NE(h().Find(u"ZorvTesra_MainWnd"), nullptr);
   EXPECT_EQ(CurrentAid(), "A_IN_001");
+  EXPECT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
 }
 
 TEST_F(ProgramTest, ClosingTheDisplayEndsTheProgramAndGivesRotationBack) {
