@@ -20,6 +20,7 @@
 #include "CZorvTesraDlg.h"
 #include "CZorvTesra_DataManager.h"
 #include "CZorvTesra_MessageDlg.h"
+#include "ControlMessages.h"
 #include "ProcessState.h"
 #include "ZorvMessages.h"
 #include "delivery/server.h"

@@ -253,3 +253,40 @@ TEST_F(ProgramTest, TheHistoryListShowsThePagesInOrderAndAsksForTheChosenOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, MessagesOnTheirOwnAndAPageWithoutAScreen) {
+  Start();
+  // Back, the history list and unknown buttons with nothing behind them do nothing.
+  h().OnUi([] {
+    for (WPARAM button : {2, 5, 0, 9}) ::PostMessage(MainWndHandle(), WM_ZT_NAVIGATE, button, 0);
+  });
+  EXPECT_EQ(CurrentAid(), "A_IN_001");
+  EXPECT_TRUE(HistoryRows().empty());
+  EXPECT_TRUE(ServerQueries().empty());
+
+  // The busy state: one animation however often it begins; an end without a beginning only clears
+  // the flag.
+  h().OnUi([] {
+    ::SendMessage(MainWndHandle(), WM_ZT_NETBEGIN, 0, 0);
+    ::SendMessage(MainWndHandle(), WM_ZT_NETBEGIN, 0, 0);
+  });
+  EXPECT_EQ(Busy(), 1);
+  EXPECT_EQ(CountWindows(u"CTRL_PROGRESSBAR"), 1);
+  h().OnUi([] {
+    ::SendMessage(MainWndHandle(), WM_ZT_NETEND, 0, 0);
+    ::SendMessage(MainWndHandle(), WM_ZT_NETEND, 0, 0);
+  });
+  EXPECT_EQ(Busy(), 0);
+  EXPECT_EQ(CountWindows(u"CTRL_PROGRESSBAR"), 0);
+
+  // A page with no screen of its own keeps the screen on display and refreshes the bar.
+  Request(u"aid=A_MY_001");
+  EXPECT_EQ(CurrentAid(), "A_MY_001");
+  EXPECT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
+  EXPECT_EQ(BarButtons(), "01101");
+  EXPECT_EQ(Shown(), ShownMessage{});
+}
+
+}  // namespace
