@@ -206,9 +206,12 @@ TEST_F(ProgramTest, EachTileAsksForItsSection) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tile);
     server_.ClearRequests();
+    h().ClearTrace();
     TapTile(row.tile);
     EXPECT_EQ(CurrentAid(), row.aid);
     EXPECT_EQ(ServerQueries(), row.query ? std::vector<std::string>{row.query} : std::vector<std::string>{});
+    // A page from the device never enters the busy state.
+    EXPECT_EQ(TraceCount(u"OnCreateNetworkAni()"), row.query ? 1 : 0);
     EXPECT_EQ(Shown(), ShownMessage{});
     TapBar(1);
     EXPECT_EQ(CurrentAid(), "A_IN_001");
