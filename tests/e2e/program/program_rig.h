@@ -194,11 +194,30 @@ class ProgramTest : public ::testing::Test {
     });
     return rows;
   }
-  // Row i of the history list, and its close button.
-  void TapHistoryRow(int i) {
-    h_->Tap(14 + 14 + 100, 120 + 60 + 72 * i + 36);
+  // Row i of the topmost list on display (the history list when it is up), in the middle of the
+  // row as the list is scrolled now. Nothing when there is no such list or row.
+  void TapListRow(int i) {
+    HWND list = nullptr;
+    RECT rect{};
+    for (const PalWindowInfo& w : h_->Windows()) {
+      if (w.name == u"CMLISTCTRL" && w.visible) {
+        list = w.hwnd;
+        rect = w.rect;
+        break;
+      }
+    }
+    POINT at{-1, -1};
+    h_->OnUi([&] {
+      auto* ctrl = dynamic_cast<CCMListCtrl*>(CWnd::FromHandlePermanent(list));
+      if (ctrl == nullptr || i < 0 || i >= ctrl->GetRowCount()) return;
+      const RECT& row = ctrl->GetRow(i)->rowRect;
+      at = POINT{rect.left + (row.left + row.right) / 2, rect.top + (row.top + row.bottom) / 2 - ctrl->GetScrollOffset()};
+    });
+    if (at.x < 0) return;
+    h_->Tap(at.x, at.y);
     Settle();
   }
+  // The history list's close button.
   void TapHistoryClose() {
     h_->Tap(14 + 414 + 12, 120 + 16 + 13);
     Settle();

@@ -247,7 +247,7 @@ TEST_F(ProgramTest, TheHistoryListShowsThePagesInOrderAndAsksForTheChosenOne) {
   // The chosen row's request reads the history's own entry: the rows are gone by then.
   TapBar(5);
   EXPECT_EQ(HistoryRows(), rows);
-  TapHistoryRow(1);
+  TapListRow(1);
   EXPECT_TRUE(HistoryRows().empty());
   EXPECT_EQ(ServerQueries(), std::vector<std::string>{"aid=A_HE_002&cateid=10"});
   EXPECT_EQ(CurrentAid(), "A_HE_002");
