@@ -293,3 +293,28 @@ TEST_F(ProgramTest, MessagesOnTheirOwnAndAPageWithoutAScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The person closes the display while a dialog of the program is up: everything goes, cleanly.
+TEST_F(ProgramTest, ClosingTheDisplayWhileADialogIsUp) {
+  for (const char* dialog : {"history list", "message"}) {
+    SCOPED_TRACE(dialog);
+    Start();
+    Request(u"aid=A_HE_002&cateid=10");
+    if (std::string(dialog) == "history list") {
+      TapBar(5);
+      ASSERT_FALSE(HistoryRows().empty());
+    } else {
+      Request(u"aid=A_OL_001");
+      ASSERT_EQ(Shown().type, 1);
+    }
+    h().CloseDisplay();
+    EXPECT_TRUE(h().BodyFinished());
+    EXPECT_EQ(exitCode_, 0);
+    EXPECT_EQ(TraceCount(u"[CZorvTesra_MainWnd] OnDestroy()_Complete"), 1);
+    h_.reset();
+  }
+}
+
+}  // namespace
