@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <new>
+#include <vector>
 
 #include "CImageLibrary.h"
 #include "ControlKit.h"
 #include "ControlMessages.h"
+#include "TextWrap.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "pal/shellops.h"
@@ -19,19 +21,21 @@ constexpr COLORREF kSelectedFill = RGB(255, 255, 255);
 constexpr COLORREF kLine = RGB(0, 0, 0);
 constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
 constexpr int kTextMargin = 20;     // cells end this far before the row's right edge
-constexpr int kTapPx = 10;
 constexpr int kMovePoints = 100;
 constexpr UINT kFlowTextId = 6667;
 constexpr int kFlowTextSpeed = 5;
 constexpr UINT kSportFirst = 30400, kSportLast = 30514, kSportSelected = 100;
 constexpr UINT kIndicatorImages[4] = {23196, 23196, 23196, 23197};
-constexpr UINT kOneLineCentred = DT_SINGLELINE | DT_VCENTER;                  // 0x24
+constexpr UINT kOneLineCentred = DT_SINGLELINE | DT_VCENTER;                      // 0x24
 constexpr UINT kOneLineCentredCut = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER;  // 0x8024
-constexpr UINT kOneLine = DT_SINGLELINE;                                        // 0x20
-constexpr UINT kOneLineCut = DT_END_ELLIPSIS | DT_SINGLELINE;                   // 0x8020
-constexpr UINT kTopCut = DT_END_ELLIPSIS;                                       // 0x8000
+constexpr UINT kOneLine = DT_SINGLELINE;                                           // 0x20
+constexpr UINT kOneLineCut = DT_END_ELLIPSIS | DT_SINGLELINE;                      // 0x8020
+constexpr UINT kTopCut = DT_END_ELLIPSIS;                                          // 0x8000
 
-int ClampInt(long long v) { return static_cast<int>(v < INT_MIN / 2 ? INT_MIN / 2 : (v > INT_MAX / 2 ? INT_MAX / 2 : v)); }
+// Row coordinates stay far from the ends of int, so sums of them cannot overflow.
+int ClampInt(long long v) {
+  return static_cast<int>(v < INT_MIN / 2 ? INT_MIN / 2 : (v > INT_MAX / 2 ? INT_MAX / 2 : v));
+}
 
 void CopyText(WCHAR* field, LPCWSTR text) { WStrCpyN(field, kListTextChars, text != nullptr ? text : u""); }
 
@@ -61,8 +65,11 @@ int CharWidth(HDC dc, WCHAR c) {
   return GetCharWidth32(dc, c, c, &w) ? w : 0;
 }
 
+// The lines the text needs in the rectangle's width; -1 when a word is wider than a line.
 int LinesIn(HDC dc, const RECT& rect, const WCHAR* text) {
-  return CountWrappedLines(text, rect.right - rect.left, [&](long long i) { return CharWidth(dc, text[i]); });
+  std::vector<TextLine> lines;
+  if (!WrapText(text, rect.right - rect.left, [dc](WCHAR c) { return CharWidth(dc, c); }, &lines)) return -1;
+  return static_cast<int>(lines.size());
 }
 
 // Up to maxLines lines of the text broken at spaces and line feeds, each in an equal share of the
@@ -433,7 +440,9 @@ void CCMListCtrl::OnPaint() {
   if (!m_back.IsReady()) return;
   const int srcY = m_sweep.Offset() + m_nClientHeight;
   // Dragged beyond the buffer's margins: the band outside it shows the list's background.
-  if (srcY < 0 || srcY + m_nClientHeight > m_back.Height()) Fill(dc, RECT{0, 0, m_nClientWidth, m_nClientHeight}, kBackground);
+  if (srcY < 0 || srcY + m_nClientHeight > m_back.Height()) {
+    Fill(dc, RECT{0, 0, m_nClientWidth, m_nClientHeight}, kBackground);
+  }
   TransparentImage(dc, 0, 0, m_nClientWidth, m_nClientHeight, m_back.GetDC(), 0, srcY, m_nClientWidth,
                    m_nClientHeight, kTransparentKey);
 }
@@ -538,7 +547,8 @@ void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
   ReleaseCapture();
   if (m_nMode == kModeNoPenUp) return;
   if (m_nMode == kModeButtons) Render(kNormal);
-  if (dy > kTapPx || dy < -kTapPx || m_sweep.IsInterrupted()) {
+  if (dy > kSweepTapPx || dy < -kSweepTapPx || m_sweep.IsInterrupted()) {
+    if (!m_back.IsReady()) return;  // nothing drawn, nothing to scroll
     m_sweep.SetInterrupted(TRUE);
     m_sweep.Flick(dy, GetTickCount() - m_dwPenDownTime);
     return;

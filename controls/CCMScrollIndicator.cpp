@@ -255,7 +255,9 @@ void CCMScrollIndicator::KillPressTimers() {
   for (UINT_PTR id : {kUpTimer, kDownTimer, kPageUpTimer, kPageDownTimer}) KillTimer(id);
 }
 
-void CCMScrollIndicator::ClearPress() { m_bUpPressed = m_bDownPressed = m_bThumbPressed = m_bUpHover = m_bDownHover = FALSE; }
+void CCMScrollIndicator::ClearPress() {
+  m_bUpPressed = m_bDownPressed = m_bThumbPressed = m_bUpHover = m_bDownHover = FALSE;
+}
 
 void CCMScrollIndicator::OnDestroy() {
   FreePictures();

@@ -755,7 +755,8 @@ BOOL PalUpdateFdWatch(UINT id, short pollEvents) {
         }
   }
   if (!owner) return FALSE;
-  Wake(*owner);
+  // A loop changing its own watch is not waiting: its next wait polls the new events anyway.
+  if (owner != t_holder.q) Wake(*owner);
   return TRUE;
 }
 

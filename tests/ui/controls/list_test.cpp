@@ -25,7 +25,7 @@ using Fill = std::function<void(CCMListCtrl&)>;
 // Twelve rows: fitting and cut texts, wrapped lines, a flag, a sport pictogram, a picture file.
 void MixedRows(CCMListCtrl& list) {
   const std::u16string longName = u"Men's 4 x 10 km relay, classic and free technique, final standings";
-  list.AddItem(4, 0, 0, 10, nullptr, 0, nullptr, 0, 40000, 0);
+  list.AddItem(4, 0, 0, 10, nullptr, 0, nullptr, 0, 40083, 0);  // NOR
   list.SetItemCell(0, 0, 1, 80, u"Norway", kWhite, nullptr, 0, 0, 0);
   list.AddItem(0, 1, 0, 10, longName.c_str(), kWhite, nullptr, 0, 0, 0);
   list.AddItem(2, 2, 0, 10, u"Cross-country skiing sprint heats and the final", kWhite, nullptr, 0, 0, 0);
@@ -38,7 +38,8 @@ void MixedRows(CCMListCtrl& list) {
   list.AddItem(1, 7, 0, 10, u"Upper text", kWhite, u"\nLower text", kLightBlue, 0, 0);
   list.AddItem(2, 8, 0, 10, u"Supercalifragilisticexpialidocious-and-much-more-than-that", kWhite, nullptr, 0, 0, 0);
   list.AddItem(0, 9, 0, 10, u"Short", kWhite, nullptr, 0, 0, 0);
-  list.AddItem(0, 10, 0, 10, u"Line\nfeed", kLightBlue, nullptr, 0, 0, 0);
+  list.AddItem(2, 10, 0, 10, u"First line\nsecond line\nthird line, never below the row", kLightBlue, nullptr, 0,
+               0, 0);
   list.AddItem(0, 11, 0, 10, u"Last row", kWhite, nullptr, 0, 0, 0);
 }
 
@@ -171,6 +172,8 @@ TEST_F(ListTest, EdgeCasesOfThePen) {
          h.Tap(410, RowY(1));
        },
        {"list 1"}, 1, CCMListCtrl::kModeButtons},
+      {"pen-ups ignored", [](CCMListCtrl& l) { PlainRows(l, 12); },
+       [](PalHarness& h) { h.Tap(kX, RowY(1)); }, {}, -1, CCMListCtrl::kModeNoPenUp},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -214,8 +217,13 @@ TEST_F(ListTest, StoredRowsAndTheirBounds) {
     EXPECT_NE(l.AddItem(0, 0, 12, 10, u"x", kWhite, nullptr, 0, 0, 0), nullptr);  // the row, without a cell
     EXPECT_EQ(l.GetRow(12)->cells[0].x, 0);
 
+    // A picture row is as tall as its picture; the difference counts in the list's height.
+    ASSERT_NE(l.AddPictureRow(10, 23020), nullptr);
+    EXPECT_EQ(l.GetRow(13)->rowRect.bottom - l.GetRow(13)->rowRect.top, 132);
+    EXPECT_EQ(l.GetListHeight(-600), -600 + 14 * kRow + (132 - kRow));
+
     l.RemoveRow(0);
-    EXPECT_EQ(l.GetRowCount(), 12);
+    EXPECT_EQ(l.GetRowCount(), 13);
     EXPECT_EQ(l.GetRow(0)->rowRect.top, 0);
     EXPECT_EQ(std::u16string(l.GetRow(0)->cells[0].text1).substr(0, 5), u"Men's");
   });
@@ -237,6 +245,17 @@ TEST_F(ListTest, SelectedSportPictogramShowsItsSelectedForm) {
     h().Tap(kX, RowY(row.row));
     EXPECT_TRUE(ShowsPicture(row.shown, 10, kTop + row.row * kRow + row.top));
   }
+}
+
+// In marker mode the selected row also shows the marker picture.
+TEST_F(ListTest, MarkerOnTheSelectedRow) {
+  Build([](CCMListCtrl& l) {
+    PlainRows(l, 3);
+    l.SetMarker(400, 23138);
+  }, CCMListCtrl::kModeMarker);
+  h().Tap(kX, RowY(1));
+  EXPECT_EQ(parent_.log, (Log{"list 1"}));
+  EXPECT_TRUE(ShowsPicture(23138, 400, kTop + kRow + (kRow - 26) / 2));
 }
 
 TEST_F(ListTest, Looks) {
@@ -295,6 +314,49 @@ TEST_F(ListTest, HostileRowsAndDragsPastBothEnds) {
   // The pressed rows: a word too long to wrap, and words over more than two lines with a ticker.
   for (int k = 0; k < 3; ++k) h().LongPress(kX, RowY(k), 1000);
   EXPECT_TRUE(parent_.log.empty());
+}
+
+// Pulled down by more than a whole view, the copy starts above the buffer: that band shows the
+// list's background. A list whose buffer cannot be made draws nothing and does not scroll.
+TEST_F(ListTest, BeyondTheBufferAndWithoutOne) {
+  Build([](CCMListCtrl& l) { PlainRows(l, 40); });
+  h().PenDown(kX, 153);
+  h().PenMove(kX, 799);
+  EXPECT_EQ(Offset(), -646);
+  int other = 0;  // where "Row A" stood before the drag
+  for (int y = kTop; y < kTop + 46; ++y) {
+    for (int x = 0; x < 200; ++x) other += h().Pixel(x, y) != PalRgb(6, 25, 45);
+  }
+  EXPECT_EQ(other, 0);
+  h().PenUp(kX, 799);
+  h().Advance(3000);
+  EXPECT_EQ(Offset(), 0);
+
+  h().OnUi([&] {
+    list_.reset();
+    list_ = std::make_unique<CCMListCtrl>();
+    list_->Init();
+    list_->SetRowHeight(kRow);
+    list_->SetWidth(2000);
+    PlainRows(*list_, 200);
+    ASSERT_TRUE(list_->Create(CRect(0, 100, 2000, 700), &parent_, 3));
+  });
+  h().Drag({{kX, 700}, {kX, 200}}, 100);
+  h().Advance(3000);
+  EXPECT_EQ(Offset(), 0);
+  h().Drag({{kX, 200}, {kX, 700}}, 100);
+  h().Advance(3000);
+  EXPECT_EQ(Offset(), 0);
+}
+
+// A tap on a pressed row's ticker reaches the list, which ends the ticker while the ticker is
+// still handing the pen on.
+TEST_F(ListTest, TapOnTheTickerReachesTheList) {
+  h().LongPress(kX, RowY(1), 1000);
+  ASSERT_NE(h().Find(u"WE_FLOW_TEXT"), nullptr);
+  h().Tap(kX, RowY(1));
+  EXPECT_EQ(h().Find(u"WE_FLOW_TEXT"), nullptr);
+  EXPECT_EQ(parent_.log, (Log{"list 1"}));
 }
 
 // Destroyed mid-fling and with a ticker running: nothing of it runs afterwards.

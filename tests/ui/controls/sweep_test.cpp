@@ -207,6 +207,24 @@ TEST_F(SweepTest, IndicatorFollowsTheOffsetOnlyWhenContentIsTaller) {
   });
 }
 
+// The pen on the indicator moves only its thumb; a track with no room for the thumb to move
+// gives position 0.
+TEST_F(SweepTest, IndicatorThumbFollowsThePen) {
+  h().OnUi([&] { owner_.sweep.ShowIndicator(TRUE); });  // thumb 133 px at the top of a 398 px track
+  h().Drag({{476, 103}, {476, 203}}, 100);
+  h().OnUi([&] {
+    CCMScrollIndicator& indicator = owner_.sweep.Indicator();
+    EXPECT_EQ(indicator.GetThumbTop(), 101);
+    EXPECT_EQ(indicator.GetPos(), static_cast<int>(100 / (263.0 / 100)));
+    indicator.SetThumbLength(396);
+    indicator.SetPos(0);
+    EXPECT_EQ(indicator.GetBottomLimit(), indicator.GetTopLimit());
+  });
+  h().Drag({{476, 103}, {476, 203}}, 100);
+  h().OnUi([&] { EXPECT_EQ(owner_.sweep.Indicator().GetPos(), 0); });
+  EXPECT_EQ(owner_.sweep.Offset(), 0);
+}
+
 TEST_F(SweepTest, SizesOfZeroNeitherDivideNorAnimate) {
   h().OnUi([&] {
     owner_.sweep.Init(0, owner_, &owner_, 480, 0, 0);
