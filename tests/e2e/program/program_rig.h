@@ -25,6 +25,7 @@
 #include "ZorvMessages.h"
 #include "delivery/server.h"
 #include "device_image.h"
+#include "pal/files.h"
 #include "pal/format.h"
 #include "pal/testkit.h"
 #include "pal/wstr.h"
@@ -55,6 +56,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     h_.reset();
     CZorvTesra_MainWnd::UseDeliveryAddress(nullptr);
+    PalSetFreeStorageOverride(-1);
   }
 
   // Starts the program and lets it settle on its first page.

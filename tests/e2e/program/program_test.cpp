@@ -41,7 +41,13 @@ TEST_F(ProgramTest, StartsOnTheOpeningPageWithoutAskingTheServer) {
 }
 
 TEST_F(ProgramTest, EveryFailureTheSiteCanProvokeShowsItsMessage) {
+  // No room for the body: the library learns the free storage with its first exchange.
+  PalSetFreeStorageOverride(100);
   Start();
+  Request(u"aid=A_HE_002&cateid=10");
+  EXPECT_EQ(Shown(), (ShownMessage{1, "Not enough space to download."}));
+  DismissMessage();
+  PalSetFreeStorageOverride(-1);
   const struct {
     const char16_t* query;
     ShownMessage shown;
@@ -74,12 +80,7 @@ TEST_F(ProgramTest, EveryFailureTheSiteCanProvokeShowsItsMessage) {
     EXPECT_EQ(Shown(), ShownMessage{});
     EXPECT_EQ(ScreenName(), screen) << "a failure keeps the screen on display";
   }
-  // Failures of the platform: no room for the body, and nobody listening.
-  PalSetFreeStorageOverride(100);
-  Request(u"aid=A_HE_002&cateid=10");
-  EXPECT_EQ(Shown(), (ShownMessage{1, "Not enough space to download."}));
-  DismissMessage();
-  PalSetFreeStorageOverride(-1);
+  // Nobody listening.
   server_.Stop();
   Request(u"aid=A_HE_002&cateid=10");
   EXPECT_EQ(Shown(), (ShownMessage{1, "Connection failure."}));
