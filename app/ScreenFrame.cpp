@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "CCMRegKey.h"
 #include "ControlKit.h"
 #include "DrawHelpers.h"
+#include "ProcessState.h"
 #include "ZorvMessages.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
+#include "pal/wstr.h"
 
 namespace {
 
@@ -20,6 +23,16 @@ constexpr UINT kComboRow = 23204, kComboRowSelected = 23205;
 constexpr int kListWidth = 453;
 
 const WCHAR* const kInputPanelClasses[] = {u"SipWndClass", u"MS_SIPBUTTON", u"XT9UI_IME"};
+
+// The pages whose medal view choice the main menu remembers.
+const WCHAR* const kMedalViewPages[] = {u"A_ME_001", u"A_ME_004", u"A_ME_010"};
+
+bool OnMedalViewPage() {
+  for (const WCHAR* aid : kMedalViewPages) {
+    if (WStrCmp(g_szCurrentAid, aid) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -77,6 +90,24 @@ void CScreenFrame::DrawPanel(const RECT& rect) {
   }
 }
 
+void CScreenFrame::DrawPicture(UINT picture, const RECT& rect) {
+  if (HBITMAP bitmap = LibraryBitmap(picture)) {
+    StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, bitmap);
+    DeleteObject(bitmap);
+  }
+}
+
+void CScreenFrame::DrawLine(LPCWSTR text, const RECT& rect, HFONT font, COLORREF color, UINT format) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr || text == nullptr) return;
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  RECT box = rect;
+  DrawText(dc, text, -1, &box, format);
+  if (old != nullptr) SelectObject(dc, old);
+}
+
 void CScreenFrame::Paint(CWnd& screen) {
   CPaintDC dc(&screen);
   m_back.PaintTo(dc);
@@ -101,11 +132,13 @@ void CScreenFrame::FillCombo(CCMComboBox& combo, const ComboSet& set, std::vecto
 }
 
 LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                                    LPARAM control, UINT id) {
+                                    LPARAM control, UINT id, ComboMemory memory) {
   if (control != static_cast<LPARAM>(id)) return -1;
   const int32_t chosen = combo.GetCurSel();
   if (const LinkItem* record = RecordAt(records, chosen)) {
     combo.SetCurSel(chosen);
+    // A failed write is not reported: the page is asked for all the same.
+    if (memory == ComboMemory::kMedalView && OnMedalViewPage()) SetMedalURL(record->param);
     PostRequest(screen, record->param);
   }
   return 0;

@@ -56,6 +56,12 @@ class CScreenFrame {
   void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
   // The body panel 23070 scaled into the rectangle.
   void DrawPanel(const RECT& rect);
+  // A library picture scaled into the rectangle; nothing for a missing one.
+  void DrawPicture(UINT picture, const RECT& rect);
+  // One text in the rectangle: transparent, in the font (null: the one selected now) and colour,
+  // with the DrawText format (centred on one line unless told otherwise).
+  void DrawLine(LPCWSTR text, const RECT& rect, HFONT font, COLORREF color,
+                UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   // The paint of every screen: the back buffer, copied whole.
   void Paint(CWnd& screen);
 
@@ -67,10 +73,17 @@ class CScreenFrame {
   // Copies the set's items to records (entry k is records[k]), adds an entry per item, selects the
   // set's choice and shows the combo box; an empty set leaves it hidden.
   static void FillCombo(CCMComboBox& combo, const ComboSet& set, std::vector<LinkItem>* records);
-  // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is requested and
-  // the entry selected again; 0. From another control: -1.
+  // What a choice keeps besides asking for its page.
+  enum class ComboMemory {
+    kNone,
+    // On the main medal pages (A_ME_001, A_ME_004, A_ME_010 on display) the chosen query becomes
+    // the medal view the main menu opens next time.
+    kMedalView,
+  };
+  // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is remembered as
+  // memory says, requested, and the entry selected again; 0. From another control: -1.
   static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                               LPARAM control, UINT id = kComboId);
+                               LPARAM control, UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
 
   // ---- the list of a page ------------------------------------------------------------------------
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra

@@ -2,6 +2,7 @@
 
 #include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
+#include "CZorvTesra_MedalsDlg.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // keep the screen on display.
 const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
+    {{u"A_ME_001", u"A_ME_004", u"A_ME_011"}, &MakeScreen<CZorvTesra_MedalsDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };

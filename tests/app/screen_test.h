@@ -1,0 +1,122 @@
+// What the screen tests share: page records filled as the data manager fills them, the screen
+// created where the main window puts it (a CNotifyLog main window that writes down the requests
+// it is posted), the window of a control found by name, and the teardown line written once.
+#pragma once
+
+#include <string>
+
+#include "CCMListCtrl.h"
+#include "CZorvTesra_IconList.h"
+#include "PageItems.h"
+#include "PageRecords.h"
+#include "temp_root.h"
+#include "ui_test.h"
+
+// ---- page items, as the answer parser makes them ----------------------------------------------
+inline void AddLink(ComboSet& set, const std::u16string& param, const std::u16string& text) {
+  auto* item = new LinkItem{};
+  CopyField(item->param, param);
+  CopyField(item->text, text);
+  set.items.AddTail(item);
+}
+
+struct ListItemFields {
+  std::u16string param, text, medalKind, disciplineId, nocId, imageId;
+};
+inline void AddListItem(ItemSet& set, const ListItemFields& f) {
+  auto* item = new PageListItem{};
+  CopyField(item->param, f.param);
+  CopyField(item->text, f.text);
+  CopyField(item->medalKind, f.medalKind);
+  CopyField(item->disciplineId, f.disciplineId);
+  CopyField(item->nocId, f.nocId);
+  CopyField(item->imageId, f.imageId);
+  set.items.AddTail(item);
+}
+
+struct MedalCounts {
+  std::u16string nocId, rank, gold, silver, bronze, total, param;
+};
+inline MedalCountItem MedalRow(const MedalCounts& c) {
+  MedalCountItem item{};
+  CopyField(item.nocId, c.nocId);
+  CopyField(item.rank, c.rank);
+  CopyField(item.gold, c.gold);
+  CopyField(item.silver, c.silver);
+  CopyField(item.bronze, c.bronze);
+  CopyField(item.total, c.total);
+  CopyField(item.param, c.param);
+  return item;
+}
+
+// ---- the screen ----------------------------------------------------------------------------------
+template <class Screen>
+class ScreenTest : public UiTest {
+ protected:
+  // fill writes the page record (on the UI thread, after the records are emptied); aid is the
+  // page identifier on display while the screen lives.
+  void Show(const std::function<void()>& fill, const char16_t* aid = u"") {
+    StartUi([this, fill, aid] {
+      WStrCpyN(g_szCurrentAid, kCurrentAidChars, aid);
+      fill();
+      ASSERT_TRUE(main_.Make(CRect(0, 52, 480, 800), nullptr, u"ZorvTesra_MainWnd"));
+      screen_ = std::make_unique<Screen>();
+      ASSERT_TRUE(screen_->Create(CRect(0, 0, 480, 653), &main_, 0));
+    });
+    h().RunUntilIdle();
+  }
+
+  // The screen goes, and says so once.
+  void TearDown() override {
+    if (screen_) {
+      h().ClearTrace();
+      h().OnUi([this] { screen_->DestroyWindow(); });
+      int lines = 0;
+      for (const std::u16string& line : h().TraceLines()) lines += line == teardownLine_;
+      EXPECT_EQ(lines, 1);
+      h().OnUi([this] { screen_.reset(); });
+    }
+    UiTest::TearDown();
+  }
+
+  // A child window of the screen by window name, or null.
+  template <class Control>
+  Control* Child(const std::u16string& name) {
+    HWND hwnd = h().Find(name);
+    Control* control = nullptr;
+    h().OnUi([&] { control = dynamic_cast<Control*>(CWnd::FromHandlePermanent(hwnd)); });
+    return control;
+  }
+  // Its rectangle in the screen's coordinates (the screen stands at screen y 52).
+  RECT RectOf(const std::u16string& name) {
+    for (const PalWindowInfo& w : h().Windows())
+      if (w.name == name) return RECT{w.rect.left, w.rect.top - 52, w.rect.right, w.rect.bottom - 52};
+    return RECT{};
+  }
+  bool Visible(const std::u16string& name) {
+    for (const PalWindowInfo& w : h().Windows())
+      if (w.name == name) return w.visible;
+    return false;
+  }
+  // Posts a notification to the screen as a control would, and runs until idle.
+  void Notify(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+    h().OnUi([&] { screen_->PostMessage(message, wParam, lParam); });
+    h().RunUntilIdle();
+  }
+
+  void ExpectTeardownLine(const std::u16string& className) {
+    teardownLine_ = u"[" + className + u"] OnDestroy()_Complete \r\n";
+  }
+
+  TempDeviceRoot root_;
+  CNotifyLog main_;
+  std::unique_ptr<Screen> screen_;
+  std::u16string teardownLine_;
+};
+
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+  return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
