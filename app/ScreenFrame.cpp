@@ -69,13 +69,12 @@ void CScreenFrame::DrawTitleBand(UINT headerPicture, int bottom) {
   DrawGifCentered(m_back.GetDC(), 14, 15, 466, bottom, headerPicture);
 }
 
+void CScreenFrame::DrawSubTitleBand() { DrawPicture(kSubTitlePicture, kSubTitleBand); }
+
 void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
   HDC dc = m_back.GetDC();
   if (dc == nullptr) return;
-  if (HBITMAP band = LibraryBitmap(kSubTitlePicture)) {
-    StretchBitmap(dc, kSubTitleBand.left, kSubTitleBand.top, kSubTitleBand.right, kSubTitleBand.bottom, band);
-    DeleteObject(band);
-  }
+  DrawSubTitleBand();
   HGDIOBJ old = SelectObject(dc, font);
   SetTextColor(dc, color);
   RECT band = kSubTitleBand;
@@ -83,12 +82,7 @@ void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
   SelectObject(dc, old);
 }
 
-void CScreenFrame::DrawPanel(const RECT& rect) {
-  if (HBITMAP panel = LibraryBitmap(kPanelPicture)) {
-    StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, panel);
-    DeleteObject(panel);
-  }
-}
+void CScreenFrame::DrawPanel(const RECT& rect) { DrawPicture(kPanelPicture, rect); }
 
 void CScreenFrame::DrawPicture(UINT picture, const RECT& rect) {
   if (HBITMAP bitmap = LibraryBitmap(picture)) {

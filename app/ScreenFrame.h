@@ -54,6 +54,8 @@ class CScreenFrame {
   void DrawTitleBand(UINT headerPicture, int bottom = 75);
   // The sub-title band 23225 at (14, 96)-(466, 156) with one line of text centred in it.
   void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
+  // The sub-title band alone.
+  void DrawSubTitleBand();
   // The body panel 23070 scaled into the rectangle.
   void DrawPanel(const RECT& rect);
   // A library picture scaled into the rectangle; nothing for a missing one.
@@ -84,6 +86,17 @@ class CScreenFrame {
   // memory says, requested, and the entry selected again; 0. From another control: -1.
   static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
                                LPARAM control, UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
+
+  // ---- the band under the title of a grid page ---------------------------------------------------
+  // The combo box when the page offers choices, else the page's sub-title, else nothing and the
+  // grid below takes the band as well.
+  enum class BandMode { kNeither = 0, kSubTitle = 1, kCombo = 2 };
+  static BandMode BandModeOf(const ComboSet& combo, LPCWSTR subTitle) {
+    if (combo.items.GetCount() > 0) return BandMode::kCombo;
+    return subTitle != nullptr && subTitle[0] != 0 ? BandMode::kSubTitle : BandMode::kNeither;
+  }
+  // Where the grid of a page starts under the band.
+  static int GridTop(BandMode mode) { return mode == BandMode::kNeither ? 96 : 156; }
 
   // ---- the list of a page ------------------------------------------------------------------------
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra

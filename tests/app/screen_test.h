@@ -20,17 +20,15 @@ inline void AddLink(ComboSet& set, const std::u16string& param, const std::u16st
   set.items.AddTail(item);
 }
 
-struct ListItemFields {
-  std::u16string param, text, medalKind, disciplineId, nocId, imageId;
-};
-inline void AddListItem(ItemSet& set, const ListItemFields& f) {
+inline void AddListItem(ItemSet& set, const std::u16string& param, const std::u16string& text,
+                        const std::u16string& medalKind = u"", const std::u16string& disciplineId = u"",
+                        const std::u16string& nocId = u"") {
   auto* item = new PageListItem{};
-  CopyField(item->param, f.param);
-  CopyField(item->text, f.text);
-  CopyField(item->medalKind, f.medalKind);
-  CopyField(item->disciplineId, f.disciplineId);
-  CopyField(item->nocId, f.nocId);
-  CopyField(item->imageId, f.imageId);
+  CopyField(item->param, param);
+  CopyField(item->text, text);
+  CopyField(item->medalKind, medalKind);
+  CopyField(item->disciplineId, disciplineId);
+  CopyField(item->nocId, nocId);
   set.items.AddTail(item);
 }
 
