@@ -150,6 +150,35 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int
   return list;
 }
 
+BOOL CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
+                                 UINT background) {
+  if (!flow.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
+  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, 400, 400, RGB(255, 255, 255), RGB(255, 255, 255), 0};
+  flow.SetStyle(style);
+  flow.SetText(text);
+  flow.SetBackgroundId(background);
+  flow.StartThread();
+  flow.SetSpeed(5);
+  flow.Resume();
+  return TRUE;
+}
+
+void CScreenFrame::StopFlowText(CWEFlowText& flow) {
+  if (flow.m_hWnd == nullptr) return;
+  flow.Pause(FALSE);
+  flow.DestroyWindow();
+}
+
+int CScreenFrame::TextWidth(CWnd& screen, LPCWSTR text, HFONT font) {
+  if (text == nullptr) return 0;
+  CClientDC dc(&screen);
+  HGDIOBJ old = SelectObject(dc.GetSafeHdc(), font);
+  SIZE extent{};
+  GetTextExtentPoint32(dc.GetSafeHdc(), text, static_cast<int>(WStrLen(text)), &extent);
+  SelectObject(dc.GetSafeHdc(), old);
+  return extent.cx;
+}
+
 void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {
   if (query == nullptr) return;
   if (CWnd* parent = screen.GetParent()) parent->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);

@@ -27,6 +27,7 @@
 #include "CBackBuffer.h"
 #include "CCMComboBox.h"
 #include "CCMListCtrl.h"
+#include "CWEFlowText.h"
 #include "PageItems.h"
 #include "pal/afxwin.h"
 
@@ -86,6 +87,16 @@ class CScreenFrame {
   // memory says, requested, and the entry selected again; 0. From another control: -1.
   static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
                                LPARAM control, UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
+
+  // ---- a heading text that does not fit ----------------------------------------------------------
+  // Runs the text in a ticker over its band instead: white 28-pixel Tahoma on the background
+  // picture, speed 5. FALSE when the ticker's window cannot be made.
+  static BOOL StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
+                            UINT background);
+  // Stops a ticker that runs and destroys its window; nothing for one that was never started.
+  static void StopFlowText(CWEFlowText& flow);
+  // The text's width in the font, in pixels, as the screen's window measures it.
+  static int TextWidth(CWnd& screen, LPCWSTR text, HFONT font);
 
   // ---- the band under the title of a grid page ---------------------------------------------------
   // The combo box when the page offers choices, else the page's sub-title, else nothing and the

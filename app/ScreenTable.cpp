@@ -3,6 +3,7 @@
 #include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
 #include "CZorvTesra_MedalEventListDlg.h"
+#include "CZorvTesra_MedalResultDlg.h"
 #include "CZorvTesra_MedalsDlg.h"
 #include "CZorvTesra_SportsDlg.h"
 #include "pal/wstr.h"
@@ -15,6 +16,7 @@ const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
     {{u"A_ME_001", u"A_ME_004", u"A_ME_011"}, &MakeScreen<CZorvTesra_MedalsDlg>, false, nullptr},
     {{u"A_ME_002", u"A_ME_005", u"A_ME_012"}, &MakeScreen<CZorvTesra_MedalEventListDlg>, false, nullptr},
+    {{u"A_ME_003", u"A_ME_006", u"A_ME_013"}, &MakeScreen<CZorvTesra_MedalResultDlg>, false, nullptr},
     {{u"A_TO_001", u"A_ME_010", u"A_SC_003", u"A_SC_007", u"A_SC_013", u"A_AB_010", u"A_AB_013"},
      &MakeScreen<CZorvTesra_SportsDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
