@@ -1,5 +1,7 @@
 #include "ScreenTable.h"
 
+#include "CZorvTesra_CountryDetailDlg.h"
+#include "CZorvTesra_CountryDlg.h"
 #include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
 #include "CZorvTesra_MedalEventListDlg.h"
@@ -19,6 +21,8 @@ const ScreenRow kScreens[] = {
     {{u"A_ME_003", u"A_ME_006", u"A_ME_013"}, &MakeScreen<CZorvTesra_MedalResultDlg>, false, nullptr},
     {{u"A_TO_001", u"A_ME_010", u"A_SC_003", u"A_SC_007", u"A_SC_013", u"A_AB_010", u"A_AB_013"},
      &MakeScreen<CZorvTesra_SportsDlg>, false, nullptr},
+    {{u"A_SC_012", u"A_AB_004", u"A_AB_007"}, &MakeScreen<CZorvTesra_CountryDlg>, false, nullptr},
+    {{u"A_AB_005"}, &MakeScreen<CZorvTesra_CountryDetailDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };
