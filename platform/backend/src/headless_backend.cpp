@@ -15,6 +15,15 @@
 
 namespace {
 
+// A row of the screen with every pixel made opaque. Done in blocks of eight so that the compiler
+// turns it into vector instructions (as fast as a plain memory copy).
+void CopyOpaque(uint32_t* __restrict dst, const uint32_t* __restrict src, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (size_t j = 0; j < 8; ++j) dst[i + j] = src[i + j] | 0xFF000000u;
+  for (; i < n; ++i) dst[i] = src[i] | 0xFF000000u;
+}
+
 class HeadlessBackend final : public PalHeadlessBackend {
  public:
   ~HeadlessBackend() override { Close(); }
@@ -75,7 +84,7 @@ class HeadlessBackend final : public PalHeadlessBackend {
     for (int y = 0; y < height; ++y) {
       const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(stridePixels);
       uint32_t* dst = screen_.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-      for (int x = 0; x < width; ++x) dst[x] = src[x] | 0xFF000000u;
+      CopyOpaque(dst, src, static_cast<size_t>(width));
     }
     ++presents_;
   }
