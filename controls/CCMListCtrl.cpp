@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <new>
+#include <vector>
 
 #include "CImageLibrary.h"
 #include "ControlKit.h"
 #include "ControlMessages.h"
+#include "TextWrap.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "pal/shellops.h"
@@ -63,8 +65,11 @@ int CharWidth(HDC dc, WCHAR c) {
   return GetCharWidth32(dc, c, c, &w) ? w : 0;
 }
 
+// The lines the text needs in the rectangle's width; -1 when a word is wider than a line.
 int LinesIn(HDC dc, const RECT& rect, const WCHAR* text) {
-  return CountWrappedLines(text, rect.right - rect.left, [&](long long i) { return CharWidth(dc, text[i]); });
+  std::vector<TextLine> lines;
+  if (!WrapText(text, rect.right - rect.left, [dc](WCHAR c) { return CharWidth(dc, c); }, &lines)) return -1;
+  return static_cast<int>(lines.size());
 }
 
 // Up to maxLines lines of the text broken at spaces and line feeds, each in an equal share of the

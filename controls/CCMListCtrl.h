@@ -45,13 +45,6 @@ struct ListItem {
   RECT buttonRect;  // the type-5 button's area
 };
 
-// ---- text layout, apart from any window -----------------------------------------------------------
-
-// The lines a text needs in a width when broken at spaces and line feeds; -1 when a word is wider
-// than the line. width(i) gives the advance of text[i].
-template <typename Width>
-int CountWrappedLines(const WCHAR* text, int lineWidth, Width width);
-
 class CCMListCtrl : public CWnd {
   DECLARE_DYNAMIC(CCMListCtrl)
 
@@ -148,36 +141,3 @@ class CCMListCtrl : public CWnd {
   CBackBuffer m_back;
   HBITMAP m_hBackground = nullptr;
 };
-
-// ---- template definition --------------------------------------------------------------------------
-
-template <typename Width>
-int CountWrappedLines(const WCHAR* text, int lineWidth, Width width) {
-  int used = 0;
-  int lines = 1;
-  long long lastBreak = -1;
-  for (long long i = 0;; ++i) {
-    const WCHAR c = text[i];
-    if (c == 0) return lines;
-    if (c == u'\n') {
-      used = 0;
-      ++lines;
-      continue;
-    }
-    used += width(i);
-    if (used <= lineWidth) continue;
-    if (c == u' ') {
-      used = 0;
-      ++lines;
-      continue;
-    }
-    long long space = i - 1;
-    while (space >= 0 && text[space] != u' ') --space;
-    // No space to break at, or the same one as before: a word longer than the line.
-    if (space < 0 || space == lastBreak) return -1;
-    used = 0;
-    ++lines;
-    lastBreak = space;
-    i = space;  // continues after the space
-  }
-}

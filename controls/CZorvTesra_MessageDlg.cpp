@@ -4,7 +4,7 @@
 
 #include "ControlKit.h"
 #include "DrawHelpers.h"
-#include "MessageWrap.h"
+#include "TextWrap.h"
 #include "ProcessState.h"
 #include "Rotation.h"
 #include "pal/shellops.h"
@@ -142,13 +142,13 @@ void CZorvTesra_MessageDlg::DrawBody(HDC dc) {
     GetCharWidth32(dc, c, c, &w);
     return static_cast<int>(w);
   };
-  std::vector<MessageLine> lines;
-  if (WrapMessageText(m_text.c_str(), area.right - area.left, charWidth, &lines)) {
+  std::vector<TextLine> lines;
+  if (WrapText(m_text.c_str(), area.right - area.left, charWidth, &lines)) {
     const int lineHeight = (area.bottom - area.top) / static_cast<int>(lines.size() + 1);
     for (size_t k = 1; k <= lines.size(); ++k) {
       const int middle = area.top + static_cast<int>(k) * lineHeight;
       RECT band{area.left, middle - kLineHalfBand, area.right, middle + kLineHalfBand};
-      const MessageLine& line = lines[k - 1];
+      const TextLine& line = lines[k - 1];
       DrawText(dc, m_text.c_str() + line.start, static_cast<int>(line.length), &band, DT_CENTER | DT_SINGLELINE);
     }
   }

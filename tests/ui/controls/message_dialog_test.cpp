@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CZorvTesra_MessageDlg.h"
-#include "MessageWrap.h"
+#include "TextWrap.h"
 #include "ui_test.h"
 
 namespace {
@@ -144,7 +144,7 @@ TEST_F(MessageTest, HostileTextsStillShowAndEnd) {
 }
 
 // Line breaking with every character 10 pixels wide: 37 characters fit the 372-pixel body.
-TEST(MessageWrap, LinesOfATable) {
+TEST(TextWrap, LinesOfATable) {
   auto tenPixels = [](WCHAR) { return 10; };
   struct Row {
     const char16_t* text;
@@ -163,26 +163,26 @@ TEST(MessageWrap, LinesOfATable) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.text, row.text + std::char_traits<char16_t>::length(row.text)));
-    std::vector<MessageLine> lines;
-    EXPECT_EQ(WrapMessageText(row.text, row.width, tenPixels, &lines), row.shown);
+    std::vector<TextLine> lines;
+    EXPECT_EQ(WrapText(row.text, row.width, tenPixels, &lines), row.shown);
     std::vector<std::u16string> got;
-    for (const MessageLine& l : lines) got.emplace_back(row.text + l.start, l.length);
+    for (const TextLine& l : lines) got.emplace_back(row.text + l.start, l.length);
     EXPECT_EQ(got, row.lines);
   }
 }
 
 // Characters of no width never overflow the body, yet no line holds more than 511 of them.
-TEST(MessageWrap, ALineEndsAt511Characters) {
+TEST(TextWrap, ALineEndsAt511Characters) {
   auto noWidth = [](WCHAR) { return 0; };
   std::u16string words;
   for (int i = 0; i < 300; ++i) words += u"abcd ";
-  std::vector<MessageLine> lines;
-  ASSERT_TRUE(WrapMessageText(words.c_str(), 372, noWidth, &lines));
+  std::vector<TextLine> lines;
+  ASSERT_TRUE(WrapText(words.c_str(), 372, noWidth, &lines));
   EXPECT_GT(lines.size(), 2u);
-  for (const MessageLine& l : lines) EXPECT_LE(l.length, kMaxLineChars);
+  for (const TextLine& l : lines) EXPECT_LE(l.length, kMaxLineChars);
 
   std::u16string oneWord(3000, u'\u200B');
-  EXPECT_FALSE(WrapMessageText(oneWord.c_str(), 372, noWidth, &lines));
+  EXPECT_FALSE(WrapText(oneWord.c_str(), 372, noWidth, &lines));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "MessageWrap.h"
+#include "TextWrap.h"
 
-bool WrapMessageText(const WCHAR* text, int width, const std::function<int(WCHAR)>& charWidth,
-                     std::vector<MessageLine>* lines) {
+bool WrapText(const WCHAR* text, int width, const std::function<int(WCHAR)>& charWidth,
+                     std::vector<TextLine>* lines) {
   lines->clear();
   if (text == nullptr) text = u"";
   size_t lineStart = 0;
