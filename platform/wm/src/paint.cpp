@@ -128,6 +128,7 @@ PalSurfaceRef ComposeLocked() {
   if (!dirty) return g.screen;
   std::lock_guard<std::mutex> sl(g.screen->mutex());
   ComposeAreaLocked(*g.screen, area);
+  UnionRect(&g.composed, &g.composed, &area);
   return g.screen;
 }
 
@@ -182,10 +183,13 @@ void InvalidateTreeLocked(WindowRecord* r) {
 
 void ComposeAndPresent() {
   PalSurfaceRef screen;
+  RECT rows;
   {
     std::lock_guard<std::mutex> lk(Lock());
     if (!ScreenDirtyLocked()) return;
     screen = ComposeLocked();
+    rows = G().composed;
+    G().composed = RECT{};
   }
   PalBackend* b = PalCurrentBackend();
   if (!screen || !b || !b->IsOpen()) return;
@@ -196,7 +200,8 @@ void ComposeAndPresent() {
   }
   {
     std::lock_guard<std::mutex> sl(screen->mutex());
-    b->Present(screen->pixels(), screen->width(), screen->height(), screen->width());
+    b->PresentRows(screen->pixels(), screen->width(), screen->height(), screen->width(), int(rows.top),
+                   int(rows.bottom));
   }
 }
 

@@ -33,6 +33,7 @@ struct Global {
   // Screen coordinates, within the screen: what changed since the last composition (empty: the
   // screen shows the windows as they are).
   RECT dirty{0, 0, 480, 800};
+  RECT composed{};  // composed since the screen was last presented
   PalSurfaceRef screen;
   PalDisplayModeCalls modeCalls{0, 0};
   // Input
