@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kWidth = 480, kHeight = 800;
 
+std::string Named(std::string prefix, size_t n) { return prefix += std::to_string(n); }
+
 class ComposeTest : public WmTest {
  protected:
   // What the screen should show: every visible window in z-order filled with its colour, each
@@ -67,12 +69,12 @@ TEST_F(ComposeTest, EveryChangeLeavesTheScreenAsAFreshCompositionWouldShowIt) {
     return RECT{x, y, x + 20 + LONG(next(300)), y + 20 + LONG(next(400))};
   };
   auto makeTop = [&] {
-    const std::string name = "t" + std::to_string(tops.size());
+    const std::string name = Named("t", tops.size());
     HWND t = Make(name.c_str(), nullptr, place(), color(), WS_VISIBLE | WS_POPUP);
     tops.push_back(t);
     for (int k = 0; k < 2; ++k) {
       const LONG x = LONG(next(200)) - 20, y = LONG(next(200)) - 20;
-      const std::string kid = name + "k" + std::to_string(k);
+      const std::string kid = Named(name + "k", size_t(k));
       HWND c = Make(kid.c_str(), t, {x, y, x + 30 + LONG(next(150)), y + 30 + LONG(next(150))}, color());
       kids.push_back(c);
       const std::string grandchild = kid + "g";
@@ -172,7 +174,7 @@ TEST_F(ComposeTest, AScreenCutIntoManySmallWindowsIsStillComposedWhole) {
   std::vector<HWND> cells;
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 16; ++x)
-      cells.push_back(Make(("c" + std::to_string(y * 16 + x)).c_str(), page,
+      cells.push_back(Make(Named("c", size_t(y * 16 + x)).c_str(), page,
                            {x * 30 + 3, y * 33 + 3, x * 30 + 25, y * 33 + 28}, RGB(x * 15 + 1, y * 10, 200)));
   HWND pop = Make("pop", nullptr, {100, 100, 300, 500}, RGB(255, 255, 0), WS_VISIBLE | WS_POPUP);
   Pump();
