@@ -2,8 +2,9 @@
 # Builds the whole project twice (normal, and with AddressSanitizer + UndefinedBehaviorSanitizer)
 # in separate build folders and runs the whole test suite in each, then builds the fuzz targets
 # with clang (build-fuzz) and runs each for a few seconds. Fails on any failure.
-#   scripts/test.sh            both builds
-#   scripts/test.sh -L data    pass extra arguments to ctest (for example one label)
+#   scripts/test.sh            both builds and the fuzz smoke
+#   scripts/test.sh -L data    both builds, passing extra arguments to ctest (for example one
+#                              label); the fuzz smoke belongs to the full run only
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -23,6 +24,10 @@ echo "== normal build =="
 run_suite build OFF "$@"
 echo "== sanitizer build (ASan + UBSan) =="
 run_suite build-asan ON "$@"
+if [ $# -gt 0 ]; then
+  echo "== the chosen tests passed in both builds (the fuzz smoke runs with scripts/test.sh alone) =="
+  exit 0
+fi
 echo "== fuzz smoke (clang, libFuzzer) =="
 fuzz/run.sh -t 5 -p 4 -b build-fuzz
 echo "== all tests passed in both builds; fuzz targets build and run =="
