@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
 #include "pal/wstr.h"
 
@@ -10,6 +11,7 @@ namespace {
 const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
+    {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };
 
 }  // namespace
