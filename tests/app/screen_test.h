@@ -64,7 +64,8 @@ class ScreenTest : public UiTest {
     h().RunUntilIdle();
   }
 
-  // The screen goes, and says so once.
+  // The screen goes, and says so once; the page records are emptied as the data manager leaves
+  // them.
   void TearDown() override {
     if (screen_) {
       h().ClearTrace();
@@ -74,6 +75,7 @@ class ScreenTest : public UiTest {
       EXPECT_EQ(lines, 1);
       h().OnUi([this] { screen_.reset(); });
     }
+    for (PageDeleteFunc empty : g_pfnDeletePageData) empty();
     UiTest::TearDown();
   }
 
