@@ -6,7 +6,7 @@
 
 #include "CZorvTesra_CountryDetailDlg.h"
 #include "CZorvTesra_CountryDlg.h"
-#include "screen_test.h"
+#include "screen_rig.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // country panel (also empty), a page without events, what a row and a combo choice ask for.
 #include "CCMRegKey.h"
 #include "CZorvTesra_MedalEventListDlg.h"
-#include "screen_test.h"
+#include "screen_rig.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "CZorvTesra_MedalResultDlg.h"
-#include "screen_test.h"
+#include "screen_rig.h"
 
 namespace {
 

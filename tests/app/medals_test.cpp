@@ -2,7 +2,7 @@
 // main menu remembers, a table without rows, the pen held on the screen itself.
 #include "CCMRegKey.h"
 #include "CZorvTesra_MedalsDlg.h"
-#include "screen_test.h"
+#include "screen_rig.h"
 
 namespace {
 

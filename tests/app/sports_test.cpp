@@ -3,7 +3,7 @@
 // sports.
 #include "CCMRegKey.h"
 #include "CZorvTesra_SportsDlg.h"
-#include "screen_test.h"
+#include "screen_rig.h"
 
 namespace {
 
