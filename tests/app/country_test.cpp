@@ -12,7 +12,7 @@ namespace {
 
 enum class Band { kCombo, kSubTitle, kNeither };
 
-class CountryListTest : public ScreenTest<CZorvTesra_CountryDlg> {
+class CountryListTest : public ScreenRig<CZorvTesra_CountryDlg> {
  protected:
   CountryListTest() { ExpectTeardownLine(u"CZorvTesra_CountryDlg"); }
 
@@ -47,7 +47,7 @@ TEST_F(CountryListTest, TheGridStartsUnderTheBandOrTakesIt) {
     SCOPED_TRACE(row.reference);
     ShowCountries(row.band);
     EXPECT_EQ(Visible(u"KW_COMBO_BOX"), row.combo);
-    EXPECT_EQ(RectOf(u"ZorvTesra_IconList"), (RECT{14, row.gridTop, 467, 653}));
+    EXPECT_EQ(RectOf(u"ZorvTesra_IconList"), Rect(14, row.gridTop, 467, 653));
     ExpectScreen(row.reference);
     TearDown();
   }
@@ -85,7 +85,7 @@ TEST_F(CountryListTest, WhatAFlagAndTheComboAskFor) {
   EXPECT_EQ(main_.log, (Log{"request aid=A_AB_005&noc=RSA"}));
 }
 
-class CountryDetailTest : public ScreenTest<CZorvTesra_CountryDetailDlg> {
+class CountryDetailTest : public ScreenRig<CZorvTesra_CountryDetailDlg> {
  protected:
   CountryDetailTest() { ExpectTeardownLine(u"CZorvTesra_CountryDetailDlg"); }
 
@@ -115,7 +115,7 @@ class CountryDetailTest : public ScreenTest<CZorvTesra_CountryDetailDlg> {
 TEST_F(CountryDetailTest, PictureAndTextUnderTheName) {
   ShowCountry(u"Norway", u"AB005-NOR.png",
               u"Norway sends 99 athletes in 12 sports. Flag bearer at the opening ceremony: biathlete Erling Haldor.");
-  EXPECT_EQ(RectOf(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
+  EXPECT_EQ(RectOf(u"CMDetailCtrl"), "(34,172)-(447,627)");
   EXPECT_EQ(ColumnItems(), 2u);
   ExpectScreen("country_page");
 }

@@ -41,7 +41,7 @@ TEST(MedalEventRow, TheTextSplitsAtItsFirstBar) {
   EXPECT_EQ(WStrToUtf8(made.detail), "rest");
 }
 
-class MedalEventListTest : public ScreenTest<CZorvTesra_MedalEventListDlg> {
+class MedalEventListTest : public ScreenRig<CZorvTesra_MedalEventListDlg> {
  protected:
   MedalEventListTest() { ExpectTeardownLine(u"CZorvTesra_MedalEventListDlg"); }
 
@@ -64,7 +64,7 @@ class MedalEventListTest : public ScreenTest<CZorvTesra_MedalEventListDlg> {
 
 TEST_F(MedalEventListTest, TheOwnCountryOverItsEvents) {
   ShowEvents();
-  EXPECT_EQ(RectOf(u"CMLISTCTRL"), (RECT{14, 264, 467, 264 + 5 * 72}));
+  EXPECT_EQ(RectOf(u"CMLISTCTRL"), "(14,264)-(467,624)");
   CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
   ASSERT_NE(list, nullptr);
   // The medal pictures; none exists for a kind other than G, S, B.

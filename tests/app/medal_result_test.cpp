@@ -33,7 +33,7 @@ TEST(MedalResultHeader, TheSubTitleGivesMedalAndTitle) {
   }
 }
 
-class MedalResultTest : public ScreenTest<CZorvTesra_MedalResultDlg> {
+class MedalResultTest : public ScreenRig<CZorvTesra_MedalResultDlg> {
  protected:
   MedalResultTest() { ExpectTeardownLine(u"CZorvTesra_MedalResultDlg"); }
 
@@ -67,7 +67,7 @@ class MedalResultTest : public ScreenTest<CZorvTesra_MedalResultDlg> {
 TEST_F(MedalResultTest, HeaderAndColumn) {
   ShowResult(u"G|Men's 10 km Sprint");
   EXPECT_EQ(h().Find(u"WE_FLOW_TEXT"), nullptr);
-  EXPECT_EQ(RectOf(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
+  EXPECT_EQ(RectOf(u"CMDetailCtrl"), "(34,172)-(447,627)");
   EXPECT_EQ(Column(), (std::vector<std::string>{"Biathlon", "14 February 2010, Kesta Nordic Centre",
                                                  "picture \\Application Data\\Zorv\\Image\\me003-podium.png",
                                                  "1. E. Haldor (NOR) 24:16.4", "2. J. Brandt (GER) +8.2"}));
@@ -96,7 +96,7 @@ TEST_F(MedalResultTest, ATitleTooWideRunsAsATicker) {
   ShowResult(u"S|Ladies' 4 x 6 km Relay, Kesta Nordic Centre, final standings");
   const HWND ticker = h().Find(u"WE_FLOW_TEXT");
   ASSERT_NE(ticker, nullptr);
-  EXPECT_EQ(RectOf(u"WE_FLOW_TEXT"), (RECT{68, 96, 446, 156}));
+  EXPECT_EQ(RectOf(u"WE_FLOW_TEXT"), "(68,96)-(446,156)");
   CWEFlowText* flow = Child<CWEFlowText>(u"WE_FLOW_TEXT");
   EXPECT_EQ(WStrToUtf8(flow->GetText()), "  Ladies' 4 x 6 km Relay, Kesta Nordic Centre, final standings");
   EXPECT_TRUE(flow->IsRunning());

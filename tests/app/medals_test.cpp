@@ -6,7 +6,7 @@
 
 namespace {
 
-class MedalsTest : public ScreenTest<CZorvTesra_MedalsDlg> {
+class MedalsTest : public ScreenRig<CZorvTesra_MedalsDlg> {
  protected:
   MedalsTest() { ExpectTeardownLine(u"CZorvTesra_MedalsDlg"); }
 
@@ -33,8 +33,8 @@ class MedalsTest : public ScreenTest<CZorvTesra_MedalsDlg> {
 TEST_F(MedalsTest, RowsUnderTheHeadingsAndTheCombo) {
   ShowTable();
   EXPECT_TRUE(Visible(u"KW_COMBO_BOX"));
-  EXPECT_EQ(RectOf(u"KW_COMBO_BOX"), (RECT{14, 96, 466, 156}));
-  EXPECT_EQ(RectOf(u"CMLISTCTRL"), (RECT{14, 236, 467, 236 + 5 * 72}));
+  EXPECT_EQ(RectOf(u"KW_COMBO_BOX"), "(14,96)-(466,156)");
+  EXPECT_EQ(RectOf(u"CMLISTCTRL"), "(14,236)-(467,596)");
   CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
   ASSERT_NE(list, nullptr);
   // Flags: the country's own, the neutral one for a code the table lacks and for none.

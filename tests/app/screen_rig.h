@@ -49,7 +49,7 @@ inline MedalCountItem MedalRow(const MedalCounts& c) {
 
 // ---- the screen ----------------------------------------------------------------------------------
 template <class Screen>
-class ScreenTest : public UiTest {
+class ScreenRig : public UiTest {
  protected:
   // fill writes the page record (on the UI thread, after the records are emptied); aid is the
   // page identifier on display while the screen lives.
@@ -87,11 +87,16 @@ class ScreenTest : public UiTest {
     h().OnUi([&] { control = dynamic_cast<Control*>(CWnd::FromHandlePermanent(hwnd)); });
     return control;
   }
-  // Its rectangle in the screen's coordinates (the screen stands at screen y 52).
-  RECT RectOf(const std::u16string& name) {
+  // Its rectangle in the screen's coordinates (the screen stands at screen y 52): "(l,t)-(r,b)".
+  std::string RectOf(const std::u16string& name) {
     for (const PalWindowInfo& w : h().Windows())
-      if (w.name == name) return RECT{w.rect.left, w.rect.top - 52, w.rect.right, w.rect.bottom - 52};
-    return RECT{};
+      if (w.name == name) return Rect(w.rect.left, w.rect.top - 52, w.rect.right, w.rect.bottom - 52);
+    return "none";
+  }
+  static std::string Rect(int left, int top, int right, int bottom) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", left, top, right, bottom);
+    return text;
   }
   bool Visible(const std::u16string& name) {
     for (const PalWindowInfo& w : h().Windows())
@@ -113,10 +118,3 @@ class ScreenTest : public UiTest {
   std::unique_ptr<Screen> screen_;
   std::u16string teardownLine_;
 };
-
-inline bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
-  return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-}

@@ -9,7 +9,7 @@ namespace {
 
 enum class Band { kCombo, kSubTitle, kNeither };
 
-class SportsTest : public ScreenTest<CZorvTesra_SportsDlg> {
+class SportsTest : public ScreenRig<CZorvTesra_SportsDlg> {
  protected:
   SportsTest() { ExpectTeardownLine(u"CZorvTesra_SportsDlg"); }
 
@@ -47,7 +47,7 @@ TEST_F(SportsTest, TheGridStartsUnderTheBandOrTakesIt) {
     SCOPED_TRACE(row.reference);
     ShowSports(row.band);
     EXPECT_EQ(Visible(u"KW_COMBO_BOX"), row.combo);
-    EXPECT_EQ(RectOf(u"ZorvTesra_IconList"), (RECT{14, row.gridTop, 467, 653}));
+    EXPECT_EQ(RectOf(u"ZorvTesra_IconList"), Rect(14, row.gridTop, 467, 653));
     ExpectScreen(row.reference);
     TearDown();
   }
