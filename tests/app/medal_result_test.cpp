@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "CZorvTesra_MedalResultDlg.h"
+#include "ControlKit.h"
 #include "screen_rig.h"
 
 namespace {
@@ -102,6 +103,33 @@ TEST_F(MedalResultTest, ATitleTooWideRunsAsATicker) {
   EXPECT_TRUE(flow->IsRunning());
   h().Advance(1500);
   ExpectScreen("medal_result_flowing");
+}
+
+// The band holds a title of up to 378 pixels; one pixel more and it runs.
+TEST_F(MedalResultTest, TheWidestTitleThatStandsStill) {
+  ShowResult(u"G|Luge");
+  // Titles of the widths either side of the limit, made of wide and narrow letters.
+  std::u16string titles[2];
+  h().OnUi([&] {
+    CFont font;
+    CreateTahomaFont(font, 28, 400);
+    for (int wide = 0; wide < 40 && (titles[0].empty() || titles[1].empty()); ++wide) {
+      for (int narrow = 0; narrow < 80; ++narrow) {
+        const std::u16string title = std::u16string(size_t(wide), u'W') + std::u16string(size_t(narrow), u'i');
+        const int width = CScreenFrame::TextWidth(*screen_, title.c_str(), font);
+        if (width == 378 && titles[0].empty()) titles[0] = title;
+        if (width == 379 && titles[1].empty()) titles[1] = title;
+      }
+    }
+  });
+  ASSERT_FALSE(titles[0].empty());
+  ASSERT_FALSE(titles[1].empty());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(378 + i);
+    TearDown();
+    ShowResult(u"B|" + titles[i]);
+    EXPECT_EQ(h().Find(u"WE_FLOW_TEXT") != nullptr, i == 1);
+  }
 }
 
 }  // namespace

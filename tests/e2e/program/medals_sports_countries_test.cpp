@@ -124,6 +124,11 @@ TEST_F(ScreensWalk, AnIndependentRowHasTheNeutralFlagAndNoPage) {
   TapTile(0);
   EXPECT_EQ(MedalRowFlag(15), 40000u);
   EXPECT_EQ(MedalRowFlag(0), 40000u + 83) << "Norway's own";
+  for (const PalWindowInfo& w : h().Windows()) {
+    if (w.name == u"CMLISTCTRL") {
+      EXPECT_EQ(w.rect.bottom - kTop, 653) << "seventeen rows: the list stops and scrolls";
+    }
+  }
   // The table scrolled to its end, then the row tapped.
   for (int drag = 0; drag < 2; ++drag) {
     h().Drag({{240, kTop + 640}, {240, kTop + 250}}, 400);
