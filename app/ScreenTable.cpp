@@ -2,6 +2,8 @@
 
 #include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
+#include "CZorvTesra_ScheduleEventListDlg.h"
+#include "CZorvTesra_ScheduleUnitListDlg.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 // keep the screen on display.
 const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
+    {{u"A_SC_004", u"A_SC_008", u"A_SC_014"}, &MakeScreen<CZorvTesra_ScheduleEventListDlg>, false, nullptr},
+    {{u"A_SC_005", u"A_SC_010", u"A_SC_016"}, &MakeScreen<CZorvTesra_ScheduleUnitListDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };
