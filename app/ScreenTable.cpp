@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "CZorvTesra_CalendarDlg.h"
 #include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
 #include "CZorvTesra_ScheduleEventListDlg.h"
@@ -12,6 +13,7 @@ namespace {
 // keep the screen on display.
 const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
+    {{u"A_SC_001", u"A_SC_009", u"A_SC_015"}, &MakeScreen<CZorvTesra_CalendarDlg>, false, nullptr},
     {{u"A_SC_004", u"A_SC_008", u"A_SC_014"}, &MakeScreen<CZorvTesra_ScheduleEventListDlg>, false, nullptr},
     {{u"A_SC_005", u"A_SC_010", u"A_SC_016"}, &MakeScreen<CZorvTesra_ScheduleUnitListDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},

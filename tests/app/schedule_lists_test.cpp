@@ -66,9 +66,9 @@ TEST_F(EventListTest, WithSubTitleAndCombo) {
   TapScreen(240, 226 + 72 + 36);
   h().Advance(100);
   LRESULT other = 0;
-  h().OnUi([&] { other = screen_.SendMessage(WM_ZT_COMBOSELECT, 0, 1100); });
+  h().OnUi([&] { other = screen().SendMessage(WM_ZT_COMBOSELECT, 0, 1100); });
   EXPECT_EQ(other, -1);
-  h().OnUi([&] { screen_.SendMessage(WM_ZT_COMBOSELECT, 0, 1000); });
+  h().OnUi([&] { screen().SendMessage(WM_ZT_COMBOSELECT, 0, 1000); });
   EXPECT_EQ(main_.log, (Log{"request aid=A_SC_005&date=20100213&sport=BT&ev=2",
                             "request aid=A_SC_004&date=20100213&sport=BT"}));
 }

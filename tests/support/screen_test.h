@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "pal/gdi.h"
@@ -24,8 +25,13 @@ class ScreenTest : public UiTest {
 
   // The page folder stored (on the UI thread, where the parser's COM lives), then the screen made
   // on it.
+  // A second Show makes a new screen on the next page, with the options of the first.
   void Show(const std::string& page, const PalHarnessOptions& options = PalHarnessOptions()) {
-    ShowStored(options, [page] { ASSERT_TRUE(StoreSitePage(page)); });
+    if (shown_) {
+      Remake([page] { ASSERT_TRUE(StoreSitePage(page)); });
+    } else {
+      ShowStored(options, [page] { ASSERT_TRUE(StoreSitePage(page)); });
+    }
   }
   // The screen made on what the records hold after fill() (run on the UI thread first).
   void ShowStored(const PalHarnessOptions& options = PalHarnessOptions(),
@@ -34,8 +40,7 @@ class ScreenTest : public UiTest {
         [this, fill] {
           fill();
           ASSERT_TRUE(main_.Make(CRect(0, kTop, 480, 800)));
-          ASSERT_TRUE(screen_.Create(CRect(0, 0, 480, 653), &main_, 0));
-          screen_.ShowWindow(SW_SHOW);
+          MakeScreen();
         },
         options);
     shown_ = true;
@@ -44,7 +49,7 @@ class ScreenTest : public UiTest {
   void TearDown() override {
     if (shown_) {
       h().ClearTrace();
-      h().OnUi([this] { screen_.DestroyWindow(); });
+      h().OnUi([this] { screen_->DestroyWindow(); });
       const std::u16string line = u"[" + WStrFromUtf8(className_) + u"] OnDestroy()_Complete \r\n";
       int lines = 0;
       for (const std::u16string& traced : h().TraceLines()) lines += traced == line;
@@ -70,22 +75,23 @@ class ScreenTest : public UiTest {
   // Taps at a point of the screen (screen-window coordinates).
   void TapScreen(int x, int y) { h().Tap(x, kTop + y); }
 
-  // Destroys the screen, lets change() alter the records, and makes the screen again.
+  // Destroys the screen, lets change() alter the records, and makes a new screen, as the main
+  // window does for the next page.
   void Remake(const std::function<void()>& change) {
     h().OnUi([&] {
-      screen_.DestroyWindow();
+      screen_->DestroyWindow();
       change();
-      ASSERT_TRUE(screen_.Create(CRect(0, 0, 480, 653), &main_, 0));
-      screen_.ShowWindow(SW_SHOW);
+      MakeScreen();
     });
   }
+  Screen& screen() { return *screen_; }
 
   // A text of letters exactly `width` pixels wide in the screens' 28-pixel font (measured on the
   // screen's DC); empty when none could be put together.
   std::u16string TextOfWidth(int width) {
     std::u16string found;
     h().OnUi([&] {
-      HDC dc = GetDC(screen_.m_hWnd);
+      HDC dc = GetDC(screen_->m_hWnd);
       CFont font;
       font.CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
       HGDIOBJ old = SelectObject(dc, font);
@@ -108,16 +114,22 @@ class ScreenTest : public UiTest {
       }
       SelectObject(dc, old);
       font.DeleteObject();
-      ReleaseDC(screen_.m_hWnd, dc);
+      ReleaseDC(screen_->m_hWnd, dc);
     });
     return found;
   }
 
   static constexpr int kTop = 52;
   CNotifyLog main_;
-  Screen screen_;
+  std::unique_ptr<Screen> screen_;
 
  private:
+  void MakeScreen() {
+    screen_ = std::make_unique<Screen>();
+    ASSERT_TRUE(screen_->Create(CRect(0, 0, 480, 653), &main_, 0));
+    screen_->ShowWindow(SW_SHOW);
+  }
+
   std::string className_;
   bool shown_ = false;
 };
