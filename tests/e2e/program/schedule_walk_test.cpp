@@ -1,0 +1,92 @@
+// The schedule and today sections end to end against the fixture site: each step taps as a person
+// would and checks the page that answered, the query the server saw, the busy state after it and
+// that the screen before went once.
+#include "program_rig.h"
+
+#include <functional>
+
+#include "CWVCalendar.h"
+
+namespace {
+
+class ScheduleWalk : public ProgramTest {
+ protected:
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* query;   // what the server saw last; null: nothing
+    const char* screen;  // the window name of the screen after it; null: not checked (no screen of ours)
+  };
+
+  void Walk(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      const std::string before = ScreenName();
+      server_.ClearRequests();
+      h().ClearTrace();
+      step.act();
+      EXPECT_EQ(ServerQueries(), step.query ? std::vector<std::string>{step.query} : std::vector<std::string>{});
+      EXPECT_EQ(Busy(), 0);
+      EXPECT_EQ(Shown(), ShownMessage{});
+      if (step.screen == nullptr) continue;
+      EXPECT_EQ(ScreenName(), step.screen);
+      if (before != "ZorvTesra_MainMenuDlg" && step.query != nullptr && !before.empty()) {
+        EXPECT_EQ(TraceCount(u"[C" + WStrFromUtf8(before) + u"] OnDestroy()_Complete"), 1) << before;
+      }
+    }
+  }
+
+  // Day d of the month grid on display.
+  void TapCalendarDay(int day) {
+    HWND grid = h().Find(u"WV_CALENDAR");
+    RECT window{}, cell{};
+    for (const PalWindowInfo& w : h().Windows())
+      if (w.hwnd == grid) window = w.rect;
+    h().OnUi([&] {
+      if (auto* calendar = dynamic_cast<CWVCalendar*>(CWnd::FromHandlePermanent(grid))) cell = calendar->DayRect(day);
+    });
+    h().Tap(window.left + (cell.left + cell.right) / 2, window.top + (cell.top + cell.bottom) / 2);
+    Settle();
+  }
+};
+
+TEST_F(ScheduleWalk, ByDate) {
+  PalHarnessOptions options;
+  options.localDate = 20100214;
+  Start(options);
+  Walk({
+      {"the schedule tile", [&] { TapTile(2); }, "aid=A_SC_001", "ZorvTesra_CalendarDlg"},
+      {"a day without events", [&] { TapCalendarDay(7); }, nullptr, "ZorvTesra_CalendarDlg"},
+      {"13 February", [&] { TapCalendarDay(13); }, "aid=A_SC_003&date=20100213", nullptr},
+      {"biathlon that day", [&] { Request(u"aid=A_SC_004&date=20100213&sport=BT"); },
+       "aid=A_SC_004&date=20100213&sport=BT", "ZorvTesra_ScheduleEventListDlg"},
+      {"the sprint", [&] { TapListRow(0); }, "aid=A_SC_005&date=20100213&sport=BT&ev=1",
+       "ZorvTesra_ScheduleUnitListDlg"},
+  });
+}
+
+TEST_F(ScheduleWalk, BySport) {
+  Start();
+  Walk({
+      {"biathlon events", [&] { Request(u"aid=A_SC_008&sport=BT"); }, "aid=A_SC_008&sport=BT",
+       "ZorvTesra_ScheduleEventListDlg"},
+      {"the sprint", [&] { TapListRow(0); }, "aid=A_SC_009&sport=BT&ev=1", "ZorvTesra_CalendarDlg"},
+      // Listed twice: the first entry answers.
+      {"14 February", [&] { TapCalendarDay(14); }, "aid=A_SC_010&sport=BT&ev=1&date=20100214",
+       "ZorvTesra_ScheduleUnitListDlg"},
+      {"back to the calendar", [&] { TapBar(2); }, "aid=A_SC_009&sport=BT&ev=1", "ZorvTesra_CalendarDlg"},
+  });
+}
+
+TEST_F(ScheduleWalk, ByCountry) {
+  Start();
+  Walk({
+      {"Norway's biathlon events", [&] { Request(u"aid=A_SC_014&noc=NOR&sport=BT"); },
+       "aid=A_SC_014&noc=NOR&sport=BT", "ZorvTesra_ScheduleEventListDlg"},
+      {"the sprint", [&] { TapListRow(0); }, "aid=A_SC_015&noc=NOR&sport=BT&ev=1", "ZorvTesra_CalendarDlg"},
+      {"13 February", [&] { TapCalendarDay(13); }, "aid=A_SC_016&noc=NOR&sport=BT&ev=1&date=20100213",
+       "ZorvTesra_ScheduleUnitListDlg"},
+  });
+}
+
+}  // namespace
