@@ -209,6 +209,11 @@ void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {
   if (CWnd* parent = screen.GetParent()) parent->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
 }
 
+void CScreenFrame::SendRequest(CWnd& screen, LPCWSTR query) {
+  if (query == nullptr) return;
+  if (CWnd* parent = screen.GetParent()) parent->SendMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
+}
+
 void CScreenFrame::Teardown() {
   m_back.Free();
   DebugTrace(u"[%s] OnDestroy()_Complete \r\n", m_className);

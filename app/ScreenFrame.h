@@ -119,6 +119,8 @@ class CScreenFrame {
   // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must
   // outlive the message: a screen's own copy of a page item, or a constant. Nothing for null.
   static void PostRequest(CWnd& screen, LPCWSTR query);
+  // The same, sent: the main window has taken its copy of the query when this returns.
+  static void SendRequest(CWnd& screen, LPCWSTR query);
 
   // ---- teardown -----------------------------------------------------------------------------------
   // Frees the back buffer and writes the screen's teardown line.
