@@ -31,7 +31,9 @@ class ScheduleWalk : public ProgramTest {
       if (step.screen == nullptr) continue;
       EXPECT_EQ(ScreenName(), step.screen);
       if (before != "ZorvTesra_MainMenuDlg" && step.query != nullptr && !before.empty()) {
-        EXPECT_EQ(TraceCount(u"[C" + WStrFromUtf8(before) + u"] OnDestroy()_Complete"), 1) << before;
+        // The class is the window name with a leading C; the time-slot screen's name is shorter.
+        const std::u16string cls = before == "ZorvTesra_SelectTime" ? u"CZorvTesra_SelectTimeDlg" : u"C" + WStrFromUtf8(before);
+        EXPECT_EQ(TraceCount(u"[" + cls + u"] OnDestroy()_Complete"), 1) << before;
       }
     }
   }
@@ -86,6 +88,24 @@ TEST_F(ScheduleWalk, ByCountry) {
       {"the sprint", [&] { TapListRow(0); }, "aid=A_SC_015&noc=NOR&sport=BT&ev=1", "ZorvTesra_CalendarDlg"},
       {"13 February", [&] { TapCalendarDay(13); }, "aid=A_SC_016&noc=NOR&sport=BT&ev=1&date=20100213",
        "ZorvTesra_ScheduleUnitListDlg"},
+  });
+}
+
+// Today: the list, its clock, the dial (PM, then a quadrant), the slot's page.
+TEST_F(ScheduleWalk, Today) {
+  Start();
+  Walk({
+      {"today's biathlon", [&] { Request(u"aid=A_TO_002&sport=BT"); }, "aid=A_TO_002&sport=BT",
+       "ZorvTesra_TodayEventListDlg"},
+      {"the clock", [&] { TapAt(436, 198); }, "aid=A_TO_004&sport=BT&time=09", "ZorvTesra_SelectTime"},
+      {"PM", [&] { TapAt(330, 250); }, nullptr, "ZorvTesra_SelectTime"},
+      {"18 to 21", [&] { TapAt(160, 520); }, "aid=A_TO_002&sport=BT&time=18", "ZorvTesra_TodayEventListDlg"},
+  });
+  ExpectScreen("program_today_notice");
+  Walk({
+      {"the clock again", [&] { TapAt(436, 198); }, "aid=A_TO_004&sport=BT&time=18", "ZorvTesra_SelectTime"},
+      {"15 to 18", [&] { TapAt(320, 520); }, "aid=A_TO_002&sport=BT&time=15", "ZorvTesra_TodayEventListDlg"},
+      {"the pursuit", [&] { TapListRow(0); }, "aid=A_TO_003&unit=6", nullptr},
   });
 }
 
