@@ -6,6 +6,7 @@
 #include "CZorvTesra_ScheduleEventListDlg.h"
 #include "CZorvTesra_ScheduleUnitListDlg.h"
 #include "CZorvTesra_SelectTimeDlg.h"
+#include "CZorvTesra_SummaryDlg.h"
 #include "CZorvTesra_TodayEventListDlg.h"
 #include "pal/wstr.h"
 
@@ -20,6 +21,7 @@ const ScreenRow kScreens[] = {
     {{u"A_SC_001", u"A_SC_009", u"A_SC_015"}, &MakeScreen<CZorvTesra_CalendarDlg>, false, nullptr},
     {{u"A_SC_004", u"A_SC_008", u"A_SC_014"}, &MakeScreen<CZorvTesra_ScheduleEventListDlg>, false, nullptr},
     {{u"A_SC_005", u"A_SC_010", u"A_SC_016"}, &MakeScreen<CZorvTesra_ScheduleUnitListDlg>, false, nullptr},
+    {{u"A_SC_006", u"A_SC_011", u"A_SC_017", u"A_TO_003"}, &MakeScreen<CZorvTesra_SummaryDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };
