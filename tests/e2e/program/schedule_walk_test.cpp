@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CWVCalendar.h"
+#include "CZorvTesra_SummaryContent.h"
 
 namespace {
 
@@ -38,6 +39,23 @@ class ScheduleWalk : public ProgramTest {
     }
   }
 
+  // Drags the summary pane from its middle by (dx, dy) and lets a flick run out.
+  void DragSummary(int dx, int dy) {
+    const int x = 240, y = kTop + 440;
+    h().Drag({{x, y}, {x + dx / 2, y + dy / 2}, {x + dx, y + dy}}, 300);
+    h().Advance(3000);
+    Settle();
+  }
+  POINT SummaryOffset() {
+    POINT offset{-1, -1};
+    HWND pane = h().Find(u"ZorvTesra_SummaryContent");
+    h().OnUi([&] {
+      if (auto* content = dynamic_cast<CZorvTesra_SummaryContent*>(CWnd::FromHandlePermanent(pane)))
+        offset = POINT{content->OffsetX(), content->OffsetY()};
+    });
+    return offset;
+  }
+
   // Day d of the month grid on display.
   void TapCalendarDay(int day) {
     HWND grid = h().Find(u"WV_CALENDAR");
@@ -64,7 +82,18 @@ TEST_F(ScheduleWalk, ByDate) {
        "aid=A_SC_004&date=20100213&sport=BT", "ZorvTesra_ScheduleEventListDlg"},
       {"the sprint", [&] { TapListRow(0); }, "aid=A_SC_005&date=20100213&sport=BT&ev=1",
        "ZorvTesra_ScheduleUnitListDlg"},
+      {"its final", [&] { TapListRow(0); }, "aid=A_SC_006&unit=1", "ZorvTesra_SummaryDlg"},
+      {"the results dragged left and up", [&] { DragSummary(-200, -150); }, nullptr, "ZorvTesra_SummaryDlg"},
   });
+  const POINT far = SummaryOffset();
+  EXPECT_GT(far.x, 0);
+  EXPECT_GT(far.y, 0);
+  Walk({
+      {"a short tap", [&] { TapAt(240, 400); }, nullptr, "ZorvTesra_SummaryDlg"},
+      {"dragged back right and down", [&] { DragSummary(200, 150); }, nullptr, "ZorvTesra_SummaryDlg"},
+  });
+  EXPECT_LT(SummaryOffset().x, far.x);
+  EXPECT_LT(SummaryOffset().y, far.y);
 }
 
 TEST_F(ScheduleWalk, BySport) {
@@ -105,7 +134,7 @@ TEST_F(ScheduleWalk, Today) {
   Walk({
       {"the clock again", [&] { TapAt(436, 198); }, "aid=A_TO_004&sport=BT&time=18", "ZorvTesra_SelectTime"},
       {"15 to 18", [&] { TapAt(320, 520); }, "aid=A_TO_002&sport=BT&time=15", "ZorvTesra_TodayEventListDlg"},
-      {"the pursuit", [&] { TapListRow(0); }, "aid=A_TO_003&unit=6", nullptr},
+      {"the pursuit", [&] { TapListRow(0); }, "aid=A_TO_003&unit=6", "ZorvTesra_SummaryDlg"},
   });
 }
 
