@@ -56,6 +56,14 @@ TEST_F(SummaryTest, AnArticleScrollsDownOnly) {
   EXPECT_TRUE(main_.log.empty());
 }
 
+// A field wider than its line wraps from the top of its block.
+TEST_F(SummaryTest, AWideFieldWraps) {
+  Show("sc-011-summary-wrapped");
+  DragPane(0, -400);
+  EXPECT_EQ(State().y, 720 - kViewHeight);
+  ExpectScreen("summary_article_wrapped");
+}
+
 TEST_F(SummaryTest, ATableDraggedToItsFarEndAndATapThatMovesNothing) {
   Show("sc-006-result-table");
   Pane p = State();
