@@ -54,6 +54,10 @@ class ScreenTest : public UiTest {
       int lines = 0;
       for (const std::u16string& traced : h().TraceLines()) lines += traced == line;
       EXPECT_EQ(lines, 1) << "the teardown line";
+      // The records' items are freed before the records themselves go at the end of the process.
+      h().OnUi([] {
+        for (PageDeleteFunc empty : g_pfnDeletePageData) empty();
+      });
     }
     UiTest::TearDown();
   }
