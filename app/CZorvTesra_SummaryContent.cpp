@@ -16,7 +16,6 @@ namespace {
 
 constexpr COLORREF kNavy = RGB(6, 25, 45);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 constexpr int kArticleHeight = 720;
 constexpr int kNoticeArticleHeight = 424;
