@@ -106,6 +106,20 @@ TEST_F(SummaryTest, ANarrowTableFillsThePane) {
   EXPECT_EQ(State().width, kViewWidth);
 }
 
+// Only rows with as many cells as the header widen its columns.
+TEST_F(SummaryTest, AShortRowWidensNoColumn) {
+  ShowStored(PalHarnessOptions(), [] {
+    ASSERT_TRUE(StoreSitePage("sc-006-result-narrow"));
+    SportsInfoData.rows.AddTail(NewHeapText(u"Disqualified for a missed penalty loop in the second shooting;"));
+  });
+  int first = 0, second = 0;
+  h().OnUi([&] {
+    first = screen().Content().ColumnWidth(0);
+    second = screen().Content().ColumnWidth(1);
+  });
+  EXPECT_EQ(first + second, kViewWidth) << "still narrower than the pane";
+}
+
 // Rows without a header: no column takes part, the drawing is the pane's size.
 TEST_F(SummaryTest, RowsWithoutAHeader) {
   Show("sc-006-result-no-header");
