@@ -37,7 +37,7 @@ void CZorvTesra_CountryDetailDlg::DrawScreen() {
   m_frame.DrawTitleBand(GetTitleImageId(m_page.title), kTitleBandBottom);
   if (m_page.subTitle[0] == 0) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawLine(m_page.subTitle, kSubTitleBand, nullptr, RGB(0, 0, 0));
+  m_frame.DrawTextIn(kSubTitleBand, m_page.subTitle, nullptr, RGB(0, 0, 0));
   m_frame.DrawPanel(kPanel);
 }
 

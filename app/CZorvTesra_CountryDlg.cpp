@@ -63,7 +63,7 @@ void CZorvTesra_CountryDlg::DrawScreen() {
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(m_nHeaderPicture);
   m_frame.DrawSubTitleBand();
-  m_frame.DrawLine(m_szSubTitle, kSubTitleText, m_font, RGB(255, 255, 255), DT_CENTER | DT_SINGLELINE);
+  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, RGB(255, 255, 255), DT_CENTER | DT_SINGLELINE);
 }
 
 LRESULT CZorvTesra_CountryDlg::OnComboSelect(WPARAM, LPARAM control) {

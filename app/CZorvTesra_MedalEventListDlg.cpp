@@ -88,12 +88,11 @@ void CZorvTesra_MedalEventListDlg::LoadData() {
 // The separator and the second text stand right of the name, as wide as the window's own font
 // measures it; a row without a name starts them at once.
 void CZorvTesra_MedalEventListDlg::CreateList() {
-  CClientDC windowDc(this);
   m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalEventRow& row = m_rows[r];
       const int i = static_cast<int>(r);
-      const int w = windowDc.GetTextExtent(row.name, static_cast<int>(WStrLen(row.name))).cx;
+      const int w = CScreenFrame::TextWidth(*this, nullptr, row.name);
       list.AddItem(4, i, 0, kMedalX, nullptr, 0, nullptr, 0, kMedalPicture + row.medalIndex, 0);
       list.SetItemCell(0, i, 1, kNameX, row.name, kWhite, nullptr, 0, 0, 0);
       list.SetItemCell(4, i, 2, kSeparatorX + w, nullptr, 0, nullptr, 0, kSeparator, 0);
@@ -116,11 +115,11 @@ void CZorvTesra_MedalEventListDlg::DrawMyCountry(HDC dc) {
   const int country = GetCountryIndex(m_myCountry.nocId);
   DrawImageById(dc, kFlagAt.x, kFlagAt.y, kFlagCopy.cx, kFlagCopy.cy, kFlagPicture + (country >= kCountryCodes ? 0 : country));
   m_frame.DrawPicture(kRankLabel, kRankLabelRect);
-  m_frame.DrawLine(m_myCountry.rank, kRankText, m_font, kRankColor);
+  m_frame.DrawTextIn(kRankText, m_myCountry.rank, m_font, kRankColor);
   const WCHAR* counts[kMedalLetters] = {m_myCountry.gold, m_myCountry.silver, m_myCountry.bronze};
   for (int medal = 0; medal < kMedalLetters; ++medal) {
     m_frame.DrawPicture(kMedalPicture + medal, kCountPlaces[medal].picture);
-    m_frame.DrawLine(counts[medal], kCountPlaces[medal].text, m_font, kCountColor);
+    m_frame.DrawTextIn(kCountPlaces[medal].text, counts[medal], m_font, kCountColor);
   }
 }
 

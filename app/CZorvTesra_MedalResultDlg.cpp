@@ -59,9 +59,9 @@ int CZorvTesra_MedalResultDlg::OnCreate(LPCREATESTRUCT cs) {
 void CZorvTesra_MedalResultDlg::LoadData() {
   m_result = ResultInfoData;
   m_header = MakeMedalResultHeader(m_result.subTitle);
-  if (m_header.text[0] != 0 && CScreenFrame::TextWidth(*this, m_header.text, m_font) > kWidestStaticHeader) {
+  if (m_header.text[0] != 0 && CScreenFrame::TextWidth(*this, m_font, m_header.text) > kWidestStaticHeader) {
     const std::u16string flowing = u"  " + std::u16string(m_header.text);
-    CScreenFrame::StartFlowText(m_flowText, *this, kHeaderText, kFlowTextId, flowing.c_str(), kFlowBackground);
+    CScreenFrame::StartFlowText(m_flowText, *this, kFlowTextId, flowing.c_str(), kFlowBackground, kHeaderText);
   }
   DrawScreen();
 }
@@ -72,8 +72,8 @@ void CZorvTesra_MedalResultDlg::DrawScreen() {
   m_frame.DrawTitleBand(kMedalsHeader);
   m_frame.DrawSubTitleBand();
   if (m_header.medalIndex < kMedalLetters) m_frame.DrawPicture(kMedalPicture + m_header.medalIndex, kMedalRect);
-  if (m_header.text[0] != 0 && CScreenFrame::TextWidth(*this, m_header.text, m_font) <= kWidestStaticHeader) {
-    m_frame.DrawLine(m_header.text, kHeaderText, m_font, RGB(255, 255, 255), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (m_header.text[0] != 0 && CScreenFrame::TextWidth(*this, m_font, m_header.text) <= kWidestStaticHeader) {
+    m_frame.DrawTextIn(kHeaderText, m_header.text, m_font, RGB(255, 255, 255), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
   m_frame.DrawPanel(kPanel);
 }

@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "CZorvTesra_CalendarDlg.h"
 #include "CZorvTesra_CountryDetailDlg.h"
 #include "CZorvTesra_CountryDlg.h"
 #include "CZorvTesra_HelpDlg.h"
@@ -7,7 +8,12 @@
 #include "CZorvTesra_MedalEventListDlg.h"
 #include "CZorvTesra_MedalResultDlg.h"
 #include "CZorvTesra_MedalsDlg.h"
+#include "CZorvTesra_ScheduleEventListDlg.h"
+#include "CZorvTesra_ScheduleUnitListDlg.h"
+#include "CZorvTesra_SelectTimeDlg.h"
 #include "CZorvTesra_SportsDlg.h"
+#include "CZorvTesra_SummaryDlg.h"
+#include "CZorvTesra_TodayEventListDlg.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -21,6 +27,12 @@ const ScreenRow kScreens[] = {
     {{u"A_ME_003", u"A_ME_006", u"A_ME_013"}, &MakeScreen<CZorvTesra_MedalResultDlg>, false, nullptr},
     {{u"A_TO_001", u"A_ME_010", u"A_SC_003", u"A_SC_007", u"A_SC_013", u"A_AB_010", u"A_AB_013"},
      &MakeScreen<CZorvTesra_SportsDlg>, false, nullptr},
+    {{u"A_TO_002"}, &MakeScreen<CZorvTesra_TodayEventListDlg>, false, nullptr},
+    {{u"A_TO_004"}, &MakeScreen<CZorvTesra_SelectTimeDlg>, false, nullptr},
+    {{u"A_SC_001", u"A_SC_009", u"A_SC_015"}, &MakeScreen<CZorvTesra_CalendarDlg>, false, nullptr},
+    {{u"A_SC_004", u"A_SC_008", u"A_SC_014"}, &MakeScreen<CZorvTesra_ScheduleEventListDlg>, false, nullptr},
+    {{u"A_SC_005", u"A_SC_010", u"A_SC_016"}, &MakeScreen<CZorvTesra_ScheduleUnitListDlg>, false, nullptr},
+    {{u"A_SC_006", u"A_SC_011", u"A_SC_017", u"A_TO_003"}, &MakeScreen<CZorvTesra_SummaryDlg>, false, nullptr},
     {{u"A_SC_012", u"A_AB_004", u"A_AB_007"}, &MakeScreen<CZorvTesra_CountryDlg>, false, nullptr},
     {{u"A_AB_005"}, &MakeScreen<CZorvTesra_CountryDetailDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
