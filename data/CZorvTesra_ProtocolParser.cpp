@@ -1,7 +1,9 @@
 #include "CZorvTesra_ProtocolParser.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "AttachmentFile.h"
 #include "CZorvTesra_TextConverter.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr std::string_view kBoundaryStart = "------=";
+// No page carries more than a few pictures and texts; an answer beyond this is not a page.
+constexpr int kMaxParts = 1000;
 // The page document's size in bytes stays below what its wide text's byte count can hold.
 constexpr size_t kMaxDocumentBytes = 0x3FFFFFFF;
 constexpr std::u16string_view kContentType = u"content-type:";
@@ -78,21 +82,37 @@ BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length
 
   // Every occurrence of the boundary closes the part that began at the previous one; what
   // follows the last occurrence (the closing delimiter's "--" and any epilogue) is never read.
+  // Occurrences are found left to right without overlapping, in one pass over the body: a
+  // mismatch falls back along the boundary's own prefixes instead of starting over.
+  std::vector<size_t> fallback;
+  try {
+    fallback.assign(boundaryLength, 0);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  for (size_t k = 1, matched = 0; k < boundaryLength; ++k) {
+    while (matched > 0 && boundary[k] != boundary[matched]) matched = fallback[matched - 1];
+    if (boundary[k] == boundary[matched]) ++matched;
+    fallback[k] = matched;
+  }
   bool havePart = false;
   size_t partStart = 0;
-  size_t i = 0;
-  while (i + 1 < length) {
-    const void* dash = std::memchr(body + i, '-', length - 1 - i);
-    if (dash == nullptr) break;
-    i = static_cast<size_t>(static_cast<const char*>(dash) - body);
-    if (boundaryLength <= length - i && std::memcmp(body + i, boundary, boundaryLength) == 0) {
-      if (havePart && !ParsePart(body + partStart, static_cast<int>(i - partStart - 1))) return FALSE;
-      havePart = true;
-      partStart = i;
-      i += boundaryLength + 1;  // the byte after the boundary text is skipped
-    } else {
-      ++i;
+  int parts = 0;
+  size_t matched = 0;
+  for (size_t i = 0; i < length; ++i) {
+    while (matched > 0 && body[i] != boundary[matched]) matched = fallback[matched - 1];
+    if (body[i] == boundary[matched]) ++matched;
+    if (matched < boundaryLength) continue;
+    const size_t at = i + 1 - boundaryLength;
+    if (havePart) {
+      // Far more parts than any page carries: the answer is refused as a whole.
+      if (++parts > kMaxParts) return FALSE;
+      if (!ParsePart(body + partStart, static_cast<int>(at - partStart - 1))) return FALSE;
     }
+    havePart = true;
+    partStart = at;
+    matched = 0;
+    ++i;  // the byte after the boundary text is skipped
   }
   return TRUE;
 }
@@ -208,7 +228,13 @@ BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source) {
 
   // The root's own name is not examined: its children are read as those of the response.
   auto response = std::make_unique<CZorvTesra_XmlResponse>();
-  if (!response->Parse(root.get())) return FALSE;
+  try {
+    CZorvTesra_XmlElement::DocumentBudget budget;
+    if (!response->Parse(root.get())) return FALSE;
+  } catch (const CZorvTesra_XmlElement::TooLarge&) {
+    DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML(): too many elements \r\n");
+    return FALSE;
+  }
   m_pResponse = std::move(response);
   return TRUE;
 }

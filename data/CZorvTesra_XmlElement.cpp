@@ -1,5 +1,6 @@
 #include "CZorvTesra_XmlElement.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "CZorvTesra_TextConverter.h"
@@ -29,7 +30,23 @@ std::u16string NodeText(IXMLDOMNode* node) {
   return text.str();
 }
 
+// Items still allowed in the document being read; unlimited outside a DocumentBudget.
+thread_local size_t g_itemsLeft = SIZE_MAX;
+
+// One more item for a list that holds `count` already.
+void CountItem(size_t count) {
+  if (count >= CZorvTesra_XmlElement::kMaxItemsPerSet || g_itemsLeft == 0)
+    throw CZorvTesra_XmlElement::TooLarge();
+  if (g_itemsLeft != SIZE_MAX) --g_itemsLeft;
+}
+
 }  // namespace
+
+CZorvTesra_XmlElement::DocumentBudget::DocumentBudget() : m_saved(g_itemsLeft) {
+  g_itemsLeft = kMaxItemsPerDocument;
+}
+
+CZorvTesra_XmlElement::DocumentBudget::~DocumentBudget() { g_itemsLeft = m_saved; }
 
 BOOL CZorvTesra_XmlElement::Parse(IXMLDOMNode*) { return TRUE; }
 
@@ -79,6 +96,7 @@ BOOL CZorvTesra_XmlElement::ParseNode(IXMLDOMNode* node, bool readsAttributes,
     std::u16string text;
     if (rule->text || rule->texts || rule->ownText) text = NodeText(child.get());
     if (rule->texts) {
+      CountItem(rule->texts->size());
       if (rule->blankForEmpty && text.empty()) text.push_back(u' ');
       rule->texts->push_back(std::move(text));
     } else if (rule->text) {
@@ -95,6 +113,7 @@ BOOL CZorvTesra_XmlElement::ParseNode(IXMLDOMNode* node, bool readsAttributes,
       if (rule->single) {
         *rule->single = std::move(object);
       } else if (rule->list) {
+        CountItem(rule->list->size());
         rule->list->push_back(std::move(object));
       }
     }

@@ -27,6 +27,25 @@ class CZorvTesra_XmlElement {
   // that keep their own text store it.
   virtual void SetOwnText(std::u16string text) {}
 
+  // No page comes near these: the screens show a hundred rows at most and cut their lists long
+  // before 10,000 pixels. A document beyond them is refused as a whole (Parse throws TooLarge).
+  static constexpr size_t kMaxItemsPerSet = 5000;
+  static constexpr size_t kMaxItemsPerDocument = 50000;
+  struct TooLarge {};
+
+  // While one is alive on this thread, every object and text kept in a list counts against
+  // kMaxItemsPerDocument.
+  class DocumentBudget {
+   public:
+    DocumentBudget();
+    ~DocumentBudget();
+    DocumentBudget(const DocumentBudget&) = delete;
+    DocumentBudget& operator=(const DocumentBudget&) = delete;
+
+   private:
+    size_t m_saved;
+  };
+
  protected:
   using ElementPtr = std::unique_ptr<CZorvTesra_XmlElement>;
   using ElementList = std::vector<ElementPtr>;
