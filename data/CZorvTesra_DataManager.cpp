@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "CCMRegKey.h"
 #include "CFileFindWnd.h"
@@ -376,60 +377,54 @@ void CZorvTesra_DataManager::OnResponse(const char* body, int length, int status
     m_szMsgType[kMsgTypeBytes - 1] = 0;
   }
   {
+    // The parser removes the attachments of an answer that ends with a message when it goes.
     CZorvTesra_ProtocolParser parser;
-    Answer(parser, body, length, status);
+    LPCWSTR text = nullptr;
+    int message;
+    try {
+      message = Answer(parser, body, length, status, text);
+    } catch (const std::bad_alloc&) {
+      // However large the answer, running out of memory on it is a data error, never the end of
+      // the program. A record left half filled is emptied.
+      DebugTrace(u"[CZorvTesra_DataManager] OnResponse(). out of memory \r\n");
+      g_pfnDeletePageData[m_nMsgTypeIndex]();
+      message = ZT_MSG_DATA_ERROR;
+      text = nullptr;
+    }
+    if (message != 0) PostShowMessage(message, text);
   }
   if (network && m_pInstance && m_pfnHttpReleaseData) m_pfnHttpReleaseData(m_pInstance);
 }
 
-void CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const char* body, int length,
-                                    int status) {
-  if (status != 200 && status != 201) {
-    PostShowMessage(HttpError(status), nullptr);
-    return;
-  }
+int CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const char* body, int length,
+                                   int status, LPCWSTR& text) {
+  text = nullptr;
+  if (status != 200 && status != 201) return HttpError(status);
   if (!ParseRecvData(parser, body, length)) {
     DebugTrace(u"[CZorvTesra_DataManager] OnResponse(). parse error \r\n");
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ZT_MSG_DATA_ERROR, nullptr);
-    return;
+    return ZT_MSG_DATA_ERROR;
   }
   const int resultCode = GetResultCode(parser);
   DebugTrace(u"[CZorvTesra_DataManager] OnResponse(resultcode:%d) \r\n", resultCode);
   const CZorvTesra_XmlResponse* response = parser.GetResponse();
   if (resultCode != 2000 && resultCode != 2001) {
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ResultCodeToMsg(resultCode),
-                    response ? response->GetResultMsg().c_str() : u"");
-    return;
+    text = response ? response->GetResultMsg().c_str() : u"";
+    return ResultCodeToMsg(resultCode);
   }
   const int index = GetMsgTypeIndex(m_szMsgType);
-  if (index < 0) {
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ZT_MSG_BAD_TYPE, nullptr);
-    return;
-  }
+  if (index < 0) return ZT_MSG_BAD_TYPE;
   const int check = CheckNoData(index, parser);
   if (check != 0) {
     DebugTrace(u"[CZorvTesra_DataManager] OnResponse(nodata:%d) \r\n", check);
     const CZorvTesra_XmlData* data = response ? response->GetData() : nullptr;
-    if (!data || data->GetNoDataCount() == 0) {
-      DeleteFilesNotShown(parser);
-      PostShowMessage(ZT_MSG_NO_DATA, nullptr);
-      return;
-    }
+    if (!data || data->GetNoDataCount() == 0) return ZT_MSG_NO_DATA;
     if (const CZorvTesra_XmlNoData* time = data->FindNoData(u"time")) {
-      DeleteFilesNotShown(parser);
-      PostShowMessage(ZT_MSG_NODATA_TIME, time->GetText().c_str());
-      return;
+      text = time->GetText().c_str();
+      return ZT_MSG_NODATA_TIME;
     }
     // Other notices: the screen shows them with what there is.
   }
-  if (!SetDataByMsgType(index, parser)) {
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ZT_MSG_BAD_TYPE, nullptr);
-    return;
-  }
+  if (!SetDataByMsgType(index, parser)) return ZT_MSG_BAD_TYPE;
 
   const CZorvTesra_XmlData* data = response ? response->GetData() : nullptr;
   const CZorvTesra_XmlMeta* meta = data ? data->GetMeta() : nullptr;
@@ -440,6 +435,7 @@ void CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const cha
   WStrCpyN(m_szStoredAid, 9, m_szCurrentAid);
   PostMessage(m_hOwner, WM_ZT_DATAREADY, reinterpret_cast<WPARAM>(m_szStoredAid), 0);
   DebugTrace(u"[CZorvTesra_DataManager] OnResponse() ________ END \r\n");
+  return 0;
 }
 
 BOOL CZorvTesra_DataManager::ParseRecvData(CZorvTesra_ProtocolParser& parser, const char* body,
@@ -540,11 +536,14 @@ int CZorvTesra_DataManager::CheckNoData(int index, const CZorvTesra_ProtocolPars
   }
 }
 
-BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, const CZorvTesra_ProtocolParser& parser) {
+BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, CZorvTesra_ProtocolParser& parser) {
   DebugTrace(u"[CZorvTesra_DataManager] SetDataByMsgType() \r\n");
   g_pfnDeletePageData[m_nMsgTypeIndex]();
   m_nMsgTypeIndex = index;
   if (!g_pfnSetPageData[index](&parser)) return FALSE;
+  // Only now do the answer's files take the names the page uses, replacing those of the page on
+  // display where the names are the same.
+  parser.CommitAttachments();
 
   // The new page is stored: the files of the page it replaces go, except those the new page
   // brought again under the same name (a reload, or a picture two pages share).
@@ -564,17 +563,6 @@ void CZorvTesra_DataManager::DeleteTemporaryFile() {
   DebugTrace(u"[CZorvTesra_DataManager] DeleteTemporaryFile() \r\n");
   for (const std::u16string& path : m_tempFiles) DeleteIfFound(path);
   m_tempFiles.clear();
-}
-
-void CZorvTesra_DataManager::DeleteFilesNotShown(const CZorvTesra_ProtocolParser& parser) {
-  // An answer that ends with a message leaves nothing behind, but a file of the same name that
-  // belongs to the page on display stays.
-  for (int i = 0; i < parser.GetAttachmentCount(); ++i) {
-    const AttachmentInfo* info = parser.GetAttachmentAt(i);
-    if (!info || info->path.empty()) continue;
-    if (std::find(m_tempFiles.begin(), m_tempFiles.end(), info->path) != m_tempFiles.end()) continue;
-    DeleteIfFound(info->path);
-  }
 }
 
 void CZorvTesra_DataManager::PostShowMessage(int code, LPCWSTR text) {

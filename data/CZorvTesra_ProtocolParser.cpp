@@ -11,6 +11,7 @@
 #include "ComScope.h"
 #include "ServerFileName.h"
 #include "pal/codepage.h"
+#include "pal/files.h"
 #include "pal/com.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
@@ -62,7 +63,19 @@ std::u16string RestAfter(std::u16string_view line, std::u16string_view name) {
 
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
 
-CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() = default;
+CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
+  for (const auto& info : m_attachments)
+    if (!info->tempPath.empty()) DeleteFile(info->tempPath.c_str());
+}
+
+void CZorvTesra_ProtocolParser::CommitAttachments() {
+  for (const auto& info : m_attachments) {
+    if (info->tempPath.empty()) continue;
+    if (!MoveFileEx(info->tempPath.c_str(), info->path.c_str(), MOVEFILE_REPLACE_EXISTING))
+      DeleteFile(info->tempPath.c_str());
+    info->tempPath.clear();
+  }
+}
 
 void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) { m_imageFolder = folder ? folder : u""; }
 
@@ -176,7 +189,9 @@ void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> i
   // opened: the part is not saved.
   if (!IsSafeServerFileName(info->contentId)) return;
   info->path = m_imageFolder + u"\\" + info->contentId;
-  if (!WriteAttachmentFile(info->path, data, size)) return;
+  // A leading '.' keeps the temporary name apart from every name the server can give.
+  info->tempPath = m_imageFolder + u"\\.~" + info->contentId;
+  if (!WriteAttachmentFile(info->tempPath, data, size)) return;
   m_attachments.push_back(std::move(info));
 }
 

@@ -1,7 +1,10 @@
 // Splits one response body into its page document and its attachment files. The data manager
-// makes one parser per response: SetImageFolder, ParseMultipart, then the getters. The parser
-// keeps the document tree and the list of saved attachments until it is destroyed; the saved
-// files stay on disk (their removal is the data manager's).
+// makes one parser per response: SetImageFolder, ParseMultipart, then the getters. Attachments
+// are written under temporary names beside their own (a name no server name can take); only
+// CommitAttachments, once the page is stored, gives them their names, so an answer that ends
+// with a message never replaces a file of the page on display. The parser keeps the document
+// tree and the list of attachments until it is destroyed, and then removes the files it did
+// not commit; committed files stay on disk (their removal is the data manager's).
 #pragma once
 
 #include <memory>
@@ -22,7 +25,8 @@ enum AttachmentKind {
 struct AttachmentInfo {
   int kind = ATTACHMENT_NONE;
   std::u16string contentId;  // "zorv-content-id:" value, lower case, without blanks
-  std::u16string path;       // device path of the saved file
+  std::u16string path;       // device path the file has once committed
+  std::u16string tempPath;   // device path it is written to first; empty once committed
 };
 
 class CZorvTesra_ProtocolParser {
@@ -46,6 +50,9 @@ class CZorvTesra_ProtocolParser {
   const CZorvTesra_XmlResponse* GetResponse() const { return m_pResponse.get(); }
   int GetAttachmentCount() const { return static_cast<int>(m_attachments.size()); }
   const AttachmentInfo* GetAttachmentAt(int index) const;
+  // Renames every saved attachment into place (replacing a file of the same name). An
+  // attachment that cannot be renamed is removed.
+  void CommitAttachments();
 
  private:
   BOOL LoadXmlPart(const char* bytes, size_t size);

@@ -179,15 +179,16 @@ TEST_F(MultipartTest, HostileContentIdentifiersNeverWriteOutsideThePictureFolder
   EXPECT_EQ(edge.GetAttachmentAt(0)->contentId, std::u16string(120, u'b'));
 }
 
-TEST_F(MultipartTest, AnExistingSymbolicLinkIsNotWrittenThrough) {
+TEST_F(MultipartTest, AnExistingSymbolicLinkIsReplacedNotWrittenThrough) {
   const auto outside = base_ / "outside.txt";
   std::ofstream(outside) << "keep";
   std::filesystem::create_symlink(outside, imageDir_ / "pic.png");
   CZorvTesra_ProtocolParser parser;
   ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: pic.png", "evil"},
                                            {"Content-Type: image/png\nzorv-content-id: next.png", "fine"}})));
-  ASSERT_EQ(parser.GetAttachmentCount(), 1);
-  EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"next.png");
+  ASSERT_EQ(parser.GetAttachmentCount(), 2);
+  EXPECT_FALSE(std::filesystem::is_symlink(imageDir_ / "pic.png"));
+  EXPECT_EQ(ReadImage("pic.png"), "evil");
   std::ifstream in(outside);
   std::string content;
   in >> content;
