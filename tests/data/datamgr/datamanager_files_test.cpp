@@ -30,13 +30,13 @@ std::string Format(const char* fmt, const char* code) {
 // A local page file: the header block, the empty line and the multipart body the delivery
 // server would send for the same page.
 std::string LocalPage(const std::string& type, const std::string& document,
-                      const std::vector<std::string>& pictures) {
+                      const std::vector<std::string>& pictures, const std::string& bytes = "picture ") {
   delivery::Page page;
   page.hasMessageType = true;
   page.messageType = type;
   page.document = document;
   for (const std::string& id : pictures)
-    page.attachments.push_back({id, id, "image/png", "picture " + id});
+    page.attachments.push_back({id, id, "image/png", bytes + id});
   std::string response = delivery::BuildDeliveryResponse(&page, delivery::Fault{});
   return "messagetype : " + type + "\r\n\r\n" + response.substr(response.find("\r\n\r\n") + 4);
 }
@@ -62,7 +62,7 @@ class DataManagerFiles : public ::testing::Test {
 
 TEST_F(DataManagerFiles, FilesLiveWhileTheirPageIsOnDisplay) {
   Put("A_AB_001", LocalPage("LINK_LIST", Format(kLinks, "2000"), {"p1.png"}));
-  Put("A_AB_006", LocalPage("LINK_LIST", Format(kLinks, "4000"), {"p1.png", "p2.png"}));
+  Put("A_AB_006", LocalPage("LINK_LIST", Format(kLinks, "4000"), {"p1.png", "p2.png"}, "other "));
   Put("A_AB_013", LocalPage("MEDALS_INFO", kMedalsWithoutEntries, {"p3.png"}));
   Put("A_ME_010", LocalPage("LINK_LIST", Format(kLinks, "2000"), {}));
 
@@ -75,11 +75,12 @@ TEST_F(DataManagerFiles, FilesLiveWhileTheirPageIsOnDisplay) {
   EXPECT_TRUE(Picture("p1.png"));
   EXPECT_EQ(dm.GetTemporaryFiles().size(), 1u);
 
-  // An answer that ends with a message leaves none of its files, but the page on display keeps
-  // the one it shares with it.
+  // An answer that ends with a message leaves none of its files, and the page on display keeps
+  // the one it shares a name with, as it was.
   EXPECT_EQ(Request(u"aid=A_AB_006"), "SHOWMESSAGE(29,\"Try later.\")");
-  EXPECT_TRUE(Picture("p1.png"));
+  EXPECT_EQ(device.read("Application Data/Zorv/Image/p1.png"), "picture p1.png");
   EXPECT_FALSE(Picture("p2.png"));
+  EXPECT_EQ(device.PictureFileCount(), 1);
 
   // A record that cannot be filled: the page on display keeps its files.
   EXPECT_EQ(Request(u"aid=A_AB_013"), "SHOWMESSAGE(37)");

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -215,6 +216,69 @@ TEST_F(MultipartTest, AFileThatCannotBeWrittenCompletelyIsNotListedNorLeftBehind
   ASSERT_EQ(parser.GetAttachmentCount(), 1);
   EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"small.png");
   EXPECT_FALSE(ImageExists("big.png"));
+}
+
+TEST_F(MultipartTest, BoundariesAreFoundInOnePassWithTheSameParts) {
+  // A boundary that restarts inside itself: the dash before it and the repeated prefix must not
+  // hide the real occurrence.
+  const std::string b = "------=ab------=abc";
+  const std::string body = b + "\r\nContent-Type: image/png\r\nzorv-content-id: x.png\r\n\r\n" +
+                           "------=ab------=ab------=abx\r\n-" + b + "\r\n" + XmlPart() + "\r\n\r\n" + kDoc +
+                           "\r\n" + b + "--";
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, body));
+  EXPECT_NE(parser.GetResponse(), nullptr);
+  ASSERT_EQ(parser.GetAttachmentCount(), 1);
+  // As for every part, the byte before the boundary line and the one before it are not saved.
+  EXPECT_EQ(ReadImage("x.png"), "------=ab------=ab------=abx\r");
+
+  // A long boundary over a body of near matches: each '-' starts a match that fails at its end.
+  const std::string longBoundary = "------=" + std::string(70000, 'q');
+  std::string hostile = longBoundary + "\r\nContent-Type: text/plain\r\nzorv-content-id: n.txt\r\n\r\n";
+  const std::string nearMiss = "------=" + std::string(69999, 'q') + "r";
+  while (hostile.size() < (8u << 20)) hostile += nearMiss;
+  hostile += "\r\n" + longBoundary + "--";
+  const auto start = std::chrono::steady_clock::now();
+  CZorvTesra_ProtocolParser large;
+  ASSERT_TRUE(ParseBody(large, hostile));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(large.GetAttachmentCount(), 1);
+}
+
+TEST_F(MultipartTest, AnswersBeyondAnyPageAreRefused) {
+  // Parts: a thousand are taken, one more refuses the answer.
+  for (const int count : {1000, 1001}) {
+    std::vector<Part> parts(static_cast<size_t>(count), Part{"X-Nothing: 1", "x"});
+    parts.back() = {XmlPart(), kDoc};
+    CZorvTesra_ProtocolParser parser;
+    EXPECT_EQ(ParseBody(parser, Multipart(parts)), count == 1000) << count;
+  }
+  // Items of one set, and items of the whole document.
+  auto rows = [](size_t n) {
+    std::string x = "<listset name=\"l\">";
+    for (size_t i = 0; i < n; ++i) x += "<list>r</list>";
+    return x + "</listset>";
+  };
+  const struct {
+    const char* name;
+    std::string data;
+    bool loads;
+  } cases[] = {
+      {"a full set", rows(5000), true},
+      {"one row more", rows(5001), false},
+      {"many full sets", [&] {
+         std::string x;
+         for (int i = 0; i < 11; ++i) x += rows(4600);
+         return x;
+       }(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZorvTesra_ProtocolParser parser;
+    const std::string doc = "<response><resultcode>2000</resultcode><data>" + c.data + "</data></response>";
+    EXPECT_EQ(ParseBody(parser, Multipart({{XmlPart(), doc}})), c.loads);
+    EXPECT_EQ(parser.GetResponse() != nullptr, c.loads);
+  }
 }
 
 TEST_F(MultipartTest, AMissingPictureFolderSkipsThePartOnly) {
