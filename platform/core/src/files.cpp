@@ -590,7 +590,8 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
   if (makeNew) {
     fd = retryOpen(at, access | O_CREAT | O_EXCL);
   } else {
-    fd = retryOpen(at, access | (creationDisposition == TRUNCATE_EXISTING ? O_TRUNC : 0));
+    // Truncated only once it is known to be a file of its own.
+    fd = retryOpen(at, access);
   }
   if (fd < 0) {
     const int err = errno;
@@ -602,6 +603,12 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
   if (!makeNew && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (wantWrite && st.st_nlink > 1))) {
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (creationDisposition == TRUNCATE_EXISTING && ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    setError(err);
     return INVALID_HANDLE_VALUE;
   }
   HANDLE h = pal::HandleInsert(std::make_shared<FileObject>(fd));
