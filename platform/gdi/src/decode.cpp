@@ -46,10 +46,20 @@ struct PngSource {
   const uint8_t* data;
   size_t size;
   size_t pos;
+  png_uint_32 height = 0;  // set once the header is read
+  bool interlaced = false;
+  bool rowsComplete = false;
 };
 
 void PngRead(png_structp png, png_bytep buffer, size_t count) {
   auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  // Once the last row (of the last pass) is in, libpng goes on inflating whatever image data
+  // follows, only to find the stream's end; that reading is cut short here.
+  if (src->height > 0 && (src->interlaced ? png_get_current_pass_number(png) >= 7
+                                          : png_get_current_row_number(png) >= src->height)) {
+    src->rowsComplete = true;
+    png_error(png, "rows complete");
+  }
   if (count > src->size - src->pos) png_error(png, "truncated");
   std::memcpy(buffer, src->data + src->pos, count);
   src->pos += count;
@@ -69,12 +79,13 @@ bool HasPngEnd(const uint8_t* data, size_t size) {
 
 // Only trivially destructible locals live in this frame (libpng leaves by longjmp); `out` and
 // `rows` belong to the caller.
-bool ReadPng(png_structp png, png_infop info, PalPicture* out, std::vector<png_bytep>* rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
+bool ReadPng(png_structp png, png_infop info, PngSource* src, PalPicture* out, std::vector<png_bytep>* rows) {
+  if (setjmp(png_jmpbuf(png))) return src->rowsComplete;
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (!PixelsOk(width, height)) return false;
+  src->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   const int colour = png_get_color_type(png, info);
   // Bytes B G R A: a little-endian 0xAARRGGBB word, opaque where the file has no alpha.
   png_set_expand(png);
@@ -92,6 +103,7 @@ bool ReadPng(png_structp png, png_infop info, PalPicture* out, std::vector<png_b
   rows->resize(height);
   for (png_uint_32 y = 0; y < height; ++y)
     (*rows)[y] = reinterpret_cast<png_bytep>(out->pixels.data() + static_cast<size_t>(y) * width);
+  src->height = height;
   png_read_image(png, rows->data());
   return true;
 }
@@ -112,7 +124,7 @@ bool DecodePng(const uint8_t* data, size_t size, PalPicture* out) {
   png_set_chunk_malloc_max(png, 1u << 20);
   png_set_chunk_cache_max(png, 256);
   std::vector<png_bytep> rows;
-  const bool ok = ReadPng(png, info, out, &rows);
+  const bool ok = ReadPng(png, info, &src, out, &rows);
   png_destroy_read_struct(&png, &info, nullptr);
   return ok;
 }
