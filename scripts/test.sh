@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole project twice (normal, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# in separate build folders and runs the whole test suite in each, then builds the fuzz targets
-# with clang (build-fuzz) and runs each for a few seconds. Fails on any failure.
+# in separate build folders and runs the whole test suite in each, builds it once more as a
+# Release build with clang (build-clang-release; built only, warnings as errors), then builds the
+# fuzz targets with clang (build-fuzz) and runs each for a few seconds. Fails on any failure.
 #   scripts/test.sh            both builds
 #   scripts/test.sh -L data    pass extra arguments to ctest (for example one label)
 set -euo pipefail
@@ -23,6 +24,9 @@ echo "== normal build =="
 run_suite build OFF "$@"
 echo "== sanitizer build (ASan + UBSan) =="
 run_suite build-asan ON "$@"
+echo "== release build with clang (built, not run) =="
+CC=clang CXX=clang++ cmake -S . -B build-clang-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-clang-release -j "$jobs"
 echo "== fuzz smoke (clang, libFuzzer) =="
 fuzz/run.sh -t 5 -p 4 -b build-fuzz
 echo "== all tests passed in both builds; fuzz targets build and run =="
