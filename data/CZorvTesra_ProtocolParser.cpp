@@ -64,11 +64,13 @@ std::u16string RestAfter(std::u16string_view line, std::u16string_view name) {
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
 
 CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
+  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   for (const auto& info : m_attachments)
     if (!info->tempPath.empty()) DeleteFile(info->tempPath.c_str());
 }
 
 void CZorvTesra_ProtocolParser::CommitAttachments() {
+  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   for (const auto& info : m_attachments) {
     if (info->tempPath.empty()) continue;
     if (!MoveFileEx(info->tempPath.c_str(), info->path.c_str(), MOVEFILE_REPLACE_EXISTING))
@@ -86,6 +88,8 @@ const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) cons
 
 BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length) {
   if (body == nullptr || length == 0) return FALSE;
+  // The picture folder is read once for all the attachments of the body.
+  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   const size_t start = FindText(body, length, kBoundaryStart);
   if (start == std::string_view::npos) return TRUE;  // nothing to parse
   const size_t crlf = FindText(body + start + 1, length - start - 1, "\r\n");

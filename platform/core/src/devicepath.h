@@ -46,6 +46,9 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out);
 bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists);
 // The stored spelling of `name` in the folder `dirFd` (see ResolveBeneathLast).
 std::string StoredName(int dirFd, const std::string& name, bool& exists);
+// Keeps a lookup batch (PalFolderLookupBatch) in step with an entry made or removed in `dirFd`.
+void NoteEntryAdded(int dirFd, const std::string& name);
+void NoteEntryRemoved(int dirFd, const std::string& name);
 // openat of the resolved entry (never following a link); the root itself for a root path.
 int OpenBeneath(const BeneathPath& at, int flags);
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "devicepath.h"
@@ -427,13 +428,112 @@ bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
 
 // The stored spelling of `name` inside `dirfd`: the exact name when it exists, else a case
 // variant, else the name as given (`exists` false).
+// ---- lookup batches ----
+// While a PalFolderLookupBatch is alive on this thread, the case variants of ASCII names in its
+// folder come from one reading of that folder, kept up to date with the entries this thread
+// creates, renames and removes there.
+struct LookupBatch {
+  int depth = 0;
+  std::string deviceFolder;
+  bool read = false;  // the folder was read once
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::unordered_map<std::string, std::string> lowerToStored;
+};
+thread_local LookupBatch t_batch;
+
+std::string AsciiLowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+// The batch's folder map when `dirfd` is the batch's folder and `name` is ASCII, else null.
+std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_view name) {
+  static thread_local bool reading = false;
+  if (t_batch.depth == 0 || reading || !IsAscii(name)) return nullptr;
+  struct stat st;
+  if (::fstat(dirfd, &st) != 0) return nullptr;
+  if (!t_batch.read) {
+    // First use: is this the batch's folder? Its entries are read once.
+    BeneathPath at;
+    const DWORD saved = GetLastError();
+    reading = true;
+    bool exists = false;
+    const bool resolved = ResolveBeneathLast(WStrFromUtf8(t_batch.deviceFolder).c_str(), at, exists) && exists;
+    reading = false;
+    SetLastError(saved);
+    struct stat folder;
+    const int fd = resolved ? OpenBeneath(at, O_RDONLY | O_DIRECTORY) : -1;
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &folder) != 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    t_batch.dev = folder.st_dev;
+    t_batch.ino = folder.st_ino;
+    alignas(dirent64) char buffer[8192];
+    for (;;) {
+      const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t offset = 0; offset < n;) {
+        const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
+        offset += e->d_reclen;
+        const std::string_view entry(e->d_name);
+        if (entry == "." || entry == ".." || !IsAscii(entry)) continue;
+        std::string& stored = t_batch.lowerToStored[AsciiLowered(entry)];
+        // The smallest spelling, as a reading of the folder would choose.
+        if (stored.empty() || entry < std::string_view(stored)) stored = entry;
+      }
+    }
+    ::close(fd);
+    t_batch.read = true;
+  }
+  if (st.st_dev != t_batch.dev || st.st_ino != t_batch.ino) return nullptr;
+  return &t_batch.lowerToStored;
+}
+
 }  // namespace
+
+}  // namespace pal
+
+PalFolderLookupBatch::PalFolderLookupBatch(LPCWSTR deviceFolder) {
+  if (pal::t_batch.depth++ > 0) return;  // the outermost batch names the folder
+  pal::t_batch.deviceFolder = deviceFolder ? WStrToUtf8(deviceFolder) : std::string();
+  pal::t_batch.read = false;
+  pal::t_batch.lowerToStored.clear();
+}
+
+PalFolderLookupBatch::~PalFolderLookupBatch() {
+  if (--pal::t_batch.depth == 0) pal::t_batch.lowerToStored.clear();
+}
+
+namespace pal {
+
+void NoteEntryAdded(int dirfd, const std::string& name) {
+  if (auto* names = batchFor(dirfd, name)) {
+    std::string& stored = (*names)[AsciiLowered(name)];
+    if (stored.empty() || name < stored) stored = name;
+  }
+}
+
+void NoteEntryRemoved(int dirfd, const std::string& name) {
+  if (auto* names = batchFor(dirfd, name)) {
+    const auto it = names->find(AsciiLowered(name));
+    if (it != names->end() && it->second == name) names->erase(it);
+  }
+}
 
 std::string StoredName(int dirfd, const std::string& name, bool& exists) {
   struct stat st;
   if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     exists = true;
     return name;
+  }
+  if (auto* names = batchFor(dirfd, name)) {
+    const auto it = names->find(AsciiLowered(name));
+    exists = it != names->end() && ::fstatat(dirfd, it->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return exists ? it->second : name;
   }
   std::string found;
   exists = scanFolderAt(dirfd, name, found);
@@ -588,7 +688,9 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
   }
   int fd;
   if (makeNew) {
+    if (exists) pal::NoteEntryRemoved(at.dir, at.name);
     fd = retryOpen(at, access | O_CREAT | O_EXCL);
+    if (fd >= 0) pal::NoteEntryAdded(at.dir, at.name);
   } else {
     // Truncated only once it is known to be a file of its own.
     fd = retryOpen(at, access);
@@ -720,11 +822,17 @@ BOOL DeleteFile(LPCWSTR fileName) {
   // A name spelled as stored is removed in one call; only when that finds nothing is the folder
   // read for a case variant. A folder is not a file: unlinkat refuses it (EISDIR), which reads as
   // access denied. A symbolic link is removed itself, never what it points to.
-  if (::unlinkat(at.dir, at.name.c_str(), 0) == 0) return TRUE;
+  if (::unlinkat(at.dir, at.name.c_str(), 0) == 0) {
+    pal::NoteEntryRemoved(at.dir, at.name);
+    return TRUE;
+  }
   if (errno == ENOENT) {
     bool exists = false;
     at.name = pal::StoredName(at.dir, at.name, exists);
-    if (exists && ::unlinkat(at.dir, at.name.c_str(), 0) == 0) return TRUE;
+    if (exists && ::unlinkat(at.dir, at.name.c_str(), 0) == 0) {
+      pal::NoteEntryRemoved(at.dir, at.name);
+      return TRUE;
+    }
     if (!exists) errno = ENOENT;
   }
   setError(errno);
@@ -752,6 +860,8 @@ BOOL MoveFileEx(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
     setError(errno);
     return FALSE;
   }
+  pal::NoteEntryRemoved(from.dir, from.name);
+  pal::NoteEntryAdded(to.dir, to.name);
   return TRUE;
 }
 
@@ -767,6 +877,7 @@ BOOL CreateDirectory(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security) {
     setError(errno == ENOENT ? ENOTDIR : errno);  // a missing parent is a missing path
     return FALSE;
   }
+  pal::NoteEntryAdded(at.dir, at.name);
   return TRUE;
 }
 
@@ -792,6 +903,7 @@ BOOL RemoveDirectory(LPCWSTR pathName) {
     setError(errno);
     return FALSE;
   }
+  pal::NoteEntryRemoved(at.dir, at.name);
   return TRUE;
 }
 

@@ -281,6 +281,18 @@ TEST_F(MultipartTest, AnswersBeyondAnyPageAreRefused) {
   }
 }
 
+TEST_F(MultipartTest, AnAttachmentTakesTheSpellingOfTheFileItReplaces) {
+  std::ofstream(imageDir_ / "Photo.PNG") << "old";
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: photo.png", "new"},
+                                           {"Content-Type: image/png\nzorv-content-id: other.png", "o"},
+                                           {XmlPart(), kDoc}})));
+  EXPECT_EQ(ReadImage("Photo.PNG"), "new");
+  EXPECT_FALSE(ImageExists("photo.png"));
+  EXPECT_EQ(ReadImage("other.png"), "o");
+  EXPECT_EQ(FilesUnderBase().size(), 2u);  // no temporary file is left
+}
+
 TEST_F(MultipartTest, AMissingPictureFolderSkipsThePartOnly) {
   std::filesystem::remove_all(imageDir_);
   CZorvTesra_ProtocolParser parser;

@@ -101,5 +101,17 @@ std::string PalExecutableFolder();
 // case. False (ERROR_INVALID_NAME / ERROR_BAD_PATHNAME) for a null path or one leaving the root.
 // A trailing separator is kept.
 bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath);
+// While one is alive on this thread, finding the stored spelling of a missing ASCII name in
+// `deviceFolder` does not read the folder each time: it is read once, at the first such lookup,
+// and kept in step with the entries this thread makes, renames and removes there. For many
+// files written into one folder at once (the attachments of one answer); changes another
+// program makes to the folder meanwhile are not seen. Batches nest (the outermost one counts).
+class PalFolderLookupBatch {
+ public:
+  explicit PalFolderLookupBatch(LPCWSTR deviceFolder);
+  ~PalFolderLookupBatch();
+  PalFolderLookupBatch(const PalFolderLookupBatch&) = delete;
+  PalFolderLookupBatch& operator=(const PalFolderLookupBatch&) = delete;
+};
 // Test seam: GetDiskFreeSpaceEx reports this many free bytes (-1: the real figures).
 void PalSetFreeStorageOverride(int64_t bytes);
