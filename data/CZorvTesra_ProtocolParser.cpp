@@ -117,6 +117,12 @@ BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length
   int parts = 0;
   size_t matched = 0;
   for (size_t i = 0; i < length; ++i) {
+    if (matched == 0) {
+      // Outside a partial match only the boundary's first character can start one.
+      const void* next = std::memchr(body + i, boundary[0], length - i);
+      if (next == nullptr) break;
+      i = static_cast<size_t>(static_cast<const char*>(next) - body);
+    }
     while (matched > 0 && body[i] != boundary[matched]) matched = fallback[matched - 1];
     if (body[i] == boundary[matched]) ++matched;
     if (matched < boundaryLength) continue;

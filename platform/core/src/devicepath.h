@@ -1,6 +1,8 @@
 // Device-path helpers shared inside the platform core.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 
@@ -22,6 +24,7 @@ bool ResolveEntryIgnoringCase(const std::string& folder, const std::string& name
 // component (or of the root itself), and that component's name. Move-only; closes the folder.
 struct BeneathPath {
   int dir = -1;
+  bool ownsDir = true;  // false for the root's own descriptor, which stays open
   std::string name;
   bool isRoot = false;    // the path names the root
   bool trailing = false;  // the path ended in a separator
@@ -29,6 +32,7 @@ struct BeneathPath {
   BeneathPath(BeneathPath&& other) noexcept;
   BeneathPath& operator=(BeneathPath&& other) noexcept {
     std::swap(dir, other.dir);
+    std::swap(ownsDir, other.ownsDir);
     std::swap(name, other.name);
     isRoot = other.isRoot;
     trailing = other.trailing;
@@ -43,9 +47,12 @@ struct BeneathPath {
 bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out);
 // As ResolveBeneath, and the last component takes its stored spelling (exact name first, then a
 // case variant); `exists` tells whether an entry of that name is there.
-bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists);
-// The stored spelling of `name` in the folder `dirFd` (see ResolveBeneathLast).
-std::string StoredName(int dirFd, const std::string& name, bool& exists);
+// `info`, when given, receives the entry's own status (a link is not followed) when it exists.
+bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists, struct stat* info = nullptr);
+// The stored spelling of `name` in the folder `dirFd` (see ResolveBeneathLast); `exactMissing`
+// when the caller already knows the exact name is not there.
+std::string StoredName(int dirFd, const std::string& name, bool& exists, struct stat* info = nullptr,
+                       bool exactMissing = false);
 // Keeps a lookup batch (PalFolderLookupBatch) in step with an entry made or removed in `dirFd`.
 void NoteEntryAdded(int dirFd, const std::string& name);
 void NoteEntryRemoved(int dirFd, const std::string& name);

@@ -333,21 +333,38 @@ void PalSetFreeStorageOverride(int64_t bytes) { g_freeOverride.store(bytes < 0 ?
 namespace pal {
 
 BeneathPath::~BeneathPath() {
-  if (dir >= 0) ::close(dir);
+  if (dir >= 0 && ownsDir) ::close(dir);
 }
 
 BeneathPath::BeneathPath(BeneathPath&& other) noexcept
-    : dir(other.dir), name(std::move(other.name)), isRoot(other.isRoot), trailing(other.trailing) {
+    : dir(other.dir),
+      ownsDir(other.ownsDir),
+      name(std::move(other.name)),
+      isRoot(other.isRoot),
+      trailing(other.trailing) {
   other.dir = -1;
 }
 
 namespace {
 
-int openRootFolder() {
+// The root folder stays open while it is the root; `reopen` opens it again (a folder of that
+// name may have replaced the one that was open).
+// The descriptor is the cache's: callers do not close it.
+std::mutex g_rootFdMutex;
+std::string g_rootFdPath;
+int g_rootFd = -1;
+
+int rootFolder(bool reopen) {
+  const std::string path = PalDeviceRoot();
+  std::lock_guard<std::mutex> lock(g_rootFdMutex);
+  if (g_rootFd >= 0 && path == g_rootFdPath && !reopen) return g_rootFd;
+  if (g_rootFd >= 0) ::close(g_rootFd);
   int fd;
   do {
-    fd = ::open(PalDeviceRoot().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  g_rootFd = fd;
+  g_rootFdPath = fd >= 0 ? path : std::string();
   return fd;
 }
 
@@ -511,6 +528,7 @@ PalFolderLookupBatch::~PalFolderLookupBatch() {
 namespace pal {
 
 void NoteEntryAdded(int dirfd, const std::string& name) {
+  if (!t_batch.read) return;  // nothing read yet, nothing to keep in step
   if (auto* names = batchFor(dirfd, name)) {
     std::string& stored = (*names)[AsciiLowered(name)];
     if (stored.empty() || name < stored) stored = name;
@@ -518,25 +536,27 @@ void NoteEntryAdded(int dirfd, const std::string& name) {
 }
 
 void NoteEntryRemoved(int dirfd, const std::string& name) {
+  if (!t_batch.read) return;
   if (auto* names = batchFor(dirfd, name)) {
     const auto it = names->find(AsciiLowered(name));
     if (it != names->end() && it->second == name) names->erase(it);
   }
 }
 
-std::string StoredName(int dirfd, const std::string& name, bool& exists) {
+std::string StoredName(int dirfd, const std::string& name, bool& exists, struct stat* info, bool exactMissing) {
   struct stat st;
-  if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (!info) info = &st;
+  if (!exactMissing && ::fstatat(dirfd, name.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0) {
     exists = true;
     return name;
   }
   if (auto* names = batchFor(dirfd, name)) {
     const auto it = names->find(AsciiLowered(name));
-    exists = it != names->end() && ::fstatat(dirfd, it->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    exists = it != names->end() && ::fstatat(dirfd, it->second.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
     return exists ? it->second : name;
   }
   std::string found;
-  exists = scanFolderAt(dirfd, name, found);
+  exists = scanFolderAt(dirfd, name, found) && ::fstatat(dirfd, found.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
   return exists ? found : name;
 }
 
@@ -561,25 +581,35 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
       return false;
     }
   }
-  const int root = openRootFolder();
+  int root = rootFolder(false);
+  if (root >= 0) {
+    // A root folder removed (and perhaps made again under its name) is opened anew.
+    struct stat st;
+    if (names.size() <= 1 && ::fstat(root, &st) == 0 && st.st_nlink == 0) root = rootFolder(true);
+  }
   if (root < 0) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  if (names.empty()) {
+  if (names.size() <= 1) {
     out.dir = root;
-    out.isRoot = true;
+    out.ownsDir = false;
+    out.isRoot = names.empty();
+    if (!names.empty()) out.name = names.back();
     return true;
   }
   // The folders as spelled first: one call for the usual path.
   int dir = -1;
-  if (names.size() == 1) {
-    dir = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
-  } else {
+  {
     std::string rel;
     for (size_t k = 0; k + 1 < names.size(); ++k) rel += (k ? "/" : "") + names[k];
     dir = openNoLinks(root, rel, O_PATH | O_DIRECTORY);
-    if (dir < 0 && errno == ENOENT) {
+    struct stat st;
+    if (dir < 0 && errno == ENOENT && ::fstat(root, &st) == 0 && st.st_nlink == 0) {
+      root = rootFolder(true);
+      dir = root < 0 ? -1 : openNoLinks(root, rel, O_PATH | O_DIRECTORY);
+    }
+    if (dir < 0 && errno == ENOENT && root >= 0) {
       // Some folder is spelled in another case: walk it, taking each folder's stored spelling.
       dir = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
       for (size_t k = 0; dir >= 0 && k + 1 < names.size(); ++k) {
@@ -594,7 +624,6 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
     }
   }
   const int err = errno;
-  ::close(root);
   if (dir < 0) {
     // A missing folder is a missing path; a link or a file in the way is access denied.
     SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
@@ -605,14 +634,15 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
   return true;
 }
 
-bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists) {
+bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists, struct stat* info) {
   exists = false;
   if (!ResolveBeneath(devicePath, out)) return false;
   if (out.isRoot) {
     exists = true;
+    if (info) ::fstat(out.dir, info);
     return true;
   }
-  out.name = StoredName(out.dir, out.name, exists);
+  out.name = StoredName(out.dir, out.name, exists, info);
   return true;
 }
 
@@ -652,7 +682,8 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
   }
   pal::BeneathPath at;
   bool exists = false;
-  if (!pal::ResolveBeneathLast(fileName, at, exists)) return INVALID_HANDLE_VALUE;
+  struct stat st;
+  if (!pal::ResolveBeneathLast(fileName, at, exists, &st)) return INVALID_HANDLE_VALUE;
   if (at.trailing || at.isRoot) {
     SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
@@ -660,8 +691,6 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
   if (creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING) wantWrite = true;
   const int access = wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
 
-  struct stat st;
-  if (exists && ::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) exists = false;
   if (exists && !S_ISREG(st.st_mode)) {
     // A folder, a symbolic link or any other special file is not a file of the device.
     SetLastError(creationDisposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
@@ -828,7 +857,7 @@ BOOL DeleteFile(LPCWSTR fileName) {
   }
   if (errno == ENOENT) {
     bool exists = false;
-    at.name = pal::StoredName(at.dir, at.name, exists);
+    at.name = pal::StoredName(at.dir, at.name, exists, nullptr, true);
     if (exists && ::unlinkat(at.dir, at.name.c_str(), 0) == 0) {
       pal::NoteEntryRemoved(at.dir, at.name);
       return TRUE;
