@@ -451,10 +451,11 @@ bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
 // creates, renames and removes there.
 struct LookupBatch {
   int depth = 0;
-  std::string deviceFolder;
-  bool read = false;  // the folder was read once
+  std::vector<std::string> folderNames;  // the folder's components as given
+  int folderFd = -1;  // the folder, once a path in it was resolved; kept open for the batch
   dev_t dev = 0;
   ino_t ino = 0;
+  bool read = false;  // the folder was read once
   std::unordered_map<std::string, std::string> lowerToStored;
 };
 thread_local LookupBatch t_batch;
@@ -467,28 +468,15 @@ std::string AsciiLowered(std::string_view s) {
 
 // The batch's folder map when `dirfd` is the batch's folder and `name` is ASCII, else null.
 std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_view name) {
-  static thread_local bool reading = false;
-  if (t_batch.depth == 0 || reading || !IsAscii(name)) return nullptr;
-  struct stat st;
-  if (::fstat(dirfd, &st) != 0) return nullptr;
+  if (t_batch.depth == 0 || t_batch.folderFd < 0 || !IsAscii(name)) return nullptr;
+  if (dirfd != t_batch.folderFd) {
+    struct stat st;
+    if (::fstat(dirfd, &st) != 0 || st.st_dev != t_batch.dev || st.st_ino != t_batch.ino) return nullptr;
+  }
   if (!t_batch.read) {
-    // First use: is this the batch's folder? Its entries are read once.
-    BeneathPath at;
-    const DWORD saved = GetLastError();
-    reading = true;
-    bool exists = false;
-    const bool resolved = ResolveBeneathLast(WStrFromUtf8(t_batch.deviceFolder).c_str(), at, exists) && exists;
-    reading = false;
-    SetLastError(saved);
-    struct stat folder;
-    const int fd = resolved ? OpenBeneath(at, O_RDONLY | O_DIRECTORY) : -1;
+    // First use: the folder's entries are read once.
+    const int fd = ::openat(t_batch.folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    if (::fstat(fd, &folder) != 0) {
-      ::close(fd);
-      return nullptr;
-    }
-    t_batch.dev = folder.st_dev;
-    t_batch.ino = folder.st_ino;
     alignas(dirent64) char buffer[8192];
     for (;;) {
       const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
@@ -506,8 +494,13 @@ std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_vi
     ::close(fd);
     t_batch.read = true;
   }
-  if (st.st_dev != t_batch.dev || st.st_ino != t_batch.ino) return nullptr;
   return &t_batch.lowerToStored;
+}
+
+// A path whose folder is the batch's, spelled as the batch names it.
+bool inBatchFolder(const std::vector<std::string>& names) {
+  if (t_batch.depth == 0 || names.size() != t_batch.folderNames.size() + 1) return false;
+  return std::equal(t_batch.folderNames.begin(), t_batch.folderNames.end(), names.begin());
 }
 
 }  // namespace
@@ -515,14 +508,24 @@ std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_vi
 }  // namespace pal
 
 PalFolderLookupBatch::PalFolderLookupBatch(LPCWSTR deviceFolder) {
-  if (pal::t_batch.depth++ > 0) return;  // the outermost batch names the folder
-  pal::t_batch.deviceFolder = deviceFolder ? WStrToUtf8(deviceFolder) : std::string();
-  pal::t_batch.read = false;
-  pal::t_batch.lowerToStored.clear();
+  pal::LookupBatch& b = pal::t_batch;
+  if (b.depth++ > 0) return;  // the outermost batch names the folder
+  std::vector<std::u16string> comps;
+  bool trailing = false;
+  b.folderNames.clear();
+  if (deviceFolder && deviceComponents(deviceFolder, comps, trailing))
+    for (const std::u16string& comp : comps) b.folderNames.push_back(WStrToUtf8(comp));
+  b.read = false;
+  b.lowerToStored.clear();
 }
 
 PalFolderLookupBatch::~PalFolderLookupBatch() {
-  if (--pal::t_batch.depth == 0) pal::t_batch.lowerToStored.clear();
+  pal::LookupBatch& b = pal::t_batch;
+  if (--b.depth > 0) return;
+  if (b.folderFd >= 0) ::close(b.folderFd);
+  b.folderFd = -1;
+  b.read = false;
+  b.lowerToStored.clear();
 }
 
 namespace pal {
@@ -598,6 +601,13 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
     if (!names.empty()) out.name = names.back();
     return true;
   }
+  const bool batchFolder = inBatchFolder(names);
+  if (batchFolder && t_batch.folderFd >= 0) {
+    out.dir = t_batch.folderFd;
+    out.ownsDir = false;
+    out.name = names.back();
+    return true;
+  }
   // The folders as spelled first: one call for the usual path.
   int dir = -1;
   {
@@ -631,6 +641,14 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
   }
   out.dir = dir;
   out.name = names.back();
+  struct stat folder;
+  if (batchFolder && ::fstat(dir, &folder) == 0) {
+    // The batch keeps this folder open for the paths in it that follow.
+    t_batch.folderFd = dir;
+    t_batch.dev = folder.st_dev;
+    t_batch.ino = folder.st_ino;
+    out.ownsDir = false;
+  }
   return true;
 }
 
