@@ -66,12 +66,14 @@ CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(1
 CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
   const PalFolderLookupBatch batch(m_imageFolder.c_str());
   for (const auto& info : m_attachments)
-    if (!info->tempPath.empty()) DeleteFile(info->tempPath.c_str());
+    if (info->pending) DeleteFile((info->tempPath.empty() ? info->path : info->tempPath).c_str());
 }
 
 void CZorvTesra_ProtocolParser::CommitAttachments() {
   const PalFolderLookupBatch batch(m_imageFolder.c_str());
   for (const auto& info : m_attachments) {
+    if (!info->pending) continue;
+    info->pending = false;
     if (info->tempPath.empty()) continue;
     if (!MoveFileEx(info->tempPath.c_str(), info->path.c_str(), MOVEFILE_REPLACE_EXISTING))
       DeleteFile(info->tempPath.c_str());
@@ -199,9 +201,14 @@ void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> i
   // opened: the part is not saved.
   if (!IsSafeServerFileName(info->contentId)) return;
   info->path = m_imageFolder + u"\\" + info->contentId;
-  // A leading '.' keeps the temporary name apart from every name the server can give.
-  info->tempPath = m_imageFolder + u"\\.~" + info->contentId;
-  if (!WriteAttachmentFile(info->tempPath, data, size)) return;
+  if (!WriteAttachmentFile(info->path, data, size, true)) {
+    if (GetLastError() != ERROR_FILE_EXISTS) return;
+    // The name is taken: the file waits beside it. A leading '.' keeps the temporary name apart
+    // from every name the server can give.
+    info->tempPath = m_imageFolder + u"\\.~" + info->contentId;
+    if (!WriteAttachmentFile(info->tempPath, data, size)) return;
+  }
+  info->pending = true;
   m_attachments.push_back(std::move(info));
 }
 

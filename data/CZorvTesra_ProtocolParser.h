@@ -1,10 +1,12 @@
 // Splits one response body into its page document and its attachment files. The data manager
-// makes one parser per response: SetImageFolder, ParseMultipart, then the getters. Attachments
-// are written under temporary names beside their own (a name no server name can take); only
-// CommitAttachments, once the page is stored, gives them their names, so an answer that ends
-// with a message never replaces a file of the page on display. The parser keeps the document
-// tree and the list of attachments until it is destroyed, and then removes the files it did
-// not commit; committed files stay on disk (their removal is the data manager's).
+// makes one parser per response: SetImageFolder, ParseMultipart, then the getters. An
+// attachment whose name is free is written under its name; one whose name a file already has
+// (it may belong to the page on display) waits under a temporary name beside it (a name no
+// server name can take), and only CommitAttachments, once the page is stored, renames it into
+// place. So an answer that ends with a message never replaces a file of the page on display.
+// The parser keeps the document tree and the list of attachments until it is destroyed, and
+// then removes the files it did not commit; committed files stay on disk (their removal is the
+// data manager's).
 #pragma once
 
 #include <memory>
@@ -25,8 +27,9 @@ enum AttachmentKind {
 struct AttachmentInfo {
   int kind = ATTACHMENT_NONE;
   std::u16string contentId;  // "zorv-content-id:" value, lower case, without blanks
-  std::u16string path;       // device path the file has once committed
-  std::u16string tempPath;   // device path it is written to first; empty once committed
+  std::u16string path;       // device path of the file once committed
+  std::u16string tempPath;   // where it waits while a file of its name exists; else empty
+  bool pending = false;      // written, not yet committed
 };
 
 class CZorvTesra_ProtocolParser {
@@ -50,8 +53,8 @@ class CZorvTesra_ProtocolParser {
   const CZorvTesra_XmlResponse* GetResponse() const { return m_pResponse.get(); }
   int GetAttachmentCount() const { return static_cast<int>(m_attachments.size()); }
   const AttachmentInfo* GetAttachmentAt(int index) const;
-  // Renames every saved attachment into place (replacing a file of the same name). An
-  // attachment that cannot be renamed is removed.
+  // Keeps every saved attachment, renaming those that wait into place (replacing the file of
+  // their name). One that cannot be renamed is removed.
   void CommitAttachments();
 
  private:
