@@ -282,7 +282,11 @@ BOOL CZorvTesra_DataManager::GetLocalPdu(LPCWSTR path, char** header, char** bod
     CloseHandle(file);
     return FALSE;
   }
-  std::unique_ptr<char[]> data(new char[size + 1]);
+  std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
+  if (!data) {
+    CloseHandle(file);
+    return FALSE;
+  }
   DWORD read = 0;
   if (!ReadFile(file, data.get(), size, &read, nullptr) || read != size) {
     DebugTrace(u"[CZorvTesra_DataManager] GetLocalPdu():cannot read file\r\n");
@@ -302,10 +306,16 @@ BOOL CZorvTesra_DataManager::GetLocalPdu(LPCWSTR path, char** header, char** bod
   if (!end) return FALSE;
   const DWORD headerLength = static_cast<DWORD>(end - data.get());
   const DWORD length = size - headerLength - 4;
-  *header = new char[headerLength + 1];
+  *header = new (std::nothrow) char[headerLength + 1];
+  *body = new (std::nothrow) char[length + 1];
+  if (!*header || !*body) {
+    delete[] *header;
+    delete[] *body;
+    *header = *body = nullptr;
+    return FALSE;
+  }
   std::memcpy(*header, data.get(), headerLength);
   (*header)[headerLength] = 0;
-  *body = new char[length + 1];
   std::memcpy(*body, end + 4, length);
   (*body)[length] = 0;
   *bodyLength = length;
@@ -379,19 +389,16 @@ void CZorvTesra_DataManager::OnResponse(const char* body, int length, int status
   {
     // The parser removes the attachments of an answer that ends with a message when it goes.
     CZorvTesra_ProtocolParser parser;
-    LPCWSTR text = nullptr;
-    int message;
     try {
-      message = Answer(parser, body, length, status, text);
+      LPCWSTR text = nullptr;
+      const int message = Answer(parser, body, length, status, text);
+      if (message != 0) PostShowMessage(message, text);
     } catch (const std::bad_alloc&) {
       // However large the answer, running out of memory on it is a data error, never the end of
-      // the program. A record left half filled is emptied.
+      // the program.
       DebugTrace(u"[CZorvTesra_DataManager] OnResponse(). out of memory \r\n");
-      g_pfnDeletePageData[m_nMsgTypeIndex]();
-      message = ZT_MSG_DATA_ERROR;
-      text = nullptr;
+      PostShowMessage(ZT_MSG_DATA_ERROR, nullptr);
     }
-    if (message != 0) PostShowMessage(message, text);
   }
   if (network && m_pInstance && m_pfnHttpReleaseData) m_pfnHttpReleaseData(m_pInstance);
 }
@@ -540,7 +547,12 @@ BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, CZorvTesra_ProtocolPars
   DebugTrace(u"[CZorvTesra_DataManager] SetDataByMsgType() \r\n");
   g_pfnDeletePageData[m_nMsgTypeIndex]();
   m_nMsgTypeIndex = index;
-  if (!g_pfnSetPageData[index](&parser)) return FALSE;
+  try {
+    if (!g_pfnSetPageData[index](&parser)) return FALSE;
+  } catch (const std::bad_alloc&) {
+    g_pfnDeletePageData[index]();  // no half-filled record stays behind
+    throw;
+  }
   // Only now do the answer's files take the names the page uses, replacing those of the page on
   // display where the names are the same.
   parser.CommitAttachments();

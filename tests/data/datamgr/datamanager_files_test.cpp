@@ -2,6 +2,9 @@
 // from local page files written by the test, so the outcome does not depend on the network.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,28 @@
 #include "delivery/server.h"
 #include "device_image.h"
 #include "owner_window.h"
+
+// Allocations from this size up fail while a test asks for it (the answers' own road only: the
+// test arms it around one request).
+namespace {
+thread_local size_t t_failAllocationsFrom = SIZE_MAX;
+}  // namespace
+
+// GCC takes the replacement's own free for a mismatch with new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(size_t size) {
+  if (size >= t_failAllocationsFrom) throw std::bad_alloc();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -127,6 +152,27 @@ TEST_F(DataManagerFiles, MessageTextsOutliveTheirAnswers) {
   dm.RequestToServer(u"aid=A_AB_006");
   owner.Pump();
   EXPECT_EQ(Describe(owner.events), "SHOWMESSAGE(29,\"Text of 4000\") SHOWMESSAGE(32,\"Text of 4003\")");
+}
+
+// Running out of memory anywhere on an answer's road is a data error; the program goes on.
+TEST_F(DataManagerFiles, AnAnswerThatCannotBeHeldInMemoryIsADataError) {
+  // A part whose header alone needs more memory than there is, after a picture part.
+  const std::string b = "------=_ZT_oom";
+  const std::string body = b + "\r\nContent-Type: image/png\r\nzorv-content-id: p2.png\r\n\r\nPIC\r\n" + b +
+                           "\r\nContent-Type: image/png\r\nX-Filler: " + std::string(700000, 'x') +
+                           "\r\n\r\nPIC\r\n" + b + "\r\nContent-Type: text/xml\r\n\r\n" +
+                           Format(kLinks, "2000") + "\r\n" + b + "--";
+  Put("A_AB_001", LocalPage("LINK_LIST", Format(kLinks, "2000"), {"p1.png"}));
+  Put("A_AB_006", "messagetype : LINK_LIST\r\n\r\n" + body);
+  EXPECT_EQ(Request(u"aid=A_AB_001"), "DATAREADY(A_AB_001)");
+  t_failAllocationsFrom = 1u << 20;
+  const std::string outcome = Request(u"aid=A_AB_006");
+  t_failAllocationsFrom = SIZE_MAX;
+  EXPECT_EQ(outcome, "SHOWMESSAGE(28)");
+  EXPECT_TRUE(Picture("p1.png"));
+  EXPECT_FALSE(Picture("p2.png"));
+  EXPECT_EQ(device.PictureFileCount(), 1);
+  EXPECT_EQ(Request(u"aid=A_AB_001"), "DATAREADY(A_AB_001)");
 }
 
 }  // namespace
