@@ -59,6 +59,33 @@ std::u16string RestAfter(std::u16string_view line, std::u16string_view name) {
   return std::u16string(line.substr(line.find(name) + name.size()));
 }
 
+// Text whose every character is ASCII or a well-formed two- or three-byte sequence (no overlong
+// form, no surrogate) and which holds no NUL.
+bool IsPlainUtf8(const char* text, size_t size) {
+  if (std::memchr(text, 0, size) != nullptr) return false;
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  size_t i = 0;
+  while (i < size) {
+    i += PalAsciiPrefix(s + i, size - i);
+    if (i >= size) break;
+    const unsigned b = s[i];
+    if (b < 0x80) {
+      ++i;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      if (size - i < 2 || (s[i + 1] & 0xC0) != 0x80) return false;
+      i += 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      if (size - i < 3 || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80) return false;
+      if (b == 0xE0 && s[i + 1] < 0xA0) return false;   // overlong
+      if (b == 0xED && s[i + 1] >= 0xA0) return false;  // surrogate
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
@@ -218,6 +245,9 @@ BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
   // terminator; when the decoded text is shorter (it was not all ASCII) it is copied once more
   // at its own length.
   if (size >= kMaxDocumentBytes) return FALSE;
+  // Plain UTF-8 comes back unchanged from that decoding and the parser's encoding of it again:
+  // it goes to the parser as it stands.
+  if (IsPlainUtf8(bytes, size)) return LoadDocument(nullptr, bytes, size);
   BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(size));
   if (wide == nullptr) return FALSE;
   const unsigned written =
@@ -238,7 +268,7 @@ BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
   return LoadDocument(source);
 }
 
-BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source) {
+BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source, const char* utf8, size_t utf8Bytes) {
   ComRef<IXMLDOMDocument> document;
   const HRESULT created =
       CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
@@ -250,7 +280,8 @@ BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source) {
   document->put_async(VARIANT_FALSE);
 
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  const HRESULT hr = document->loadXML(source, &loaded);
+  const HRESULT hr =
+      utf8 ? PalXmlLoadUtf8(document.get(), utf8, utf8Bytes, &loaded) : document->loadXML(source, &loaded);
   SysFreeString(source);
   DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
   if (FAILED(hr)) return FALSE;

@@ -59,8 +59,9 @@ class CZorvTesra_ProtocolParser {
 
  private:
   BOOL LoadXmlPart(const char* bytes, size_t size);
-  // loadXML on text already held in a BSTR, which it takes over.
-  BOOL LoadDocument(BSTR source);
+  // loadXML on text already held in a BSTR, which it takes over; or, with `utf8`, on that UTF-8
+  // text as it stands (`source` is then null).
+  BOOL LoadDocument(BSTR source, const char* utf8 = nullptr, size_t utf8Bytes = 0);
   void SaveAttachment(std::unique_ptr<AttachmentInfo> info, const char* data, size_t size);
 
   std::unique_ptr<CZorvTesra_XmlResponse> m_pResponse;

@@ -512,6 +512,14 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     if (!utf8) return E_OUTOFMEMORY;
     const ptrdiff_t bytes = TranscodeUtf16(text, chars, utf8.get());
     if (bytes < 0) return S_FALSE;
+    return LoadUtf8(utf8.get(), static_cast<size_t>(bytes), isSuccessful);
+  }
+
+  // The parse itself, from UTF-8 text whatever its declaration names.
+  HRESULT LoadUtf8(const char* utf8, size_t bytes, VARIANT_BOOL* isSuccessful) {
+    if (isSuccessful) *isSuccessful = VARIANT_FALSE;
+    doc_.reset();
+    if (bytes == 0 || bytes > static_cast<size_t>(INT_MAX)) return S_FALSE;
     xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
     // The tree is only read, never changed, so small texts may be stored compactly.
     const int options =
@@ -525,7 +533,7 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     thread_local ParserCache cache;
     if (cache.ctxt == nullptr) cache.ctxt = xmlNewParserCtxt();
     if (cache.ctxt == nullptr) return E_OUTOFMEMORY;
-    xmlDocPtr doc = xmlCtxtReadMemory(cache.ctxt, utf8.get(), static_cast<int>(bytes), nullptr, "UTF-8", options);
+    xmlDocPtr doc = xmlCtxtReadMemory(cache.ctxt, utf8, static_cast<int>(bytes), nullptr, "UTF-8", options);
     if (cache.ctxt->dict != nullptr && xmlDictSize(cache.ctxt->dict) > 4096) {
       xmlFreeParserCtxt(cache.ctxt);
       cache.ctxt = nullptr;
@@ -572,6 +580,13 @@ HRESULT CreateDomDocument(REFIID riid, void** out) {
 const bool g_registered = (PalXmlRegisterClasses(), true);
 
 }  // namespace
+
+HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful) {
+  if (isSuccessful) *isSuccessful = VARIANT_FALSE;
+  auto* own = dynamic_cast<DomDocument*>(document);
+  if (own == nullptr) return E_NOINTERFACE;
+  return own->LoadUtf8(text, bytes, isSuccessful);
+}
 
 void PalXmlRegisterClasses() {
   static std::once_flag once;

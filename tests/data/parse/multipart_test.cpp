@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CZorvTesra_TextConverter.h"
 #include "CZorvTesra_XmlElements.h"
 #include "parse_fixture.h"
 
@@ -131,6 +132,33 @@ TEST_F(MultipartTest, ADocumentWithAByteOrderMarkLoads) {
   CZorvTesra_ProtocolParser parser;
   ASSERT_TRUE(ParseBody(parser, Multipart({{XmlPart(), "\xef\xbb\xbf" + DocWithTitle("bom")}})));
   EXPECT_EQ(Title(parser), u"bom");
+}
+
+// The page document reaches the parser either as it stands (plain UTF-8) or through wide text;
+// either way the document is the one its wide decoding gives.
+TEST_F(MultipartTest, TheDocumentLoadsAsItsWideDecodingWhateverItsBytes) {
+  const std::string titles[] = {
+      "plain",
+      "Z\xc3\xbcrich \xe2\x82\xac \xed\x9f\xbf \xee\x80\x80",  // two and three bytes
+      "over\xc0\xaf" "long",                                        // an overlong '/'
+      "sur\xed\xa0\x80rogate",                                  // an encoded surrogate
+      "four\xf0\x9f\x98\x80" "bytes",                             // beyond three bytes
+      "cut\xe2\x82",                                            // a sequence cut short
+      "lone\x80" "continuation",
+      std::string("nul\0" "after", 9),
+  };
+  for (const std::string& title : titles) {
+    SCOPED_TRACE(title);
+    const std::string doc = DocWithTitle(title);
+    CZorvTesra_ProtocolParser direct;
+    const BOOL loaded = ParseBody(direct, Multipart({{XmlPart(), doc}}));
+    std::u16string wide(doc.size() + 1, u'\0');
+    CZorvTesra_TextConverter().Utf8ToUnicode(doc.data(), doc.size(), wide.data(),
+                                             static_cast<unsigned>(wide.size() * 2));
+    CZorvTesra_ProtocolParser viaWide;
+    EXPECT_EQ(loaded, viaWide.loadXML(wide.c_str()));
+    EXPECT_EQ(Title(direct), Title(viaWide));
+  }
 }
 
 TEST_F(MultipartTest, TheDocumentIsDecodedUpToItsFirstNul) {

@@ -79,6 +79,11 @@ struct IXMLDOMDocument : public IXMLDOMNode {
   virtual HRESULT get_documentElement(IXMLDOMElement** element) = 0;
 };
 
+// Loads a document of this platform's document class from UTF-8 text directly: the same result
+// as loadXML with that text decoded to wide characters, without the wide copy. E_NOINTERFACE for
+// a document of another class.
+HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful);
+
 // Registers the document class with the COM layer. Runs by itself when the library is loaded;
 // calling it again does nothing.
 void PalXmlRegisterClasses();
