@@ -26,9 +26,9 @@ bool WithMemoryDC(HDC dc, HBITMAP bitmap, Blit blit) {
   return ok;
 }
 
-HBITMAP LibraryBitmap(UINT id) { return g_pImageLibrary ? g_pImageLibrary->LoadBitmap(id) : nullptr; }
-
 }  // namespace
+
+HBITMAP LibraryBitmap(UINT id) { return g_pImageLibrary ? g_pImageLibrary->LoadBitmap(id) : nullptr; }
 
 int DrawBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap) {
   LONG bw = 0, bh = 0;
@@ -91,4 +91,15 @@ void DrawGifCentered(HDC dc, int left, int top, int right, int bottom, UINT id) 
     DrawBitmap(dc, x, y, 0, 0, bitmap);
   }
   if (bitmap) DeleteObject(bitmap);
+}
+
+void DeleteBitmapsOnce(HBITMAP* bitmaps, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    HBITMAP bitmap = bitmaps[i];
+    if (bitmap == nullptr) continue;
+    for (size_t j = i; j < count; ++j) {
+      if (bitmaps[j] == bitmap) bitmaps[j] = nullptr;
+    }
+    DeleteObject(bitmap);
+  }
 }

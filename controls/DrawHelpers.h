@@ -8,6 +8,10 @@
 #include "pal/gdi.h"
 #include "pal/types.h"
 
+// A library picture as a bitmap the caller owns and deletes; null when it is missing or no
+// picture library is loaded.
+HBITMAP LibraryBitmap(UINT id);
+
 // The bitmap's top-left part of the given size at (x, y). Returns the height drawn; 0 (and
 // nothing drawn) for a null bitmap.
 int DrawBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap);
@@ -26,3 +30,7 @@ DWORD DrawImageById(HDC dc, int x, int y, int width, int height, UINT id);
 // The library picture at its own size, centred in the rectangle; a picture larger than the
 // rectangle sticks out by half the excess on each side. Nothing for a missing picture.
 void DrawGifCentered(HDC dc, int left, int top, int right, int bottom, UINT id);
+
+// Deletes each distinct bitmap of the array once (several slots may share one, such as the
+// states of a button that has no picture of its own for some of them) and empties every slot.
+void DeleteBitmapsOnce(HBITMAP* bitmaps, size_t count);

@@ -10,6 +10,10 @@ class CImageLibrary;
 // screens ignore the pen while it is set.
 extern int32_t g_bBusy;
 
+// The busy filter that every pen handler of a control or screen starts with:
+//   if (PenIgnored()) { Default(); return; }
+inline bool PenIgnored() { return g_bBusy != 0; }
+
 // The identifier of the page on display ("A_ME_001"); empty before the first page is answered.
 constexpr int kCurrentAidChars = 10;
 extern WCHAR g_szCurrentAid[kCurrentAidChars];

@@ -13,18 +13,12 @@
 #include "ZorvMessages.h"
 #include "pal/codepage.h"
 #include "pal/files.h"
+#include "ZorvDeliveryAddress.h"
 #include "pal/format.h"
 #include "pal/loop.h"
 #include "pal/module.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
-
-#ifndef ZORV_DELIVERY_HOST
-#define ZORV_DELIVERY_HOST "127.0.0.1"
-#endif
-#ifndef ZORV_DELIVERY_PORT
-#define ZORV_DELIVERY_PORT 2010
-#endif
 
 namespace {
 

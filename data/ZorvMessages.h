@@ -1,27 +1,15 @@
-// The program's own window messages, and the message codes the data manager reports with
-// WM_ZT_SHOWMESSAGE. Windows, controls and the data manager include this one header so that every
-// number is defined once.
+// The data manager's window messages, and the message codes it reports with WM_ZT_SHOWMESSAGE.
+// The controls' notifications live with the controls (ControlMessages.h).
 #pragma once
 
 #include "pal/types.h"
 
-// ---- between the main window, its screens and the data manager ----------------------------------
-#define WM_ZT_CREATEMAINWND 0x07E8  // posted by the main dialog to itself: create the main window
-#define WM_ZT_CLOSEDROPLIST 0x07E9  // inside the combo box: close its drop-down list
-#define WM_ZT_REQUEST 0x07EA        // wParam: query (const WCHAR*) to request
-#define WM_ZT_DATAREADY 0x07EB      // wParam: aid of the page just stored (const WCHAR*, see below)
-#define WM_ZT_NAVIGATE 0x07EC       // navigation-bar button pressed
-#define WM_ZT_SHOWMESSAGE 0x07ED    // wParam: message code (ZT_MSG_*); lParam: text or 0, see below
-#define WM_ZT_NETBEGIN 0x07EE       // sent: a network exchange starts (enter the busy state)
-#define WM_ZT_NETEND 0x07EF         // sent: the network exchange ended (leave the busy state)
-
-// ---- control notifications --------------------------------------------------------------------
-#define WM_ZT_LISTCLICK 0x069A       // posted: wParam row index
-#define WM_ZT_ICONCLICK 0x069B       // posted: wParam 0-based position of the tapped icon
-#define WM_ZT_TIMESLOT 0x0BD9        // calendar day (day, YYYYMM) or time-slot choice
-#define WM_ZT_BUTTONCLICK 0x2AB5     // sent: wParam button id, lParam 3 click / 1 long press
-#define WM_ZT_COMBOSELECT 0x2BCC     // posted: wParam item id, lParam control id
-#define WM_ZT_DROPLISTSELECT 0x2BD7  // inside the combo box
+// ---- between the data manager and its owner window -------------------------------------------
+#define WM_ZT_REQUEST 0x07EA     // wParam: query (const WCHAR*) to request
+#define WM_ZT_DATAREADY 0x07EB   // wParam: aid of the page just stored (const WCHAR*, see below)
+#define WM_ZT_SHOWMESSAGE 0x07ED // wParam: message code (ZT_MSG_*); lParam: text or 0, see below
+#define WM_ZT_NETBEGIN 0x07EE    // sent: a network exchange starts (enter the busy state)
+#define WM_ZT_NETEND 0x07EF      // sent: the network exchange ended (leave the busy state)
 
 // WM_ZT_DATAREADY: wParam points at the data manager's copy of the stored page's aid. It stays
 // valid until the next page is stored, which posts its own WM_ZT_DATAREADY.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the program need.
+# Installs every Debian package the build, the tests and the program need. The colour emoji font
+# is read by the artwork generator at build time (flags, sport figures); the CJK face supplies
+# the Hangul and Han characters that the pinned sans face lacks.
 # Idempotent: apt-get runs only when something is missing, and `apt-get update` at most once.
 set -euo pipefail
 
@@ -9,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  fonts-noto-color-emoji fonts-wqy-microhei
   libpng-dev libjpeg62-turbo-dev libgif-dev
   libsdl2-dev xvfb xauth
 )

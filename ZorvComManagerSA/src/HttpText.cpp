@@ -24,6 +24,25 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool HasLineBreak(const char* s) { return std::strpbrk(s, "\r\n") != nullptr; }
 
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the character at p may stand in a request target as it is: letters, digits,
+// "-._~!$&'()*+,;=:@/?", and a '%' that starts an escape.
+bool StandsInTarget(const char* p) {
+  const char c = *p;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  if (c == '%') return IsHexDigit(p[1]) && IsHexDigit(p[2]);
+  return c != '\0' && std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr;
+}
+
+// The value range [b, e) without its leading and trailing blanks and tabs.
+void TrimBlanks(const char*& b, const char*& e) {
+  while (b < e && IsBlank(*b)) ++b;
+  while (e > b && IsBlank(e[-1])) --e;
+}
+
 // Copies [b, e) into dst of size n, cut and terminated.
 void CopyRange(char* dst, size_t n, const char* b, const char* e) {
   size_t len = size_t(e - b);
@@ -95,6 +114,12 @@ const char* RequestTarget(const char* url, const char* version) {
   return slash ? slash : url;
 }
 
+size_t EncodedTargetLength(const char* target) {
+  size_t n = 0;
+  for (const char* p = target; *p; ++p) n += StandsInTarget(p) ? 1 : 3;
+  return n;
+}
+
 char* BuildRequestText(const char* method, const char* url, const char* version, const char* host,
                        uint16_t port, const char* proxyHost, uint16_t proxyPort,
                        const FieldTable& fields, uint32_t* length) {
@@ -114,7 +139,7 @@ char* BuildRequestText(const char* method, const char* url, const char* version,
   }
   // Every piece is bounded (URL 254, method 4, version 19, host 127, 20 fields of 49 + 254), so
   // the sum cannot overflow.
-  size_t total = std::strlen(method) + 1 + std::strlen(target) + 1 + std::strlen(version) + 2;
+  size_t total = std::strlen(method) + 1 + EncodedTargetLength(target) + 1 + std::strlen(version) + 2;
   total += 6 + std::strlen(hostText) + std::strlen(portText) + 2;
   for (size_t i = 0; i < fields.count; ++i) {
     total += std::strlen(fields.fields[i].name) + 2 + std::strlen(fields.fields[i].value) + 2;
@@ -130,7 +155,17 @@ char* BuildRequestText(const char* method, const char* url, const char* version,
   };
   put(method);
   put(" ");
-  put(target);
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char* t = target; *t; ++t) {
+    if (StandsInTarget(t)) {
+      *p++ = *t;
+    } else {
+      const unsigned char c = static_cast<unsigned char>(*t);
+      *p++ = '%';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
+    }
+  }
   put(" ");
   put(version);
   put("\r\nHost: ");
@@ -163,7 +198,7 @@ bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
   out->version[0] = '\0';
   out->status = 0;
   out->reason[0] = '\0';
-  out->fields.Clear();
+  out->ClearFields();
   const char* p = text;
   const char* end = text + length;
   // The status line.
@@ -213,14 +248,27 @@ bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
     }
     const char* valueEnd = p;
     p += 2;
-    if (out->fields.count < kMaxFields) {
-      Field& f = out->fields.fields[out->fields.count++];
-      CopyRange(f.name, kNameSize, name, nameEnd);
-      for (char* c = f.name; *c; ++c) *c = Upper(*c);
-      CopyRange(f.value, kValueSize, value, valueEnd);
+    TrimBlanks(value, valueEnd);
+    Field line;
+    CopyRange(line.name, kNameSize, name, nameEnd);
+    for (char* c = line.name; *c; ++c) *c = Upper(*c);
+    CopyRange(line.value, kValueSize, value, valueEnd);
+    if (out->fields.count < kMaxFields) out->fields.fields[out->fields.count++] = line;
+    // A real server's own fields can push these two past the table; they are kept anyway.
+    if (!out->contentLength.name[0] && std::strcmp(line.name, "CONTENT-LENGTH") == 0) {
+      out->contentLength = line;
+    } else if (!out->messageType.name[0] && std::strcmp(line.name, "MESSAGETYPE") == 0) {
+      out->messageType = line;
     }
   }
   return p == end;
+}
+
+const Field* ResponseHead::Find(const char* name) const {
+  if (const Field* f = fields.Find(name)) return f;
+  if (contentLength.name[0] && EqualNoCase(name, contentLength.name)) return &contentLength;
+  if (messageType.name[0] && EqualNoCase(name, messageType.name)) return &messageType;
+  return nullptr;
 }
 
 bool ParseContentLength(const char* value, uint32_t* out) {

@@ -45,8 +45,14 @@ bool ParseUrl(const char* url, char (&host)[kHostSize], uint16_t* port);
 // the whole URL for other versions or when the URL has no path.
 const char* RequestTarget(const char* url, const char* version);
 
+// Bytes the request target takes once every character that may not stand in it is
+// percent-encoded (see BuildRequestText).
+size_t EncodedTargetLength(const char* target);
+
 // Builds the request text: request line, the Host line ("host:port"; the proxy's when proxyHost
-// is not empty), the fields in order, and the empty line. Returns a malloc'd, NUL-terminated text
+// is not empty), the fields in order, and the empty line. In the request target, a character
+// that may not stand there (a blank, a quote, '#', a byte above 0x7E, a '%' that starts no
+// escape ...) is sent percent-encoded, so a query decoded from a page goes out as one target. Returns a malloc'd, NUL-terminated text
 // and its length without the NUL; null when it cannot be allocated.
 char* BuildRequestText(const char* method, const char* url, const char* version, const char* host,
                        uint16_t port, const char* proxyHost, uint16_t proxyPort,
@@ -61,12 +67,26 @@ struct ResponseHead {
   int status;
   char reason[kReasonSize];
   FieldTable fields;  // names upper-cased; fields beyond kMaxFields are skipped
+  // The fields the connection acts on, kept even when they stand beyond the table: the first
+  // CONTENT-LENGTH and MESSAGETYPE line of the header (an empty name when there is none).
+  Field contentLength;
+  Field messageType;
+
+  // A field of the table by name (ignoring case); for CONTENT-LENGTH and MESSAGETYPE also one
+  // that stands beyond the table. Null when there is none.
+  const Field* Find(const char* name) const;
+  void ClearFields() {
+    fields.Clear();
+    contentLength.name[0] = '\0';
+    messageType.name[0] = '\0';
+  }
 };
 
 // Parses a response header of `length` bytes ending with its empty line. The status must be a
 // decimal number of at most three digits. Field lines continue over a line break followed by a
-// blank or tab (the break stays in the value). False when the status line or a field line
-// does not parse, or when more than kMaxFieldLines field lines remain.
+// blank or tab (the break stays in the value); a value loses its leading and trailing blanks and
+// tabs. False when the status line or a field line does not parse, or when more than
+// kMaxFieldLines field lines remain.
 bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out);
 
 // Content-Length: one to ten plain decimal digits whose value fits 32 bits; false otherwise.

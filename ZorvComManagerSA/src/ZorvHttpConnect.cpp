@@ -17,10 +17,10 @@ IMPLEMENT_DYNAMIC(ZorvHttpConnect, CObject)
 namespace {
 
 // The dump files every exchange leaves behind, beside the library.
-const WCHAR kSendHeaderDump[] = u"\\Application Data\\Zorv\\zorv_send_header.pdu";
-const WCHAR kSendBodyDump[] = u"\\Application Data\\Zorv\\zorv_send_body.pdu";
-const WCHAR kRecvHeaderDump[] = u"\\Application Data\\Zorv\\zorv_recv_header.pdu";
-const WCHAR kRecvBodyDump[] = u"\\Application Data\\Zorv\\zorv_recv_body.pdu";
+const char kSendHeaderDump[] = "zorv_send_header.pdu";
+const char kSendBodyDump[] = "zorv_send_body.pdu";
+const char kRecvHeaderDump[] = "zorv_recv_header.pdu";
+const char kRecvBodyDump[] = "zorv_recv_body.pdu";
 
 int ClampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
@@ -86,29 +86,13 @@ void ZorvHttpConnect::ResetExchange() {
   FreeBuffers();
   m_nSendBodySent = 0;
   m_nRecvBufferUsed = 0;
-  m_nPhase = 0;
   m_nRangeOffset = 0;
   m_szRecvBuffer[0] = '\0';
   // Nothing of an earlier response is visible while a new one is on its way.
-  m_recv.fields.Clear();
+  m_recv.ClearFields();
   m_recv.status = 0;
   m_recv.version[0] = '\0';
   m_recv.reason[0] = '\0';
-}
-
-void ZorvHttpConnect::WriteDump(const WCHAR* path, const char* data, uint32_t length) {
-  // Rewritten in place when the old file is no longer than the new text: truncating a file and
-  // writing it again makes some file systems flush it to the disk on close, which costs more than
-  // the whole exchange.
-  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE && GetFileSize(h, nullptr) > length) {
-    CloseHandle(h);
-    h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  if (h == INVALID_HANDLE_VALUE) return;  // a dump that cannot be written is skipped
-  DWORD written = 0;
-  if (length) WriteFile(h, data, length, &written, nullptr);
-  CloseHandle(h);
 }
 
 BOOL ZorvHttpConnect::Send(const char* body, uint32_t length) {
@@ -120,28 +104,29 @@ BOOL ZorvHttpConnect::Send(const char* body, uint32_t length) {
   if (!m_pSocket) {
     m_pSocket = new (std::nothrow) ZorvSocketConnect;
     if (!m_pSocket) {
-      Fail(ZORV_HTTP_ERROR_CONNECT);
+      Abort(ZORV_HTTP_ERROR_CONNECT);
       return FALSE;
     }
   }
-  m_bActive = true;
+  m_phase = Phase::kSendHeader;
+  m_dwExchangeStart = GetTickCount();
   if (!body) length = 0;
   m_pSendHeader = zorvhttp::BuildRequestText(m_szMethod, m_szUrl, m_szVersion, m_szHost, m_nPort,
                                              m_szProxyHost, m_nProxyPort, m_sendFields,
                                              &m_nSendHeaderLength);
   if (!m_pSendHeader) {
-    Fail(ZORV_HTTP_ERROR_SEND);
+    Abort(ZORV_HTTP_ERROR_SEND);
     return FALSE;
   }
-  WriteDump(kSendHeaderDump, m_pSendHeader, m_nSendHeaderLength);
-  WriteDump(kSendBodyDump, body, length);
+  m_dumps.Begin();
+  m_dumps.Write(kSendHeaderDump, m_pSendHeader, m_nSendHeaderLength);
+  m_dumps.Write(kSendBodyDump, body, length);
 
-  m_nPhase = 0;
   m_pSendBody = body;
   m_nSendBodyLength = length;
 
   if (!m_pSocket->Create(0, this, 0)) {
-    Fail(ZORV_HTTP_ERROR_CONNECT);
+    Abort(ZORV_HTTP_ERROR_CONNECT);
     return FALSE;
   }
   ZorvHostRecord rec{};
@@ -159,11 +144,10 @@ BOOL ZorvHttpConnect::Send(const char* body, uint32_t length) {
     return TRUE;
   }
   if (r == ZORV_SOCKET_WOULDBLOCK) {
-    ArmTimer();
-    Select(ZORV_SOCKET_EVENT_CONNECT | ZORV_SOCKET_EVENT_CLOSE);
+    Await(ZORV_SOCKET_EVENT_CONNECT);
     return TRUE;
   }
-  Fail(ZORV_HTTP_ERROR_CONNECT);
+  Abort(ZORV_HTTP_ERROR_CONNECT);
   return FALSE;
 }
 
@@ -171,12 +155,20 @@ void ZorvHttpConnect::Select(int mask) {
   if (m_pSocket) m_pSocket->SelectSocket(mask);
 }
 
+void ZorvHttpConnect::Await(int mask) {
+  ArmTimer();
+  Select(mask | ZORV_SOCKET_EVENT_CLOSE);
+}
+
 void ZorvHttpConnect::End() {
-  m_bActive = false;
+  m_phase = Phase::kIdle;
   KillTimer();
 }
 
-void ZorvHttpConnect::Fail(int code) {
+void ZorvHttpConnect::Abort(int code) {
+  // A socket that was never made has nothing to silence (selecting on it would close it, and
+  // the sink would hear of a close).
+  if (m_pSocket && m_pSocket->IsOpen()) Select(0);
   End();
   if (m_pSink) m_pSink->OnError(code);
   // The sink may have started another exchange or released everything: nothing more here.
@@ -184,14 +176,14 @@ void ZorvHttpConnect::Fail(int code) {
 
 void ZorvHttpConnect::SendData() {
   DebugTrace(u"[ZorvHttpConnect] _____SendData()_____ \r\n");
-  if (!m_bActive || !m_pSocket) return;
+  if (!m_pSocket) return;
   for (;;) {
     const char* data;
     uint32_t left;
-    if (m_nPhase == 0) {
+    if (m_phase == Phase::kSendHeader) {
       data = m_pSendHeader + m_nSendHeaderSent;
       left = m_nSendHeaderLength - m_nSendHeaderSent;
-    } else if (m_nPhase == 1) {
+    } else if (m_phase == Phase::kSendBody) {
       data = m_pSendBody + m_nSendBodySent;
       left = m_nSendBodyLength - m_nSendBodySent;
     } else {
@@ -200,45 +192,43 @@ void ZorvHttpConnect::SendData() {
     int n = left ? m_pSocket->Send(data, int(std::min<uint32_t>(left, INT_MAX))) : 0;
     if (n == ZORV_SOCKET_WOULDBLOCK) {
       DebugTrace(u"[ZorvHttpConnect] _____SendData()_____ ZORV_SOCKET_WOULDBLOCK \r\n");
-      ArmTimer();
-      Select(ZORV_SOCKET_EVENT_WRITE | ZORV_SOCKET_EVENT_CLOSE);
+      Await(ZORV_SOCKET_EVENT_WRITE);
       return;
     }
     if (n < 0) {
-      Select(0);
-      Fail(ZORV_HTTP_ERROR_SEND);
+      Abort(ZORV_HTTP_ERROR_SEND);
       return;
     }
-    if (m_nPhase == 0) {
+    if (m_phase == Phase::kSendHeader) {
       m_nSendHeaderSent += uint32_t(n);
       // A partial send is followed at once by the rest; the platform reports writability again
       // only after a send that would block.
       if (m_nSendHeaderSent < m_nSendHeaderLength) continue;
       DebugTrace(u"[ZorvHttpConnect] Send Header Finish \r\n");
+      // Every completed step restarts the time-out.
       if (m_nSendBodyLength > 0) {
-        m_nPhase = 1;
-        Select(ZORV_SOCKET_EVENT_WRITE | ZORV_SOCKET_EVENT_CLOSE);
+        m_phase = Phase::kSendBody;
+        Await(ZORV_SOCKET_EVENT_WRITE);
       } else {
-        m_nPhase = 2;
-        Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+        m_phase = Phase::kRecvHeader;
+        Await(ZORV_SOCKET_EVENT_READ);
       }
     } else {
       m_nSendBodySent += uint32_t(n);
       if (m_nSendBodySent < m_nSendBodyLength) continue;
       DebugTrace(u"[ZorvHttpConnect] Send Body Finish \r\n");
-      m_nPhase = 2;
-      Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+      m_phase = Phase::kRecvHeader;
+      Await(ZORV_SOCKET_EVENT_READ);
     }
-    ArmTimer();  // every completed step restarts the time-out
     return;
   }
 }
 
 void ZorvHttpConnect::RecvData() {
-  if (!m_bActive || !m_pSocket) return;
-  if (m_nPhase == 2) {
+  if (!m_pSocket) return;
+  if (m_phase == Phase::kRecvHeader) {
     RecvHeader();
-  } else if (m_nPhase == 3) {
+  } else if (m_phase == Phase::kRecvBody) {
     RecvBody();
   }
 }
@@ -246,15 +236,12 @@ void ZorvHttpConnect::RecvData() {
 int ZorvHttpConnect::Receive(char* into, uint32_t room) {
   const int n = m_pSocket->Receive(into, int(room));
   if (n == ZORV_SOCKET_WOULDBLOCK) {
-    ArmTimer();
-    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    Await(ZORV_SOCKET_EVENT_READ);
   } else if (n < 0) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_RECEIVE);
+    Abort(ZORV_HTTP_ERROR_RECEIVE);
   } else if (n == 0) {
     // The peer has closed before the answer was complete.
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_CLOSED);
+    Abort(ZORV_HTTP_ERROR_CLOSED);
   }
   return n;
 }
@@ -285,22 +272,21 @@ void ZorvHttpConnect::RecvHeader() {
     return;  // the next read notification goes on
   }
 
-  m_nPhase = 3;
+  m_phase = Phase::kRecvBody;
   m_nRecvHeaderLength = uint32_t(end);
-  WriteDump(kRecvHeaderDump, m_szRecvBuffer, m_nRecvHeaderLength);
+  m_dumps.Write(kRecvHeaderDump, m_szRecvBuffer, m_nRecvHeaderLength);
   if (!zorvhttp::ParseResponseHeader(m_szRecvBuffer, end, &m_recv)) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_RECEIVE);
+    Abort(ZORV_HTTP_ERROR_RECEIVE);
     return;
   }
   m_nRangeOffset = 0;
   if (m_recv.status == 206) {
-    const zorvhttp::Field* range = m_recv.fields.Find("Content-Range");
+    const zorvhttp::Field* range = m_recv.Find("Content-Range");
     if (range && std::strlen(range->value) < 100) {
       m_nRangeOffset = int(zorvhttp::ParseContentRangeStart(range->value));
     }
   }
-  const zorvhttp::Field* lengthField = m_recv.fields.Find("Content-Length");
+  const zorvhttp::Field* lengthField = m_recv.Find("Content-Length");
   if (!lengthField) {
     DebugTrace(u"[ZorvHttpConnect] Recv Body content-length = 0 \r\n");
     Select(0);
@@ -310,29 +296,22 @@ void ZorvHttpConnect::RecvHeader() {
   }
   uint32_t length = 0;
   if (!zorvhttp::ParseContentLength(lengthField->value, &length)) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_RECEIVE);
+    Abort(ZORV_HTTP_ERROR_RECEIVE);
     return;
   }
   std::free(m_pRecvBody);
   m_pRecvBody = nullptr;
-  if (std::strcmp(m_szMethod, "GET") == 0) {
-    ULARGE_INTEGER available{};
-    if (GetDiskFreeSpaceEx(u"\\", &available, nullptr, nullptr) && available.QuadPart <= length) {
-      Select(0);
-      Fail(ZORV_HTTP_ERROR_NO_STORAGE);
-      return;
-    }
+  if (std::strcmp(m_szMethod, "GET") == 0 && !StorageHolds(length)) {
+    Abort(ZORV_HTTP_ERROR_NO_STORAGE);
+    return;
   }
   if (length > kMaxBodyLength) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_NO_MEMORY);
+    Abort(ZORV_HTTP_ERROR_NO_MEMORY);
     return;
   }
   m_pRecvBody = static_cast<char*>(std::malloc(length ? length : 1));
   if (!m_pRecvBody) {
-    Select(0);
-    Fail(ZORV_HTTP_ERROR_NO_MEMORY);
+    Abort(ZORV_HTTP_ERROR_NO_MEMORY);
     return;
   }
   m_nRecvBodyLength = length;
@@ -342,8 +321,9 @@ void ZorvHttpConnect::RecvHeader() {
   std::memcpy(m_pRecvBody, m_szRecvBuffer + m_nRecvHeaderLength, first);
   m_nRecvBodyReceived = first;
   if (m_nRecvBodyReceived < m_nRecvBodyLength) {
-    ArmTimer();
-    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    // The body usually follows the header at once: it is read now rather than after another
+    // turn of the loop (a read that would block waits for the next notification).
+    RecvBody();
     return;
   }
   Finish();
@@ -354,8 +334,7 @@ void ZorvHttpConnect::RecvBody() {
   if (n <= 0) return;
   m_nRecvBodyReceived += uint32_t(n);
   if (m_nRecvBodyReceived < m_nRecvBodyLength) {
-    ArmTimer();
-    Select(ZORV_SOCKET_EVENT_READ | ZORV_SOCKET_EVENT_CLOSE);
+    Await(ZORV_SOCKET_EVENT_READ);
     ReportProgress();
     return;
   }
@@ -364,7 +343,7 @@ void ZorvHttpConnect::RecvBody() {
 
 void ZorvHttpConnect::Finish() {
   End();
-  WriteDump(kRecvBodyDump, m_pRecvBody, m_nRecvBodyReceived);
+  m_dumps.Write(kRecvBodyDump, m_pRecvBody, m_nRecvBodyReceived);
   Select(0);
   const uint32_t generation = m_nGeneration;
   ReportProgress();
@@ -373,13 +352,32 @@ void ZorvHttpConnect::Finish() {
   m_pSink->OnResponse(m_pRecvBody, int(m_nRecvBodyReceived), m_recv.status);
 }
 
+bool ZorvHttpConnect::StorageHolds(uint32_t length) {
+  const DWORD now = GetTickCount();
+  if (!m_bFreeStorageKnown || now - m_dwFreeStorageAskedAt > kFreeStorageAgeMs ||
+      m_nFreeStorage / 16 <= length) {
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceEx(u"\\", &available, nullptr, nullptr)) {
+      m_bFreeStorageKnown = false;
+      return true;  // a store that cannot tell is not taken for full
+    }
+    m_nFreeStorage = available.QuadPart;
+    m_dwFreeStorageAskedAt = now;
+    m_bFreeStorageKnown = true;
+  }
+  if (m_nFreeStorage <= length) return false;
+  // The caller stores what it receives: the figure goes down by that much until asked again.
+  m_nFreeStorage -= length;
+  return true;
+}
+
 BOOL ZorvHttpConnect::SetSendHdrField(const char* name, const char* value) {
   return m_sendFields.Append(name, value) ? TRUE : FALSE;
 }
 
 BOOL ZorvHttpConnect::GetRecvHdrField(const char* name, char* buffer, int size) {
   if (!name || !buffer) return FALSE;
-  const zorvhttp::Field* f = m_recv.fields.Find(name);
+  const zorvhttp::Field* f = m_recv.Find(name);
   if (!f) return FALSE;
   const size_t len = std::strlen(f->value);
   if (size <= 0 || len >= size_t(size)) return FALSE;
@@ -413,12 +411,12 @@ char* ZorvHttpConnect::GetRecvBody(int* length) {
 
 void ZorvHttpConnect::ReleaseData() {
   DebugTrace(u"[ZorvHttpConnect] ReleaseData() \r\n");
-  if (m_bActive) Abandon();
+  if (Active()) Abandon();
   ++m_nGeneration;
   KillTimer();
   FreeBuffers();
   m_sendFields.Clear();
-  m_recv.fields.Clear();
+  m_recv.ClearFields();
 }
 
 BOOL ZorvHttpConnect::Close() {
@@ -446,7 +444,10 @@ void ZorvHttpConnect::Abandon() {
 void ZorvHttpConnect::ArmTimer() {
   if (!m_bTimeout) return;
   KillTimer();
-  m_nTimer = timeSetEvent(m_nTimeout, 0, &ZorvHttpConnect::TimerProc, DWORD_PTR(this), TIME_ONESHOT);
+  const DWORD spent = GetTickCount() - m_dwExchangeStart;
+  const uint32_t left = spent < kExchangeLimitMs ? kExchangeLimitMs - spent : 0;
+  const uint32_t delay = std::max<uint32_t>(1, std::min(m_nTimeout, left));
+  m_nTimer = timeSetEvent(delay, 0, &ZorvHttpConnect::TimerProc, DWORD_PTR(this), TIME_ONESHOT);
 }
 
 void ZorvHttpConnect::KillTimer() {
@@ -462,23 +463,23 @@ void CALLBACK ZorvHttpConnect::TimerProc(UINT id, UINT msg, DWORD_PTR user, DWOR
 void ZorvHttpConnect::OnTimer(UINT id) {
   if (!m_bTimeout || m_nTimer == 0 || id != m_nTimer) return;
   m_nTimer = 0;
-  if (!m_bActive) return;
+  if (!Active()) return;
   DebugTrace(u"[ZorvHttpConnect] TimeOut() \r\n");
-  Fail(ZORV_HTTP_ERROR_TIMEOUT);
+  Abort(ZORV_HTTP_ERROR_TIMEOUT);
 }
 
 void ZorvHttpConnect::OnConnect(int err, int id) {
-  if (!m_bActive) return;
+  if (!Active()) return;
   if (err) {
-    Fail(ZORV_HTTP_ERROR_CONNECT);
+    Abort(ZORV_HTTP_ERROR_CONNECT);
     return;
   }
   SendData();
 }
 
 void ZorvHttpConnect::OnClose(int id) {
-  if (!m_bActive) return;
-  Fail(ZORV_HTTP_ERROR_CLOSED);
+  if (!Active()) return;
+  Abort(ZORV_HTTP_ERROR_CLOSED);
 }
 
 void ZorvHttpConnect::OnClosed(int id) {

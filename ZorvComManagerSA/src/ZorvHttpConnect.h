@@ -2,7 +2,9 @@
 // request text from the method, the URL and a table of request fields, connects (directly or to a
 // proxy), sends without blocking, collects the response header in a fixed buffer, receives a body
 // of the announced length, reports progress, and hands the body to its sink. Every step is
-// guarded by a one-shot time-out on the loop. No chunked transfer, no redirect, no keep-alive.
+// guarded by a one-shot time-out on the loop, and the whole exchange by an overall limit, so a
+// server that drips its answer cannot hold the program. No chunked transfer, no redirect, no
+// keep-alive.
 //
 // An exchange reports exactly one outcome (OnResponse, or OnError with a code); after that it is
 // over, and whatever its socket still reports is dropped.
@@ -12,6 +14,7 @@
 
 #include "CBHttpEvent.h"
 #include "CBSocketEvent.h"
+#include "DumpFolder.h"
 #include "HttpText.h"
 #include "pal/afxcore.h"
 
@@ -26,6 +29,10 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   // A body larger than this is never allocated (pages are far smaller), so every size derived from
   // it by the library or its caller fits an int.
   static constexpr uint32_t kMaxBodyLength = 64u * 1024 * 1024;
+  // However often the idle time-out restarts, an exchange ends as timed out after this long: the
+  // largest body takes under ten minutes even on a slow link.
+  static constexpr uint32_t kExchangeLimitMs = 10u * 60 * 1000;
+  static constexpr uint32_t kFreeStorageAgeMs = 60u * 1000;
 
   ZorvHttpConnect();
   ~ZorvHttpConnect() override;
@@ -71,6 +78,10 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   void ResetExchange();
   // Frees the request text and the response body and zeroes their counters.
   void FreeBuffers();
+  // Where an exchange stands. Idle: none is running, or it has reported its outcome.
+  enum class Phase { kIdle, kSendHeader, kSendBody, kRecvHeader, kRecvBody };
+
+  bool Active() const { return m_phase != Phase::kIdle; }
   void SendData();
   void RecvData();
   void RecvHeader();
@@ -80,16 +91,24 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   // failure, the peer's close) is handled here: the caller goes on only when it is above 0.
   int Receive(char* into, uint32_t room);
   void ReportProgress();
+  // Whether the device's free storage leaves room for a body of `length` bytes. The figure is
+  // asked of the system again only when the body could come near the last one, or that one is
+  // older than kFreeStorageAgeMs: a page is a tiny share of the store, and asking costs a call
+  // to the system on every exchange.
+  bool StorageHolds(uint32_t length);
   // The exchange is over: nothing of it is reported any more and its time-out is gone.
   void End();
-  // Ends the exchange with an error code: the one outcome it reports.
-  void Fail(int code);
+  // Ends the exchange with an error code, the one outcome it reports; its socket is silenced
+  // first.
+  void Abort(int code);
   void Select(int mask);
+  // Waits for the next notification of `mask` (closing always included) under the time-out.
+  void Await(int mask);
+  // (Re)starts the time-out: the idle time, or what is left of the overall limit if less.
   void ArmTimer();
   void KillTimer();
   void OnTimer(UINT id);
   static void CALLBACK TimerProc(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2);
-  void WriteDump(const WCHAR* path, const char* data, uint32_t length);
 
   char m_szHost[zorvhttp::kHostSize] = "";
   uint16_t m_nPort = 0;
@@ -107,7 +126,7 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   char m_szRecvBuffer[kRecvBufferSize];
   uint32_t m_nRecvHeaderLength = 0;
   uint32_t m_nRecvBufferUsed = 0;
-  uint32_t m_nPhase = 0;  // 0 send header, 1 send body, 2 receive header, 3 receive body
+  Phase m_phase = Phase::kIdle;
   int m_nRangeOffset = 0;
   char m_szUrl[255] = "";
   char m_szMethod[5] = "";
@@ -117,9 +136,13 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   BOOL m_bTimeout = FALSE;
   uint32_t m_nTimeout = 0;
   UINT m_nTimer = 0;
+  DWORD m_dwExchangeStart = 0;  // tick count when the running exchange was sent
   ZorvSocketConnect* m_pSocket = nullptr;
   CBHttpEvent* m_pSink = nullptr;
+  DumpFolder m_dumps;
+  bool m_bFreeStorageKnown = false;
+  uint64_t m_nFreeStorage = 0;
+  DWORD m_dwFreeStorageAskedAt = 0;
 
-  bool m_bActive = false;       // an exchange is running and has not reported its outcome
   uint32_t m_nGeneration = 0;   // changes whenever an exchange starts or its data is released
 };

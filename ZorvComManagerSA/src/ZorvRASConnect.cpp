@@ -1,16 +1,10 @@
 #include "ZorvRASConnect.h"
 
+#include "ZorvDeliveryAddress.h"
 #include "pal/trace.h"
 
 IMPLEMENT_DYNAMIC(ZorvRASConnect, CObject)
 
-// The delivery server the program is built for.
-#ifndef ZORV_DELIVERY_HOST
-#define ZORV_DELIVERY_HOST "127.0.0.1"
-#endif
-#ifndef ZORV_DELIVERY_PORT
-#define ZORV_DELIVERY_PORT 2010
-#endif
 #define ZORV_TEXT_OF(x) #x
 #define ZORV_NUMBER_TEXT(x) ZORV_TEXT_OF(x)
 

@@ -1,7 +1,12 @@
-// One 200 KB page fetched from the test delivery server through the communication library's
-// exports (loaded and bound as the program does, the loop waiting on the socket), against the same
-// bytes fetched with a plain blocking socket client. Prints "http-exchange ratio R" last
-// (R = library time / blocking client time; the target is at most 1.5).
+// One 200 KB page fetched through the communication library's exports (loaded and bound as the
+// program does, the loop waiting on the socket), against the same bytes fetched with a plain
+// blocking socket client. Both fetch from one server thread that only reads the request and
+// sends an answer built once, so the server costs each client the same and next to nothing.
+//
+// The ratio is taken in pairs: each pair runs one library exchange and one blocking exchange
+// back to back (in turn which goes first) and divides their wall times; the median over all
+// pairs is the figure, so load elsewhere on the machine falls on both sides of a pair. Prints
+// "http-exchange ratio R" last (the target is at most 1.5).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,11 +14,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ZorvComManagerSA.h"
 #include "delivery/server.h"
@@ -25,6 +34,59 @@ namespace {
 
 constexpr size_t kPageBytes = 200 * 1024;
 
+// Accepts connections one after the other; for each, reads up to the end of the request header,
+// sends the prebuilt answer and closes.
+class AnswerServer {
+ public:
+  explicit AnswerServer(std::string answer) : m_answer(std::move(answer)) {
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listen, 16) != 0) {
+      std::abort();
+    }
+    socklen_t len = sizeof a;
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~AnswerServer() {
+    m_stop = true;
+    shutdown(m_listen, SHUT_RDWR);  // wakes the accept
+    m_thread.join();
+    close(m_listen);
+  }
+  uint16_t port() const { return m_port; }
+
+ private:
+  void Serve() {
+    char buf[4096];
+    while (!m_stop) {
+      int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      std::string request;
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        ssize_t k = recv(fd, buf, sizeof buf, 0);
+        if (k <= 0) break;
+        request.append(buf, size_t(k));
+      }
+      for (size_t sent = 0; sent < m_answer.size();) {
+        ssize_t k = send(fd, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
+        if (k <= 0) break;
+        sent += size_t(k);
+      }
+      close(fd);
+    }
+  }
+
+  std::string m_answer;
+  int m_listen = -1;
+  uint16_t m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
 struct Sink : CBHttpEvent {
   bool done = false;
   int length = 0;
@@ -35,8 +97,21 @@ struct Sink : CBHttpEvent {
   }
 };
 
+std::string BuildAnswer() {
+  delivery::Page page;
+  page.name = "bench";
+  page.queries = {"aid=A_NE_200"};
+  page.hasMessageType = true;
+  page.messageType = "NEWS_DETAIL";
+  page.document = "<response resultcode=\"0\"/>";
+  std::string picture(kPageBytes, '\0');
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = char((i * 131) % 251);
+  page.attachments.push_back({"ne200.png", "ne200.png", "image/png", picture});
+  return delivery::BuildDeliveryResponse(&page, {});
+}
+
 struct Setup {
-  Setup() {
+  Setup() : answer(BuildAnswer()), server(answer) {
     namespace fs = std::filesystem;
     char tmpl[] = "/tmp/zorv-bench-comm-XXXXXX";
     root = mkdtemp(tmpl);
@@ -44,25 +119,11 @@ struct Setup {
     fs::copy_file(ZORV_COM_LIBRARY_BUILT, root / "Application Data" / "Zorv" / "ZorvComManagerSA.dll");
     PalSetDeviceRoot(root.c_str());
 
-    delivery::Page page;
-    page.name = "bench";
-    page.queries = {"aid=A_NE_200"};
-    page.hasMessageType = true;
-    page.messageType = "NEWS_DETAIL";
-    page.document = "<response resultcode=\"0\"/>";
-    std::string picture(kPageBytes, '\0');
-    for (size_t i = 0; i < picture.size(); ++i) picture[i] = char((i * 131) % 251);
-    page.attachments.push_back({"ne200.png", "ne200.png", "image/png", picture});
-    delivery::Site site;
-    site.Add(page);
-    server.SetSite(site);
-    if (!server.Start(0)) std::abort();
-    url = "http://127.0.0.1:" + std::to_string(server.port()) + "/info/DeliveryAction.do?aid=A_NE_200";
-    request = "GET /info/DeliveryAction.do?aid=A_NE_200 HTTP/1.1\r\nHost: 127.0.0.1:" +
-              std::to_string(server.port()) +
+    const std::string port = std::to_string(server.port());
+    url = "http://127.0.0.1:" + port + "/info/DeliveryAction.do?aid=A_NE_200";
+    request = "GET /info/DeliveryAction.do?aid=A_NE_200 HTTP/1.1\r\nHost: 127.0.0.1:" + port +
               "\r\nMin: 5950\r\nmodel: ZT-100\r\nlang: eng\r\ntpaid: 1\r\nConnection: Close\r\n"
               "Content-Length: 0\r\n\r\n";
-    expected = delivery::BuildDeliveryResponse(&site.pages()[0], {}).size();
 
     module = LoadLibrary(ZORV_COM_LIBRARY_PATH);
     if (!module) std::abort();
@@ -80,15 +141,57 @@ struct Setup {
     SetCBHttpEvent(instance, &sink);
   }
   ~Setup() {
-    server.Stop();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
+
+  // One exchange through the library, as the program makes it. False when it failed.
+  bool LibraryExchange() {
+    static const char* const fields[][2] = {{"Min", "5950"}, {"model", "ZT-100"},     {"lang", "eng"},
+                                            {"tpaid", "1"},  {"Connection", "Close"}, {"Content-Length", "0"}};
+    sink = Sink{};
+    SetProtocolType(instance, 1);
+    HTTP_SetUrl(instance, url.c_str());
+    HTTP_SetMethod(instance, "GET");
+    for (auto& f : fields) HTTP_SetSendHdrField(instance, f[0], f[1]);
+    if (!HTTP_Send(instance, nullptr, 0)) return false;
+    MSG msg;
+    while (!sink.done) {
+      if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessage(&msg);
+      } else {
+        WaitMessage();
+      }
+    }
+    const bool whole = size_t(sink.length) + 200 >= kPageBytes;
+    HTTP_ReleaseData(instance);
+    return whole;
+  }
+
+  // The same bytes with a plain blocking client. False when the answer was not whole.
+  bool BlockingExchange() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server.port());
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      close(fd);
+      return false;
+    }
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    size_t total = 0;
+    for (ssize_t k; (k = recv(fd, buffer.data(), buffer.size(), 0)) > 0;) total += size_t(k);
+    close(fd);
+    return total == answer.size();
+  }
+
+  std::string answer;
+  AnswerServer server;
   std::filesystem::path root;
-  delivery::Server server;
   std::string url;
   std::string request;
-  size_t expected = 0;
+  std::vector<char> buffer = std::vector<char>(64 * 1024);
   HMODULE module = nullptr;
   void* instance = nullptr;
   Sink sink;
@@ -109,68 +212,81 @@ Setup& setup() {
 
 void BM_LibraryExchange(benchmark::State& state) {
   Setup& s = setup();
-  const char* fields[][2] = {{"Min", "5950"}, {"model", "ZT-100"},     {"lang", "eng"},
-                             {"tpaid", "1"},  {"Connection", "Close"}, {"Content-Length", "0"}};
   for (auto _ : state) {
-    s.sink = Sink{};
-    s.SetProtocolType(s.instance, 1);
-    s.HTTP_SetUrl(s.instance, s.url.c_str());
-    s.HTTP_SetMethod(s.instance, "GET");
-    for (auto& f : fields) s.HTTP_SetSendHdrField(s.instance, f[0], f[1]);
-    if (!s.HTTP_Send(s.instance, nullptr, 0)) state.SkipWithError("send failed");
-    MSG msg;
-    while (!s.sink.done) {
-      if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessage(&msg);
-      } else {
-        WaitMessage();
-      }
+    if (!s.LibraryExchange()) {
+      state.SkipWithError("the library exchange failed");
+      break;
     }
-    if (size_t(s.sink.length) + 200 < kPageBytes) state.SkipWithError("short body");
-    s.HTTP_ReleaseData(s.instance);
   }
 }
 
 void BM_BlockingClient(benchmark::State& state) {
   Setup& s = setup();
-  std::string buf(64 * 1024, '\0');
   for (auto _ : state) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(s.server.port());
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) state.SkipWithError("connect");
-    send(fd, s.request.data(), s.request.size(), MSG_NOSIGNAL);
-    size_t total = 0;
-    for (ssize_t k; (k = recv(fd, buf.data(), buf.size(), 0)) > 0;) total += size_t(k);
-    close(fd);
-    if (total != s.expected) state.SkipWithError("short answer");
+    if (!s.BlockingExchange()) {
+      state.SkipWithError("the blocking exchange failed");
+      break;
+    }
   }
 }
 
-BENCHMARK(BM_LibraryExchange)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_BlockingClient)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+double g_ratio = 0;
 
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// The ratio itself, in pairs as the file's comment says.
+void BM_LibraryOverBlocking(benchmark::State& state) {
+  Setup& s = setup();
+  std::vector<double> ratios;
+  bool libraryFirst = true;
+  for (auto _ : state) {
+    using clock = std::chrono::steady_clock;
+    double library = 0;
+    double blocking = 0;
+    bool ok;
+    if (libraryFirst) {
+      const auto t0 = clock::now();
+      ok = s.LibraryExchange();
+      const auto t1 = clock::now();
+      ok = s.BlockingExchange() && ok;
+      const auto t2 = clock::now();
+      library = Seconds(t0, t1);
+      blocking = Seconds(t1, t2);
+    } else {
+      const auto t0 = clock::now();
+      ok = s.BlockingExchange();
+      const auto t1 = clock::now();
+      ok = s.LibraryExchange() && ok;
+      const auto t2 = clock::now();
+      blocking = Seconds(t0, t1);
+      library = Seconds(t1, t2);
+    }
+    if (!ok) {
+      state.SkipWithError("an exchange failed");
+      break;
+    }
+    libraryFirst = !libraryFirst;
+    if (blocking > 0) ratios.push_back(library / blocking);
   }
-};
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  g_ratio = ratios[ratios.size() / 2];
+  state.counters["ratio"] = g_ratio;
+}
+
+BENCHMARK(BM_LibraryExchange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockingClient)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibraryOverBlocking)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double lib = reporter.times["BM_LibraryExchange"];
-  double plain = reporter.times["BM_BlockingClient"];
-  if (lib > 0 && plain > 0) std::printf("http-exchange ratio %.2f\n", lib / plain);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_ratio <= 0) return 1;
+  std::printf("http-exchange ratio %.2f\n", g_ratio);
   return 0;
 }

@@ -83,6 +83,21 @@ int FitScale(std::string_view text, int w, int h, int maxScale);
 bool DrawTextCentred(Canvas& c, int x, int y, int w, int h, std::string_view text, int maxScale,
                      Rgba colour, Rgba shadow = Rgba{0, 0, 0, 0});
 
+// ---- text in a real face ------------------------------------------------------------------
+// DejaVu Sans (the system's package fonts-dejavu-core, the same face the program's text uses),
+// anti-aliased, each glyph advancing by whole pixels. Labels are ASCII. A missing font file stops
+// the program that draws: artwork with wrong type must not be produced silently.
+int LabelWidth(std::string_view text, int px, bool bold = true);
+// The largest pixel size (at most maxPx, at least 8) at which the text fits in w x h; 0 if none.
+int FitLabel(std::string_view text, int w, int h, int maxPx, bool bold = true);
+// Centred in the rectangle (on the capital height) at the largest fitting size up to maxPx; with
+// a soft one-pixel shadow when shadow.a != 0. False when the text does not fit at 8 pixels.
+bool DrawLabel(Canvas& c, int x, int y, int w, int h, std::string_view text, int maxPx, Rgba colour,
+               bool bold = true, Rgba shadow = Rgba{0, 0, 0, 0});
+// Draws with the baseline's left end at (x, baseline) at exactly px pixels.
+void DrawLabelAt(Canvas& c, int x, int baseline, std::string_view text, int px, Rgba colour,
+                 bool bold = true);
+
 // ---- files ----------------------------------------------------------------------------------
 // Encoders are deterministic: the same canvas gives the same bytes.
 bool EncodePng(const Canvas& c, std::vector<uint8_t>& out);

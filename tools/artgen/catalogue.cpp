@@ -1,7 +1,12 @@
 #include "catalogue.h"
 
+#include "countries.h"
+#include "emoji.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace artgen {
@@ -46,171 +51,225 @@ const Section* SectionOf(uint32_t bar) {
   return nullptr;
 }
 
-const char* const kCountries[119] = {
-    "NONE", "AHO", "ALB", "ALG", "AND", "ARG", "ARM", "ASA", "AUS", "AUT", "AZE", "BAH", "BAR",
-    "BEL",  "BER", "BHU", "BIH", "BLR", "BOL", "BRA", "BRU", "BUL", "CAN", "CHI", "CHN", "CMR",
-    "COL",  "CRC", "CRO", "CUB", "CYP", "CZE", "DEN", "EGY", "ESA", "ESP", "EST", "ETH", "FIJ",
-    "FIN",  "FRA", "GBR", "GEO", "GER", "GHA", "GRE", "GRN", "GUA", "GUM", "HKG", "HON", "HUN",
-    "IND",  "IRI", "IRL", "ISL", "ISR", "ISV", "ITA", "JAM", "JPN", "KAZ", "KEN", "KGZ", "KOR",
-    "KUW",  "LAT", "LIB", "LIE", "LTU", "LUX", "MAD", "MAR", "MDA", "MEX", "MGL", "MKD", "MNE",
-    "MON",  "NAM", "NED", "NEP", "NGR", "NOR", "NZL", "PAK", "PER", "PHI", "POL", "POR", "PRK",
-    "PUR",  "ROU", "RUS", "RSA", "SAM", "SEN", "SER", "SIN", "SLO", "SMR", "SRB", "SUI", "SVK",
-    "SWE",  "SWZ", "THA", "TJK", "TKM", "TPE", "TRI", "TUR", "UKR", "URU", "USA", "UZB", "UAE",
-    "VEN",  "ZIM",
-};
 
-const char* const kSports[15] = {"AS", "BT", "BS", "CC", "CU", "FS", "FR", "IH",
-                                 "LG", "NC", "ST", "SN", "SJ", "SB", "SS"};
 
-const char* const kWeather[17] = {"clr",  "sun", "bliz",  "pc",   "mcdy",   "cldy",
-                                  "ts",   "unst", "fog",  "lv",   "shwrs",  "rain",
-                                  "h-rain", "r-s", "l-s", "snow", "wind"};
 
-uint32_t Hash(const std::string& s) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (unsigned char ch : s) h = (h ^ ch) * 16777619u;
-  return h;
+// ---- drawing aids ---------------------------------------------------------------------------
+
+// The artwork cannot be drawn without its source; the build stops with the reason.
+[[noreturn]] void Fatal(const std::string& why) {
+  std::fprintf(stderr, "zorv-artgen: %s\n", why.c_str());
+  std::exit(1);
 }
 
-// Hue in degrees, saturation and value in percent.
-Rgba Hsv(int hue, int sat, int val) {
-  double h = (hue % 360) / 60.0, s = sat / 100.0, v = val / 100.0;
-  double c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = v - c;
-  double r = 0, g = 0, b = 0;
-  switch (int(h)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+// An emoji of the colour font fitted into a size x size box centred on (cx, cy).
+void Emoji(Canvas& c, const std::u32string& seq, double cx, double cy, int size) {
+  Canvas pic = artkit::EmojiFont::Shared().Picture(seq);
+  if (pic.width() == 0) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", unsigned(seq[0]));
+    Fatal(std::string("the colour emoji font has no picture for ") + hex);
   }
-  return Rgba{uint8_t(std::lround((r + m) * 255)), uint8_t(std::lround((g + m) * 255)),
-              uint8_t(std::lround((b + m) * 255)), 255};
+  double f = std::min(double(size) / pic.width(), double(size) / pic.height());
+  int w = std::max(1, int(std::lround(pic.width() * f)));
+  int h = std::max(1, int(std::lround(pic.height() * f)));
+  c.DrawScaled(pic, int(std::lround(cx - w / 2.0)), int(std::lround(cy - h / 2.0)), w, h);
 }
 
-Rgba IdColour(uint32_t id) { return Hsv(int(Hash(std::to_string(id)) % 360), 45, 62); }
-
-std::string IdText(uint32_t id) { return std::to_string(id); }
-
-// The identifier in small type in a corner, where it fits; so a screenshot names every picture.
-void Tag(Canvas& c, uint32_t id, bool right = true, bool bottom = true, Rgba colour = kWhite) {
-  std::string t = IdText(id);
-  int tw = artkit::TextWidth(t, 1), th = artkit::TextHeight(1);
-  if (tw + 4 > c.width() || th + 2 > c.height()) return;
-  int x = right ? c.width() - tw - 3 : 3;
-  int y = bottom ? c.height() - th - 2 : 2;
-  if (th + 4 > c.height()) y = (c.height() - th) / 2;
-  // Dark under light type, light under dark type.
-  int luma = (colour.r * 299 + colour.g * 587 + colour.b * 114) / 1000;
-  Rgba shadow = luma > 100 ? RgbHex(0x000000, 140) : RgbHex(0xFFFFFF, 110);
-  artkit::DrawText(c, x + 1, y + 1, t, 1, shadow);
-  artkit::DrawText(c, x, y, t, 1, colour);
+// A soft drop shadow for a rounded face, drawn before the face.
+void SoftShadow(Canvas& c, int x, int y, int w, int h, int r) {
+  for (int k = 3; k >= 1; --k)
+    c.FillRoundRect(x - k + 2, y - k + 3, w + 2 * k - 4, h + 2 * k - 4, r + k, RgbHex(0x000000, 34));
 }
 
-void Bevel(Canvas& c, Rgba base) {
-  c.FillRect(0, 0, c.width(), 1, artkit::Lighter(base, 45));
-  c.FillRect(0, c.height() - 1, c.width(), 1, artkit::Darker(base, 45));
+// The one face of every button, tile and bar: a rounded rectangle with a vertical gradient, a
+// glassy highlight on its upper half and a thin light rim, as touch programs of the time drew
+// them. Drawn blended, so what lies below shows through the rounded corners.
+void GlossyFace(Canvas& c, int x, int y, int w, int h, int r, Rgba top, Rgba bottom,
+                bool gloss = true, Rgba rim = RgbHex(0xFFFFFF, 70)) {
+  if (w <= 0 || h <= 0) return;
+  Canvas face(w, h);
+  face.VGradient(0, 0, w, h, top, bottom);
+  if (gloss) face.VGradient(0, 0, w, h / 2, RgbHex(0xFFFFFF, 70), RgbHex(0xFFFFFF, 16));
+  face.Frame(0, 0, w, h, 1, rim);
+  face.FillRect(1, h - 2, w - 2, 1, RgbHex(0x000000, 50));
+  face.ClipRoundCorners(r);
+  c.DrawScaled(face, x, y, w, h);
+}
+
+// ---- palette of the sections ---------------------------------------------------------------
+
+// The icon of each section, on its header bar and its main-menu tile.
+const char32_t* SectionIcon(uint32_t bar) {
+  switch (bar) {
+    case 23011: return U"\U0001F3C5";  // sports medal
+    case 23012: return U"\U0001F3D4";  // snow-capped mountain
+    case 23013: return U"\U0001F4F0";  // newspaper
+    case 23014: return U"\U0001F4E2";  // loudspeaker
+    case 23015: return U"\U0001F4C5";  // calendar
+    case 23016: return U"\u2699";      // gear
+    case 23017: return U"\u23F1";      // stopwatch
+    case 23018: return U"\u26C5";      // sun behind cloud
+    case 23022: return U"\U0001F310";  // globe with meridians
+    case 23023: return U"\U0001F465";  // two people
+    case 23024: return U"\U0001F3BF";  // skis
+    case 23025: return U"\U0001F3DF";  // stadium
+    case 23026: return U"\U0001F5DE";  // rolled-up newspaper
+    case 23027: return U"\U0001F3C6";  // trophy
+    case 23028: return U"\U0001F4D6";  // open book
+    default: return U"\u2753";         // question mark (help)
+  }
 }
 
 // ---- families -------------------------------------------------------------------------------
 
-void PaintGeneric(Canvas& c, uint32_t id, const char* caption) {
-  Rgba base = IdColour(id);
-  c.VGradient(0, 0, c.width(), c.height(), artkit::Lighter(base, 12), artkit::Darker(base, 18));
-  if (c.width() >= 6 && c.height() >= 6) c.Frame(0, 0, c.width(), c.height(), 1, artkit::Darker(base, 50));
-  // Tall pictures carry a caption and their identifier; short ones one or the other.
-  bool tall = c.height() >= 40;
-  int th = artkit::TextHeight(1);
-  bool captioned = caption && *caption &&
-                   artkit::DrawTextCentred(c, 2, 2, c.width() - 4, c.height() - (tall ? th + 6 : 4),
-                                           caption, 4, kWhite, kShadow);
-  if (tall)
-    Tag(c, id);
-  else if (!captioned)
-    artkit::DrawTextCentred(c, 1, 1, c.width() - 2, c.height() - 2, IdText(id), 3, kWhite, kShadow);
-}
-
+// Section header bar: the section's colour on the left fading into the dark band, its icon and
+// its name in white.
 void PaintSectionBar(Canvas& c, uint32_t id) {
   const Section* s = SectionOf(id);
   Rgba base = RgbHex(s->rgb);
-  c.HGradient(0, 0, c.width(), c.height(), artkit::Lighter(base, 18), artkit::Darker(base, 30));
-  Bevel(c, base);
-  artkit::DrawTextCentred(c, 10, 0, c.width() - 60, c.height(), s->title, 3, kWhite, kShadow);
-  Tag(c, id);
-}
-
-// Heading bands: a blue band with a lit top edge; the caption names the band's role.
-void PaintBand(Canvas& c, uint32_t id, Rgba top, Rgba bottom, const char* caption) {
-  c.VGradient(0, 0, c.width(), c.height(), top, bottom);
-  c.FillRect(0, 0, c.width(), 2, artkit::Lighter(top, 40));
-  c.FillRect(0, c.height() - 2, c.width(), 2, artkit::Darker(bottom, 40));
-  if (caption)
-    artkit::DrawTextCentred(c, 8, 4, c.width() - 16, c.height() - 8, caption, 2,
-                            RgbHex(0xFFFFFF, 90));
-  Tag(c, id);
-}
-
-void PaintPanel(Canvas& c, uint32_t id, const char* caption) {
-  c.Fill(kNavy);
-  c.VGradient(0, 0, c.width(), std::min(c.height(), 40), RgbHex(0x15345A), kNavy);
-  c.Frame(0, 0, c.width(), c.height(), 2, RgbHex(0x3C6A9C));
-  c.Frame(3, 3, c.width() - 6, c.height() - 6, 1, RgbHex(0x1C3A5E));
-  if (caption)
-    artkit::DrawTextCentred(c, 10, 6, c.width() - 20, c.height() - 12, caption, 2,
-                            RgbHex(0x9CC8F0, 140));
-  Tag(c, id, true, false, RgbHex(0x9CC8F0));
-}
-
-void PaintBackground(Canvas& c, uint32_t id, Rgba top, Rgba bottom) {
-  c.VGradient(0, 0, c.width(), c.height(), top, bottom);
-  for (int k = -c.height(); k < c.width(); k += 48)  // faint diagonal stripes
-    c.Line(k, c.height(), k + c.height(), 0, 10, RgbHex(0xFFFFFF, 10));
-  artkit::DrawTextCentred(c, 0, c.height() / 2 - 40, c.width(), 80, "ZORVTESRA", 8,
-                          RgbHex(0xFFFFFF, 28));
-  std::string t = IdText(id);
-  artkit::DrawText(c, c.width() - artkit::TextWidth(t, 2) - 10, c.height() - 24, t, 2,
-                   RgbHex(0xFFFFFF, 120));
-}
-
-void PaintSummaryLabel(Canvas& c, uint32_t id, const char* word) {
-  c.Fill(kNavy);
-  c.FillRoundRect(0, 0, c.width(), c.height(), 5, RgbHex(0x2A5F9A));
-  artkit::DrawTextCentred(c, 2, 1, c.width() - 4, c.height() - 2, word, 2, kWhite);
-}
-
-void PaintDialogButton(Canvas& c, uint32_t id, const char* word, bool pressed) {
-  c.Fill(kBlack);  // the dialog body behind the button
-  Rgba top = pressed ? RgbHex(0x2A6FC9) : RgbHex(0xE8ECF0);
-  Rgba bottom = pressed ? RgbHex(0x143A6E) : RgbHex(0x9AA4AE);
-  Canvas face(c.width() - 4, c.height() - 4);
-  face.VGradient(0, 0, face.width(), face.height(), top, bottom);
-  face.ClipRoundCorners(12);
-  c.DrawScaled(face, 2, 2, face.width(), face.height());
-  artkit::DrawTextCentred(c, 6, 4, c.width() - 12, c.height() - 16, word, 4,
-                          pressed ? kWhite : RgbHex(0x1A2430));
-  Tag(c, id, true, true, pressed ? kWhite : RgbHex(0x1A2430));
-}
-
-// Main-menu tiles: section colour, a large initial in a disc and the section name.
-void PaintTile(Canvas& c, uint32_t id, const char* name, uint32_t rgb, bool pressed) {
-  Rgba base = RgbHex(rgb);
-  if (pressed) base = artkit::Darker(base, 35);
-  c.VGradient(0, 0, c.width(), c.height(), artkit::Lighter(base, 20), artkit::Darker(base, 25));
-  c.Frame(0, 0, c.width(), c.height(), 2, pressed ? kWhite : artkit::Darker(base, 50));
-  double cx = c.width() / 2.0, cy = 62;
-  c.FillCircle(cx, cy, 40, RgbHex(0xFFFFFF, pressed ? 70 : 50));
-  std::string initial(1, name[0]);
-  artkit::DrawTextCentred(c, int(cx) - 30, int(cy) - 30, 60, 60, initial, 7, kWhite, kShadow);
-  artkit::DrawTextCentred(c, 4, 112, c.width() - 8, 30, name, 2, kWhite, kShadow);
-  Tag(c, id, true, false);
-}
-
-void PaintBadge(Canvas& c, uint32_t id) {
   c.Clear(RgbHex(0, 0));
-  c.FillCircle(17, 19, 16, RgbHex(0xD62E2E));
-  c.FillCircle(17, 19, 12.5, RgbHex(0xE84A4A));
-  artkit::DrawTextCentred(c, 4, 8, 26, 22, "NEW", 2, kWhite);
+  Canvas band(c.width(), c.height());
+  band.HGradient(0, 0, c.width(), c.height(), base, RgbHex(0x0C2542));
+  band.HGradient(0, 0, c.width() / 2, c.height(), base, artkit::Mix(base, RgbHex(0x0C2542), 200));
+  band.VGradient(0, 0, c.width(), c.height() / 2, RgbHex(0xFFFFFF, 60), RgbHex(0xFFFFFF, 12));
+  band.Frame(0, 0, c.width(), c.height(), 1, RgbHex(0xFFFFFF, 60));
+  band.ClipRoundCorners(8);
+  c.DrawScaled(band, 0, 0, c.width(), c.height());
+  Emoji(c, SectionIcon(id), 22, c.height() / 2.0, 26);
+  std::string title = s->title;
+  artkit::DrawLabel(c, 44, 0, c.width() - 60, c.height(), title, 20, kWhite, true, kShadow);
+}
+
+// Bands that screens write on (sub-title, combo box, drop-down rows) carry no words of their own.
+void PaintBand(Canvas& c, Rgba top, Rgba bottom) {
+  c.Clear(RgbHex(0, 0));
+  GlossyFace(c, 0, 0, c.width(), c.height(), std::min(10, c.height() / 3), top, bottom);
+}
+
+void PaintPanel(Canvas& c, int headerHeight = 0) {
+  c.Fill(kNavy);
+  c.VGradient(2, 2, c.width() - 4, c.height() - 4, RgbHex(0x10304F), RgbHex(0x081E36));
+  if (headerHeight > 0)
+    GlossyFace(c, 2, 2, c.width() - 4, headerHeight, 6, RgbHex(0x2C5E94), RgbHex(0x163B66));
+  c.Frame(0, 0, c.width(), c.height(), 1, RgbHex(0x4B7DB4));
+  c.Frame(1, 1, c.width() - 2, c.height() - 2, 1, RgbHex(0x0A1A2C));
+}
+
+// The snowflake of the event's emblem.
+void Snowflake(Canvas& c, double cx, double cy, double r, double width, Rgba col) {
+  for (int k = 0; k < 6; ++k) {
+    double a = k * M_PI / 3;
+    double ex = cx + std::sin(a) * r, ey = cy - std::cos(a) * r;
+    c.Line(cx, cy, ex, ey, width, col);
+    for (double t : {0.45, 0.72}) {
+      double bx = cx + std::sin(a) * r * t, by = cy - std::cos(a) * r * t;
+      double len = r * (t < 0.5 ? 0.3 : 0.22);
+      for (int side : {-1, 1}) {
+        double b = a + side * M_PI / 4;
+        c.Line(bx, by, bx + std::sin(b) * len, by - std::cos(b) * len, width * 0.8, col);
+      }
+    }
+  }
+  c.FillCircle(cx, cy, width * 1.1, col);
+}
+
+// The event's emblem: a snowflake in a ring with the event's name; the second picture in gold.
+void PaintEmblem(Canvas& c, bool gold) {
+  const double cx = c.width() / 2.0, cy = c.height() / 2.0 - 10, r = c.width() * 0.3;
+  Rgba ring = gold ? RgbHex(0xE0B440) : RgbHex(0x6FB8F0);
+  c.Clear(RgbHex(0, 0));
+  c.FillCircle(cx, cy, r + 4, RgbHex(0x0B2644));
+  c.Ring(cx, cy, r, r + 4, 0, 360, ring);
+  Snowflake(c, cx, cy, r * 0.8, std::max(2.0, r / 12), gold ? RgbHex(0xFFF1C4) : kWhite);
+  artkit::DrawLabel(c, 0, c.height() - 26, c.width(), 20, "LORVANE 2010", 15, ring, true);
+}
+
+// A winter view (mountains under a clear sky), for the screen picture that shows the host city.
+void PaintLandscape(Canvas& c) {
+  const double w = c.width(), h = c.height();
+  c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x3E82C8), RgbHex(0xBFDDF5));
+  c.FillCircle(w * 0.8, h * 0.22, h * 0.09, RgbHex(0xFFF4C8));
+  c.FillPolygon({{0, h * 0.75}, {w * 0.22, h * 0.38}, {w * 0.4, h * 0.62}, {w * 0.58, h * 0.28},
+                 {w * 0.82, h * 0.6}, {w, h * 0.45}, {w, h}, {0, h}},
+                RgbHex(0x5A7398));
+  c.FillPolygon({{w * 0.22, h * 0.38}, {w * 0.28, h * 0.48}, {w * 0.2, h * 0.46}}, kWhite);
+  c.FillPolygon({{w * 0.58, h * 0.28}, {w * 0.66, h * 0.4}, {w * 0.6, h * 0.38}, {w * 0.52, h * 0.37}},
+                kWhite);
+  c.FillPolygon({{0, h * 0.85}, {w * 0.35, h * 0.74}, {w * 0.7, h * 0.82}, {w, h * 0.76}, {w, h}, {0, h}},
+                RgbHex(0xF2F6FA));
+  for (int k = 0; k < 5; ++k) {  // a few firs on the snow
+    double x = w * (0.1 + 0.2 * k), y = h * (0.9 - 0.03 * (k % 2)), s = h * 0.1;
+    c.FillPolygon({{x, y - s}, {x + s * 0.4, y}, {x - s * 0.4, y}}, RgbHex(0x1F5A3A));
+  }
+}
+
+// The colour of the main-menu background at a height; tiles paint their corners with it.
+Rgba MenuBackgroundAt(int y) { return artkit::Mix(RgbHex(0x0F3560), RgbHex(0x04142A), y * 256 / 748); }
+
+void PaintMenuBackground(Canvas& c) {
+  for (int y = 0; y < c.height(); ++y) c.FillRect(0, y, c.width(), 1, MenuBackgroundAt(y));
+  // A header with the event's emblem and name above the tiles (which start at y 121).
+  Canvas head(c.width(), 104);
+  head.VGradient(0, 0, head.width(), head.height(), RgbHex(0x1D5C9C), RgbHex(0x0F3560));
+  c.DrawScaled(head, 0, 0, head.width(), head.height());
+  c.FillRect(0, 104, c.width(), 2, RgbHex(0x6FB8F0, 140));
+  Snowflake(c, 56, 52, 32, 4, kWhite);
+  artkit::DrawLabel(c, 104, 14, 360, 40, "Lorvane 2010", 34, kWhite, true, kShadow);
+  artkit::DrawLabel(c, 104, 58, 360, 30, "Winter Games", 22, RgbHex(0xBFDDFA), false);
+  // Mountains along the foot of the program area, below the last row of tiles.
+  const double w = c.width(), base = 653;
+  c.FillPolygon({{0, base}, {0, base - 10}, {w * 0.18, base - 34}, {w * 0.34, base - 14},
+                 {w * 0.55, base - 44}, {w * 0.78, base - 16}, {w, base - 30}, {w, base}},
+                RgbHex(0xFFFFFF, 26));
+  c.FillRect(0, int(base), c.width(), c.height() - int(base), RgbHex(0xFFFFFF, 26));
+}
+
+void PaintScreenBackground(Canvas& c) {
+  c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x0D2E52), kNavy);
+  Snowflake(c, c.width() - 70, c.height() - 120, 120, 10, RgbHex(0xFFFFFF, 10));
+}
+
+void PaintSummaryLabel(Canvas& c, const char* word) {
+  c.Fill(kNavy);
+  GlossyFace(c, 0, 0, c.width(), c.height(), 5, RgbHex(0x3B77B8), RgbHex(0x1E4C82));
+  artkit::DrawLabel(c, 2, 0, c.width() - 4, c.height(), word, 14, kWhite);
+}
+
+void PaintDialogButton(Canvas& c, const char* word, bool pressed) {
+  c.Fill(kBlack);  // the dialog body behind the button
+  if (pressed)
+    GlossyFace(c, 2, 2, c.width() - 4, c.height() - 4, 12, RgbHex(0x2A6FC9), RgbHex(0x133A70));
+  else
+    GlossyFace(c, 2, 2, c.width() - 4, c.height() - 4, 12, RgbHex(0xE9EDF1), RgbHex(0x9AA4AE));
+  artkit::DrawLabel(c, 8, 2, c.width() - 16, c.height() - 4, word, 26,
+                    pressed ? kWhite : RgbHex(0x1A2430));
+}
+
+// Main-menu tiles: the section's colour, its icon large and its name under it.
+void PaintTile(Canvas& c, uint32_t id, const char* name, uint32_t bar, bool pressed) {
+  const Section* s = SectionOf(bar);
+  // Each tile's top edge on the menu, so its corners take the background's colour there.
+  int top = 295;  // news, the host city and weather
+  if (id == 23144 || id == 23145 || id == 23163 || id == 23164 || id == 23168 || id == 23169)
+    top = 121;  // medals, schedule, today
+  if (id == 23142 || id == 23143) top = 468;  // help
+  for (int y = 0; y < c.height(); ++y) c.FillRect(0, y, c.width(), 1, MenuBackgroundAt(top + y));
+  Rgba base = RgbHex(s->rgb);
+  if (pressed) base = artkit::Darker(base, 30);
+  SoftShadow(c, 2, 2, c.width() - 4, c.height() - 4, 14);
+  GlossyFace(c, 2, 2, c.width() - 6, c.height() - 6, 14, artkit::Lighter(base, 18),
+             artkit::Darker(base, 30), !pressed,
+             pressed ? RgbHex(0xFFFFFF, 200) : RgbHex(0xFFFFFF, 80));
+  Emoji(c, SectionIcon(bar), c.width() / 2.0 - 1, 64 + (pressed ? 2 : 0), 76);
+  artkit::DrawLabel(c, 6, 114, c.width() - 14, 32, name, 20, kWhite, true, kShadow);
+}
+
+void PaintBadge(Canvas& c) {
+  c.Clear(RgbHex(0, 0));
+  c.FillCircle(17, 19, 16, RgbHex(0xFFFFFF));
+  c.FillCircle(17, 19, 14.5, RgbHex(0xD62E2E));
+  artkit::DrawLabel(c, 4, 9, 26, 20, "NEW", 11, kWhite);
 }
 
 // Navigation buttons 1-5: home, back, reload, parent page, history. `back` is the button's own
@@ -247,246 +306,266 @@ void NavSymbol(Canvas& c, int button, double x, double y, double s, Rgba col, Rg
   }
 }
 
-void PaintNavButton(Canvas& c, uint32_t id, int button, bool enabled) {
-  Rgba top = enabled ? RgbHex(0x3C86E0) : RgbHex(0x6A737D);
-  Rgba bottom = enabled ? RgbHex(0x1B4F95) : RgbHex(0x444B53);
-  c.VGradient(0, 0, c.width(), c.height(), top, bottom);
-  c.Frame(0, 0, c.width(), c.height(), 2, enabled ? RgbHex(0x8CC0FF) : RgbHex(0x7D858E));
-  NavSymbol(c, button, 0, 0, c.width(), enabled ? kWhite : RgbHex(0x9AA3AD),
-            artkit::Mix(top, bottom, 180));
-  c.ClipRoundCorners(12);
-  Tag(c, id, true, true, enabled ? kWhite : RgbHex(0xB0B8C0));
-}
 
-// Pressed overlays are half transparent so the button below shows through.
-void PaintNavOverlay(Canvas& c, uint32_t id, int button) {
+void PaintNavButton(Canvas& c, int button, bool enabled) {
   c.Clear(RgbHex(0, 0));
-  c.FillCircle(18, 18, 17, RgbHex(0xFFFFFF, 70));
-  c.Ring(18, 18, 14, 17, 0, 360, RgbHex(0xFFE27A, 200));
-  artkit::DrawTextCentred(c, 0, 0, 36, 36, std::to_string(button), 2, RgbHex(0xFFE27A, 230));
+  Rgba top = enabled ? RgbHex(0x4A94EA) : RgbHex(0x4A525C);
+  Rgba bottom = enabled ? RgbHex(0x184C92) : RgbHex(0x2A3038);
+  GlossyFace(c, 1, 1, c.width() - 2, c.height() - 2, 14, top, bottom, enabled,
+             enabled ? RgbHex(0xA8D0FF, 160) : RgbHex(0xFFFFFF, 40));
+  NavSymbol(c, button, 6, 6, c.width() - 12, enabled ? kWhite : RgbHex(0x7D858E),
+            artkit::Mix(top, bottom, 150));
 }
 
-void PaintFlag(Canvas& c, uint32_t id, int index) {
-  static const uint32_t kColours[] = {0xD52B1E, 0xF4F4F4, 0x1F3F99, 0x1A8F3A,
-                                      0xF6C700, 0x202020, 0xF08A00, 0x5AA8E8};
-  std::string code = kCountries[index];
-  uint32_t h = Hash(code);
-  int a = int(h % 8), b = int((h / 8) % 7), d = int((h / 56) % 6);
-  b = (a + 1 + b) % 8;
-  d = (b + 1 + d) % 8;
-  if (d == a) d = (d + 1) % 8;
-  Rgba ca = RgbHex(kColours[a]), cb = RgbHex(kColours[b]), cd = RgbHex(kColours[d]);
-  int w = c.width(), ht = c.height();
-  switch ((h >> 12) % 4) {
-    case 0:  // horizontal tricolour
-      c.FillRect(0, 0, w, ht / 3, ca);
-      c.FillRect(0, ht / 3, w, ht - 2 * (ht / 3), cb);
-      c.FillRect(0, ht - ht / 3, w, ht / 3, cd);
-      break;
-    case 1:  // vertical tricolour
-      c.FillRect(0, 0, w / 3, ht, ca);
-      c.FillRect(w / 3, 0, w - 2 * (w / 3), ht, cb);
-      c.FillRect(w - w / 3, 0, w / 3, ht, cd);
-      break;
-    case 2:  // cross
-      c.Fill(ca);
-      c.FillRect(0, ht * 2 / 5, w, ht / 5 + 1, cb);
-      c.FillRect(w / 3, 0, w / 6 + 1, ht, cb);
-      break;
-    default:  // bicolour with a hoist triangle
-      c.FillRect(0, 0, w, ht / 2, ca);
-      c.FillRect(0, ht / 2, w, ht - ht / 2, cb);
-      c.FillPolygon({{0, 0}, {w * 0.4, ht / 2.0}, {0, double(ht)}}, cd);
-      break;
+// Pressed overlays are half transparent so the button below shows through: a light glow.
+void PaintNavOverlay(Canvas& c) {
+  c.Clear(RgbHex(0, 0));
+  for (int k = 0; k < 6; ++k) c.FillCircle(18, 18, 17.5 - k * 2.5, RgbHex(0xFFFFFF, 22));
+  c.Ring(18, 18, 15.5, 17.5, 0, 360, RgbHex(0xFFE27A, 200));
+}
+
+// Flags the emoji font does not carry, drawn from their definitions.
+void PaintDrawnFlag(Canvas& c, const std::string& code) {
+  const double w = c.width(), h = c.height();
+  if (code == "AHO") {
+    // White, a red pale down the middle, a blue fess across it with five white stars in an oval.
+    c.Fill(kWhite);
+    c.FillRect(int(w * 4 / 9), 0, int(std::lround(w / 9)), int(h), RgbHex(0xCE1126));
+    c.FillRect(0, int(h * 0.37), int(w), int(std::lround(h * 0.26)), RgbHex(0x012A87));
+    const double r = h * 0.055;
+    for (int k = 0; k < 5; ++k) {
+      double a = k * 2 * M_PI / 5 - M_PI / 2;
+      double sx = w / 2 + std::cos(a) * w * 0.13, sy = h / 2 + std::sin(a) * h * 0.075;
+      std::vector<Point> star;
+      for (int q = 0; q < 10; ++q) {
+        double b = q * M_PI / 5 - M_PI / 2, rr = q % 2 ? r * 0.45 : r;
+        star.push_back({sx + std::cos(b) * rr, sy + std::sin(b) * rr});
+      }
+      c.FillPolygon(star, kWhite);
+    }
+    return;
   }
-  c.Frame(0, 0, w, ht, 1, RgbHex(0x303030));
-  int scale = artkit::FitScale(code, w - 8, ht - 8, 3);
-  int bw = artkit::TextWidth(code, scale) + 2 * scale + 2, bh = artkit::TextHeight(scale) + 2 * scale;
-  int bx = (w - bw) / 2, by = (ht - bh) / 2;
-  c.FillRect(bx, by, bw, bh, RgbHex(0xFFFFFF, 215));
-  artkit::DrawText(c, bx + scale + 1, by + scale, code, scale, RgbHex(0x101010));
+  if (code == "TPE") {
+    // The Olympic flag of Chinese Taipei: white, a blue-edged plum blossom around the rings.
+    c.Fill(kWhite);
+    const double cx = w / 2, cy = h * 0.47, r = h * 0.34;
+    for (int k = 0; k < 5; ++k) {
+      double a = k * 2 * M_PI / 5 - M_PI / 2;
+      c.FillCircle(cx + std::cos(a) * r * 0.55, cy + std::sin(a) * r * 0.55, r * 0.5,
+                   RgbHex(0x0038A8));
+    }
+    for (int k = 0; k < 5; ++k) {
+      double a = k * 2 * M_PI / 5 - M_PI / 2;
+      c.FillCircle(cx + std::cos(a) * r * 0.55, cy + std::sin(a) * r * 0.55, r * 0.4,
+                   RgbHex(0xCE1126));
+    }
+    c.FillCircle(cx, cy, r * 0.42, kWhite);
+    c.Ring(cx, cy - r * 0.12, r * 0.16, r * 0.24, 0, 360, RgbHex(0xFFFFFF));
+    c.FillCircle(cx, cy - r * 0.12, r * 0.15, RgbHex(0x0038A8));
+    c.Ring(cx, cy - r * 0.12, r * 0.09, r * 0.15, 0, 360, kWhite);
+    c.FillCircle(cx, cy - r * 0.12, r * 0.08, RgbHex(0xCE1126));
+    return;
+  }
+  // No country, or one the server did not name: a neutral flag, a white field with the five
+  // rings in grey.
+  c.Fill(RgbHex(0xF2F2F2));
+  const double r = h * 0.13, step = r * 2.3, cx = w / 2, cy = h / 2;
+  for (int k = 0; k < 5; ++k) {
+    double x = cx + (k - 2) * step / 2 * (k % 2 ? 1 : 1), y = cy + (k % 2 ? r * 0.9 : -r * 0.3);
+    c.Ring(x, y, r * 0.78, r, 0, 360, RgbHex(0x8A8F96));
+  }
 }
 
-Rgba SportColour(int index) { return Hsv(index * 24, 65, 72); }
+void PaintFlag(Canvas& c, int index) {
+  const Country& country = kCountryFlags[index];
+  if (!*country.region) {
+    PaintDrawnFlag(c, country.code);
+  } else {
+    Canvas flag = artkit::EmojiFont::Shared().Flag(country.region);
+    if (flag.width() == 0)
+      Fatal(std::string("the colour emoji font has no flag for ") + country.code + " (" +
+            country.region + ")");
+    c.Fill(kWhite);  // under the font's soft edges
+    c.DrawScaled(flag, 0, 0, c.width(), c.height());
+  }
+  c.Frame(0, 0, c.width(), c.height(), 1, RgbHex(0x000000, 70));
+}
 
-void PaintSport(Canvas& c, uint32_t id, int index, int state) {
-  // state 0 normal, 1 second state, 2 small, 3 small on a selected row
-  const char* code = kSports[index];
-  Rgba col = SportColour(index);
-  int w = c.width();
-  int r = w / 8;
-  Rgba back = state == 1 ? kWhite : state == 3 ? kLightBlue : col;
-  Rgba ink = state == 1 ? col : state == 3 ? kNavy : kWhite;
+
+// ---- sports ---------------------------------------------------------------------------------
+
+// Each sport's figure: the emoji that shows it, and a second, smaller one in the lower right
+// corner where two sports would otherwise look alike (the sled sports, the skating sports).
+struct SportArt {
+  const char32_t* figure;
+  const char32_t* badge;  // or nullptr
+  bool mirrored;
+  int tiltDegrees;        // ski jumping: the skier leans forward into the flight
+  uint32_t rgb;           // the tile's colour
+};
+
+const SportArt kSportArt[15] = {
+    {U"\u26F7", nullptr, false, 0, 0x2F6FB5},                   // AS alpine skiing: skier
+    {U"\U0001F3AF", U"\U0001F3BF", false, 0, 0x3B7F4A},         // BT biathlon: target, skis
+    {U"\U0001F6F7", U"\U0001F465", false, 0, 0x8A4FB0},         // BS bobsleigh: sled, crew
+    {U"\U0001F3BF", nullptr, false, 0, 0x2E8B7A},               // CC cross-country: skis
+    {U"\U0001F94C", nullptr, false, 0, 0xB0403A},               // CU curling: stone
+    {U"\U0001F938", U"\u26F7", false, 0, 0xD07A20},             // FS freestyle: somersault
+    {U"\u26F8", nullptr, false, 0, 0xC04E8A},                   // FR figure skating: skate
+    {U"\U0001F3D2", nullptr, false, 0, 0x3A5FC0},               // IH ice hockey: stick, puck
+    {U"\U0001F6F7", nullptr, true, 0, 0x6A5AC8},                // LG luge: sled
+    {U"\u26F7", U"\U0001F3BF", true, 0, 0x2A8FA8},              // NC Nordic combined
+    {U"\u26F8", U"\U0001F3C1", true, 0, 0xA8483C},              // ST short track: skate, finish
+    {U"\U0001F6F7", U"\U0001FA96", false, 0, 0x5A6A7A},         // SN skeleton: sled, helmet
+    {U"\u26F7", nullptr, false, -30, 0x1F7FB8},                 // SJ ski jumping: flying skier
+    {U"\U0001F3C2", nullptr, false, 0, 0x2E9A5A},               // SB snowboard
+    {U"\u26F8", U"\u23F1", false, 0, 0xC08A1E},                 // SS speed skating: stopwatch
+};
+
+// Rotates about the centre (bilinear), for the leaning ski jumper.
+Canvas Rotated(const Canvas& src, int degrees) {
+  const double a = degrees * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+  Canvas out(src.width(), src.height());
+  const double cx = src.width() / 2.0, cy = src.height() / 2.0;
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) {
+      double u = cs * (x + 0.5 - cx) + sn * (y + 0.5 - cy) + cx - 0.5;
+      double v = -sn * (x + 0.5 - cx) + cs * (y + 0.5 - cy) + cy - 0.5;
+      int u0 = int(std::floor(u)), v0 = int(std::floor(v));
+      double fu = u - u0, fv = v - v0;
+      double r = 0, g = 0, b = 0, al = 0;
+      for (int k = 0; k < 4; ++k) {
+        int uu = u0 + (k & 1), vv = v0 + (k >> 1);
+        double wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
+        if (uu < 0 || vv < 0 || uu >= src.width() || vv >= src.height()) continue;
+        Rgba p = src.At(uu, vv);
+        r += p.r * p.a * wgt, g += p.g * p.a * wgt, b += p.b * p.a * wgt, al += p.a * wgt;
+      }
+      if (al > 0.5)
+        out.Set(x, y, Rgba{uint8_t(std::lround(r / al)), uint8_t(std::lround(g / al)),
+                           uint8_t(std::lround(b / al)), uint8_t(std::lround(al))});
+    }
+  return out;
+}
+
+Canvas Mirrored(const Canvas& src) {
+  Canvas out(src.width(), src.height());
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x) out.Set(src.width() - 1 - x, y, src.At(x, y));
+  return out;
+}
+
+void SportFigure(Canvas& c, const SportArt& art, double cx, double cy, int size) {
+  Canvas pic = artkit::EmojiFont::Shared().Picture(art.figure);
+  if (pic.width() == 0) Fatal("the colour emoji font has no figure for a sport");
+  if (art.mirrored) pic = Mirrored(pic);
+  if (art.tiltDegrees) {
+    // Square the picture first so the rotation keeps it whole.
+    int side = int(std::max(pic.width(), pic.height()) * 1.2);
+    Canvas sq(side, side);
+    sq.DrawScaled(pic, (side - pic.width()) / 2, (side - pic.height()) / 2, pic.width(), pic.height());
+    pic = Rotated(sq, art.tiltDegrees);
+  }
+  double f = std::min(double(size) / pic.width(), double(size) / pic.height());
+  int w = int(std::lround(pic.width() * f)), h = int(std::lround(pic.height() * f));
+  c.DrawScaled(pic, int(std::lround(cx - w / 2.0)), int(std::lround(cy - h / 2.0)), w, h);
+}
+
+void PaintSport(Canvas& c, int index, int state) {
+  // state 0 normal, 1 second state (chosen), 2 small, 3 small on a selected row
+  const SportArt& art = kSportArt[index];
+  const int w = c.width(), h = c.height();
+  const bool large = w >= 100;
+  const int r = large ? 16 : 10;
+  Rgba base = RgbHex(art.rgb);
   c.Fill(kNavy);
-  c.FillRoundRect(1, 1, w - 2, c.height() - 2, r, back);
-  if (state == 1 || state == 3) c.Frame(1, 1, w - 2, c.height() - 2, std::max(2, w / 30), col);
-  int scale = w >= 100 ? 6 : 3;
-  artkit::DrawTextCentred(c, 0, 0, w, c.height() - (w >= 100 ? 14 : 6), code, scale, ink);
-  if (w >= 100) {
-    artkit::DrawTextCentred(c, 0, c.height() - 22, w, 12, IdText(id), 1, ink);
+  if (state == 1 || state == 3) {
+    // The chosen look: a light face with a ring of the sport's colour.
+    GlossyFace(c, 1, 1, w - 2, h - 2, r, RgbHex(0xF4F8FC), RgbHex(0xBFD6EC), true,
+               RgbHex(0xFFFFFF, 220));
+    c.FillRoundRect(1, 1, w - 2, h - 2, r, RgbHex(0, 0));
+    Canvas ring(w - 2, h - 2);
+    ring.Frame(0, 0, ring.width(), ring.height(), large ? 4 : 3, base);
+    ring.ClipRoundCorners(r);
+    c.DrawScaled(ring, 1, 1, ring.width(), ring.height());
+  } else {
+    GlossyFace(c, 1, 1, w - 2, h - 2, r, artkit::Lighter(base, 20), artkit::Darker(base, 35));
+  }
+  const int figure = large ? 76 : 44;
+  SportFigure(c, art, w / 2.0, h / 2.0 - (art.badge ? w * 0.03 : 0), figure);
+  if (art.badge) {
+    const double bs = large ? 34 : 20, bx = w - bs / 2 - (large ? 8 : 4), by = h - bs / 2 - (large ? 8 : 4);
+    c.FillCircle(bx, by, bs * 0.62, RgbHex(0xFFFFFF, 235));
+    c.Ring(bx, by, bs * 0.62 - 1.2, bs * 0.62, 0, 360, artkit::Darker(base, 20));
+    Emoji(c, art.badge, bx, by, int(bs * 0.82));
   }
 }
 
-void PaintMedal(Canvas& c, uint32_t id, int index) {
-  static const uint32_t kMetal[3] = {0xD4AF37, 0xC0C0C0, 0xCD7F32};
-  static const char* const kLetter[3] = {"G", "S", "B"};
-  Rgba metal = RgbHex(kMetal[index]);
+// The medals: the colour font's gold, silver and bronze medals.
+void PaintMedal(Canvas& c, int index) {
+  static const char32_t* const kMedal[3] = {U"\U0001F947", U"\U0001F948", U"\U0001F949"};
   c.Clear(RgbHex(0, 0));
-  c.FillCircle(15, 15, 14.5, artkit::Darker(metal, 35));
-  c.FillCircle(15, 15, 12, metal);
-  c.FillCircle(11, 10, 4, RgbHex(0xFFFFFF, 70));
-  artkit::DrawTextCentred(c, 0, 1, 30, 28, kLetter[index], 2, artkit::Darker(metal, 65));
+  Emoji(c, kMedal[index], c.width() / 2.0, c.height() / 2.0, c.width());
 }
 
 // ---- weather --------------------------------------------------------------------------------
 
-void Sun(Canvas& c, double cx, double cy, double r) {
-  for (int k = 0; k < 8; ++k) {
-    double a = k * M_PI / 4;
-    c.Line(cx + std::cos(a) * r * 1.25, cy + std::sin(a) * r * 1.25, cx + std::cos(a) * r * 1.7,
-           cy + std::sin(a) * r * 1.7, r * 0.22, RgbHex(0xFFD23F));
-  }
-  c.FillCircle(cx, cy, r, RgbHex(0xFFC21A));
-}
-
-void Cloud(Canvas& c, double cx, double cy, double s, Rgba col) {
-  c.FillCircle(cx - 0.45 * s, cy + 0.1 * s, 0.35 * s, col);
-  c.FillCircle(cx + 0.05 * s, cy - 0.15 * s, 0.5 * s, col);
-  c.FillCircle(cx + 0.5 * s, cy + 0.12 * s, 0.33 * s, col);
-  c.FillRoundRect(int(cx - 0.8 * s), int(cy), int(1.6 * s), int(0.45 * s), int(0.2 * s), col);
-}
-
-void Drops(Canvas& c, double cx, double y, double s, int n, Rgba col) {
-  for (int i = 0; i < n; ++i) {
-    double x = cx - 0.6 * s + (n > 1 ? 1.2 * s * i / (n - 1) : 0.6 * s);
-    c.Line(x + 0.06 * s, y + (i % 2) * 0.12 * s, x - 0.06 * s, y + 0.3 * s + (i % 2) * 0.12 * s,
-           0.07 * s, col);
-  }
-}
-
-void Flakes(Canvas& c, double cx, double y, double s, int n) {
-  for (int i = 0; i < n; ++i) {
-    double x = cx - 0.6 * s + (n > 1 ? 1.2 * s * i / (n - 1) : 0.6 * s);
-    double yy = y + 0.15 * s + (i % 2) * 0.15 * s, r = 0.11 * s;
-    for (int k = 0; k < 3; ++k) {
-      double a = k * M_PI / 3;
-      c.Line(x - std::cos(a) * r, yy - std::sin(a) * r, x + std::cos(a) * r, yy + std::sin(a) * r,
-             0.04 * s, kWhite);
-    }
-  }
-}
-
-void WindLines(Canvas& c, double x, double y, double s, Rgba col) {
-  for (int i = 0; i < 3; ++i) {
-    double yy = y + i * 0.22 * s, len = (i == 1 ? 1.3 : 1.0) * s;
-    c.Line(x, yy, x + len, yy, 0.07 * s, col);
-    c.Ring(x + len, yy - 0.08 * s, 0.05 * s, 0.12 * s, 0, 180, col);
+// The weather codes' pictures: the colour font's weather symbols on a sky, with a second symbol
+// where one alone would not tell the code (blizzard, rain and snow).
+void PaintWeather(Canvas& c, int index) {
+  struct Art {
+    const char32_t* main;
+    const char32_t* extra;
+  };
+  static const Art kArt[17] = {
+      {U"\U0001F319", nullptr},        // clr: clear (night)
+      {U"\u2600", nullptr},            // sun
+      {U"\U0001F328", U"\U0001F32C"},  // bliz: snow cloud, wind
+      {U"\u26C5", nullptr},            // pc: partly cloudy
+      {U"\U0001F325", nullptr},        // mcdy: mostly cloudy
+      {U"\u2601", nullptr},            // cldy
+      {U"\u26C8", nullptr},            // ts: thunderstorm
+      {U"\U0001F324", nullptr},        // unst: unsettled
+      {U"\U0001F32B", nullptr},        // fog
+      {U"\U0001F301", nullptr},        // lv: low visibility
+      {U"\U0001F326", nullptr},        // shwrs: showers
+      {U"\U0001F327", nullptr},        // rain
+      {U"\u2614", nullptr},            // h-rain: heavy rain
+      {U"\U0001F327", U"\u2744"},      // r-s: rain and snow
+      {U"\U0001F328", nullptr},        // l-s: light snow
+      {U"\u2744", nullptr},            // snow
+      {U"\U0001F32C", nullptr},        // wind
+  };
+  const double s = c.width() / 150.0;  // the three small pictures are half size
+  const bool night = index == 0;
+  c.VGradient(0, 0, c.width(), c.height(), night ? RgbHex(0x0E2248) : RgbHex(0x2F6FB5),
+              night ? RgbHex(0x2A4C86) : RgbHex(0x9CCAF0));
+  if (night)
+    for (auto [x, y] : {std::pair{22, 24}, {118, 30}, {40, 96}, {126, 100}, {80, 14}})
+      c.FillCircle(x * s, y * s, 1.6 * s, RgbHex(0xFFFFFF, 200));
+  const Art& art = kArt[index];
+  if (art.extra) {
+    Emoji(c, art.main, 62 * s, 62 * s, int(96 * s));
+    Emoji(c, art.extra, 112 * s, 100 * s, int(50 * s));
+  } else {
+    Emoji(c, art.main, 75 * s, 69 * s, int(104 * s));
   }
 }
 
-void PaintWeather(Canvas& c, uint32_t id, int index) {
-  double s = c.width() / 150.0;  // the three small pictures are half size
-  c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x2F6FB5), RgbHex(0x8FC0EC));
-  double cx = 75 * s, cy = 58 * s, u = 44 * s;  // u: cloud size
-  Rgba grey = RgbHex(0xE6EBF0), dark = RgbHex(0x6C7683);
-  Rgba rain = RgbHex(0x1E5BD8);
-  switch (index) {
-    case 0:  // clr: clear night
-      c.FillCircle(cx, cy, 30 * s, RgbHex(0xF4F1D0));
-      c.FillCircle(cx + 14 * s, cy - 9 * s, 26 * s, RgbHex(0x3F7BBE));
-      break;
-    case 1: Sun(c, cx, cy, 24 * s); break;
-    case 2:  // bliz
-      Cloud(c, cx, cy - 10 * s, u, dark);
-      Flakes(c, cx, cy + 14 * s, u, 5);
-      WindLines(c, 18 * s, cy + 38 * s, 0.8 * u, kWhite);
-      break;
-    case 3:  // pc
-      Sun(c, cx - 18 * s, cy - 12 * s, 20 * s);
-      Cloud(c, cx + 14 * s, cy + 10 * s, 0.8 * u, grey);
-      break;
-    case 4:  // mcdy
-      Sun(c, cx - 26 * s, cy - 20 * s, 13 * s);
-      Cloud(c, cx + 4 * s, cy, 1.1 * u, grey);
-      break;
-    case 5:  // cldy
-      Cloud(c, cx - 16 * s, cy - 10 * s, 0.8 * u, dark);
-      Cloud(c, cx + 10 * s, cy + 6 * s, u, grey);
-      break;
-    case 6:  // ts
-      Cloud(c, cx, cy - 8 * s, u, dark);
-      c.FillPolygon({{cx - 4 * s, cy + 12 * s}, {cx + 10 * s, cy + 12 * s}, {cx + 2 * s, cy + 26 * s},
-                     {cx + 12 * s, cy + 26 * s}, {cx - 8 * s, cy + 50 * s}, {cx - 2 * s, cy + 32 * s},
-                     {cx - 12 * s, cy + 32 * s}},
-                    RgbHex(0xFFE23A));
-      break;
-    case 7:  // unst
-      Sun(c, cx - 22 * s, cy - 16 * s, 15 * s);
-      Cloud(c, cx + 6 * s, cy, 0.9 * u, grey);
-      Drops(c, cx + 6 * s, cy + 22 * s, 0.5 * u, 2, rain);
-      break;
-    case 8:  // fog
-      for (int i = 0; i < 5; ++i)
-        c.Line(cx - 48 * s + (i % 2) * 10 * s, cy - 30 * s + i * 15 * s, cx + 48 * s - (i % 2) * 10 * s,
-               cy - 30 * s + i * 15 * s, 6 * s, RgbHex(0xE6EBF0, 220));
-      break;
-    case 9:  // lv
-      Cloud(c, cx, cy - 16 * s, 0.9 * u, grey);
-      for (int i = 0; i < 3; ++i)
-        c.Line(cx - 40 * s, cy + 14 * s + i * 12 * s, cx + 40 * s, cy + 14 * s + i * 12 * s, 5 * s,
-               RgbHex(0xE6EBF0, 200));
-      break;
-    case 10:  // shwrs
-      Sun(c, cx + 24 * s, cy - 20 * s, 12 * s);
-      Cloud(c, cx - 4 * s, cy - 4 * s, u, grey);
-      Drops(c, cx - 4 * s, cy + 20 * s, u, 3, rain);
-      break;
-    case 11:  // rain
-      Cloud(c, cx, cy - 8 * s, u, grey);
-      Drops(c, cx, cy + 16 * s, u, 5, rain);
-      break;
-    case 12:  // h-rain
-      Cloud(c, cx, cy - 8 * s, u, dark);
-      Drops(c, cx, cy + 16 * s, u, 8, rain);
-      break;
-    case 13:  // r-s
-      Cloud(c, cx, cy - 8 * s, u, grey);
-      Drops(c, cx - 18 * s, cy + 16 * s, 0.5 * u, 2, rain);
-      Flakes(c, cx + 20 * s, cy + 14 * s, 0.5 * u, 2);
-      break;
-    case 14:  // l-s
-      Cloud(c, cx, cy - 8 * s, u, grey);
-      Flakes(c, cx, cy + 14 * s, 0.6 * u, 2);
-      break;
-    case 15:  // snow
-      Cloud(c, cx, cy - 8 * s, u, grey);
-      Flakes(c, cx, cy + 14 * s, u, 5);
-      break;
-    default:  // wind
-      WindLines(c, cx - 50 * s, cy - 20 * s, 80 * s, kWhite);
-      break;
-  }
-  std::string label = kWeather[index];
-  int scale = s >= 1 ? 2 : 1;
-  int ty = c.height() - artkit::TextHeight(scale) - int(6 * s);
-  artkit::DrawText(c, int(6 * s) + 1, ty + 1, label, scale, kShadow);
-  artkit::DrawText(c, int(6 * s), ty, label, scale, kWhite);
-  Tag(c, id, true, false);
-}
-
-void PaintBusyFrame(Canvas& c, uint32_t id, int frame) {
+void PaintBusyFrame(Canvas& c, int frame) {
   c.Fill(kNavy);
   c.FillCircle(48, 48, 44, RgbHex(0x0E2A4A));
+  c.Ring(48, 48, 42, 44, 0, 360, RgbHex(0x2A5F9A));
   for (int k = 0; k < 8; ++k) {
     double a = k * M_PI / 4 - M_PI / 2;
     int age = (frame - k + 8) % 8;  // 0: the lit dot, then fading behind it
     Rgba col = artkit::Mix(RgbHex(0xFFFFFF), RgbHex(0x1F4F80), std::min(256, age * 48));
-    c.FillCircle(48 + std::cos(a) * 30, 48 + std::sin(a) * 30, age == 0 ? 8 : 6, col);
+    c.FillCircle(48 + std::cos(a) * 28, 48 + std::sin(a) * 28, age == 0 ? 8 : 6.5 - age * 0.4, col);
   }
-  artkit::DrawTextCentred(c, 30, 30, 36, 36, std::to_string(frame + 1), 3, kLightBlue);
+  Snowflake(c, 48, 48, 12, 2, RgbHex(0xBFDDFA));
 }
 
-void PaintDialFace(Canvas& c, uint32_t id) {
+void PaintDialFace(Canvas& c) {
   c.Fill(kNavy);
   double cx = c.width() / 2.0, cy = c.height() / 2.0;
   c.FillCircle(cx, cy, 200, RgbHex(0x15345A));
@@ -499,58 +578,58 @@ void PaintDialFace(Canvas& c, uint32_t id) {
   static const char* const kHours[4] = {"0", "3", "6", "9"};
   for (int k = 0; k < 4; ++k) {
     double a = k * M_PI / 2;
-    artkit::DrawTextCentred(c, int(cx + std::sin(a) * 145) - 20, int(cy - std::cos(a) * 145) - 20, 40,
-                            40, kHours[k], 4, kWhite);
+    artkit::DrawLabel(c, int(cx + std::sin(a) * 145) - 20, int(cy - std::cos(a) * 145) - 20, 40, 40,
+                      kHours[k], 30, kWhite);
   }
-  Tag(c, id, true, true, kLightBlue);
 }
 
 // A quarter of the dial: quadrant q (0 top-right .. 3 top-left, clockwise), normal or selected.
-void PaintQuadrant(Canvas& c, uint32_t id, int q, bool selected, const char* hours) {
+void PaintQuadrant(Canvas& c, int q, bool selected, const char* hours) {
   c.Fill(kNavy);
   double cx = (q == 0 || q == 1) ? 0 : c.width();
   double cy = (q == 0 || q == 3) ? c.height() : 0;
   Rgba col = selected ? RgbHex(0xF08A00) : RgbHex(0x2A5F9A);
   double from = q * 90.0, to = from + 90.0;
-  c.Ring(cx, cy, 30, std::min(c.width(), c.height()) - 4.0, from, to, col);
+  double outer = std::min(c.width(), c.height()) - 4.0;
+  c.Ring(cx, cy, 30, outer, from, to, col);
+  c.Ring(cx, cy, 30, 30 + (outer - 30) * 0.5, from, to, RgbHex(0xFFFFFF, 24));
   double mx = cx + ((q == 0 || q == 1) ? 1 : -1) * 82, my = cy + ((q == 0 || q == 3) ? -1 : 1) * 82;
-  artkit::DrawTextCentred(c, int(mx) - 30, int(my) - 14, 60, 28, hours, 3, kWhite, kShadow);
-  Tag(c, id, q == 0 || q == 1, q == 0 || q == 3);
+  artkit::DrawLabel(c, int(mx) - 34, int(my) - 16, 68, 32, hours, 24, kWhite, true, kShadow);
 }
 
-void PaintToggle(Canvas& c, uint32_t id, const char* word, bool on) {
+void PaintToggle(Canvas& c, const char* word, bool on) {
   c.Fill(kNavy);
-  Rgba col = on ? kGreen : RgbHex(0x5A6470);
-  c.FillRoundRect(0, 0, c.width(), c.height(), 8, col);
-  artkit::DrawTextCentred(c, 14, 2, c.width() - 16, c.height() - 4, word, 2, kWhite);
+  if (on)
+    GlossyFace(c, 0, 0, c.width(), c.height(), 8, RgbHex(0x9CD13E), RgbHex(0x5E8A1C));
+  else
+    GlossyFace(c, 0, 0, c.width(), c.height(), 8, RgbHex(0x6E7884), RgbHex(0x3E4650));
+  artkit::DrawLabel(c, 4, 0, c.width() - 8, c.height(), word, 18, kWhite, true, kShadow);
 }
 
-void PaintArrowButton(Canvas& c, uint32_t id, int dir, bool pressed, const char* caption = nullptr) {
+void PaintArrowButton(Canvas& c, int dir, bool pressed, const char* caption = nullptr) {
   // dir: 0 left, 1 right, 2 down, -1 none
-  Rgba base = pressed ? RgbHex(0xF08A00) : RgbHex(0x2A5F9A);
   c.Fill(kNavy);
-  c.FillRoundRect(0, 0, c.width(), c.height(), std::min(c.width(), c.height()) / 5, base);
+  int r = std::min(c.width(), c.height()) / 4;
+  if (pressed)
+    GlossyFace(c, 0, 0, c.width(), c.height(), r, RgbHex(0xFFA630), RgbHex(0xC86A00));
+  else
+    GlossyFace(c, 0, 0, c.width(), c.height(), r, RgbHex(0x4A8ED8), RgbHex(0x1C4C88));
   double w = c.width(), h = c.height();
   Rgba ink = kWhite;
   if (dir == 0) c.FillPolygon({{w * 0.3, h * 0.5}, {w * 0.65, h * 0.25}, {w * 0.65, h * 0.75}}, ink);
   if (dir == 1) c.FillPolygon({{w * 0.7, h * 0.5}, {w * 0.35, h * 0.25}, {w * 0.35, h * 0.75}}, ink);
   if (dir == 2) c.FillPolygon({{w * 0.25, h * 0.3}, {w * 0.75, h * 0.3}, {w * 0.5, h * 0.72}}, ink);
-  if (caption) artkit::DrawTextCentred(c, 4, 4, c.width() - 8, c.height() - 16, caption, 3, ink);
-  if (c.width() >= 60) Tag(c, id);
+  if (caption) artkit::DrawLabel(c, 6, 0, c.width() - 12, c.height(), caption, 20, ink, true, kShadow);
 }
 
 // News paging buttons: the screen writes the page number over them, dark grey on the light face
 // of the page on display (24104), white on the others (24105); so they carry no word of their own.
-void PaintPageButton(Canvas& c, uint32_t id, bool current) {
+void PaintPageButton(Canvas& c, bool current) {
   c.Fill(kNavy);
-  Rgba top = current ? RgbHex(0xE8F2FC) : RgbHex(0x3C86E0);
-  Rgba bottom = current ? kLightBlue : RgbHex(0x1B4F95);
-  Canvas face(c.width(), c.height());
-  face.VGradient(0, 0, face.width(), face.height(), top, bottom);
-  face.Frame(0, 0, face.width(), face.height(), 2, current ? RgbHex(0x6FA8E0) : RgbHex(0x8CC0FF));
-  face.ClipRoundCorners(12);
-  c.DrawScaled(face, 0, 0, face.width(), face.height());
-  Tag(c, id, true, true, current ? RgbHex(0x1A2430) : kWhite);
+  if (current)
+    GlossyFace(c, 0, 0, c.width(), c.height(), 12, RgbHex(0xF2F7FC), RgbHex(0xA9CCEE));
+  else
+    GlossyFace(c, 0, 0, c.width(), c.height(), 12, RgbHex(0x4A94EA), RgbHex(0x184C92));
 }
 
 // ---- the table ------------------------------------------------------------------------------
@@ -586,7 +665,7 @@ std::vector<Picture> BuildCatalogue() {
   add(23084, 452, 180);
   add(23085, 452, 80);
   add(23106, 452, 80);
-  add(23118, 160, 60);
+  range(23118, 23119, 160, 60);
   range(23125, 23128, 196, 44);
   range(23131, 23132, 160, 60);
   range(23138, 23139, 24, 26);
@@ -646,46 +725,54 @@ std::vector<Picture> BuildCatalogue() {
   return v;
 }
 
+
 void PaintById(Canvas& c, const Picture& p) {
   uint32_t id = p.id;
   if (SectionOf(id)) return PaintSectionBar(c, id);
   if (id >= 30000 && id <= 30514) {
     int state = int((id - 30000) / 100);  // 0, 1, 4, 5
-    return PaintSport(c, id, int(id % 100), state == 4 ? 2 : state == 5 ? 3 : state);
+    return PaintSport(c, int(id % 100), state == 4 ? 2 : state == 5 ? 3 : state);
   }
-  if (id >= 40000 && id <= 40118) return PaintFlag(c, id, int(id - 40000));
-  if (id >= 40300 && id <= 40418) return PaintFlag(c, id, int(id - 40300));
-  if (id >= 50000 && id <= 50002) return PaintMedal(c, id, int(id - 50000));
-  if (id >= 60001 && id <= 60017) return PaintWeather(c, id, int(id - 60001));
-  if (id >= 60101 && id <= 60108) return PaintBusyFrame(c, id, int(id - 60101));
-  if (id >= 23241 && id <= 23245) return PaintNavButton(c, id, int(id - 23240), false);
-  if (id >= 23246 && id <= 23250) return PaintNavButton(c, id, int(id - 23245), true);
-  if (id >= 23251 && id <= 23255) return PaintNavOverlay(c, id, int(id - 23250));
+  if (id >= 40000 && id <= 40118) return PaintFlag(c, int(id - 40000));
+  if (id >= 40300 && id <= 40418) return PaintFlag(c, int(id - 40300));
+  if (id >= 50000 && id <= 50002) return PaintMedal(c, int(id - 50000));
+  if (id >= 60001 && id <= 60017) return PaintWeather(c, int(id - 60001));
+  if (id >= 60101 && id <= 60108) return PaintBusyFrame(c, int(id - 60101));
+  if (id >= 23241 && id <= 23245) return PaintNavButton(c, int(id - 23240), false);
+  if (id >= 23246 && id <= 23250) return PaintNavButton(c, int(id - 23245), true);
+  if (id >= 23251 && id <= 23255) return PaintNavOverlay(c);
   switch (id) {
-    case 23002:
-      c.HGradient(0, 0, c.width(), c.height(), RgbHex(0x3C6A9C), kLightBlue);
-      return Tag(c, id, true, false, kNavy);
+    case 23002:  // a thin rule under a heading
+      c.HGradient(0, 0, c.width(), c.height(), RgbHex(0x6FB8F0, 0), RgbHex(0x6FB8F0));
+      c.HGradient(c.width() / 2, 0, c.width() - c.width() / 2, c.height(), RgbHex(0x6FB8F0),
+                  RgbHex(0x6FB8F0, 0));
+      c.FillRect(0, 0, c.width(), c.height(), RgbHex(0, 0));
+      for (int x = 0; x < c.width(); ++x) {
+        int d = std::abs(2 * x - c.width());
+        c.FillRect(x, 3, 1, 4, RgbHex(0x6FB8F0, uint8_t(255 - 255 * d / c.width())));
+      }
+      return;
     case 23003:  // calendar marker: today
     case 23004:  // calendar marker: a day with events
       c.Clear(RgbHex(0, 0));
-      c.Ring(26, 26, 20, 25, 0, 360, id == 23003 ? RgbHex(0xF08A00) : kGreen);
-      c.FillCircle(26, 26, 20, RgbHex(id == 23003 ? 0xF08A00 : 0x80AD2B, 60));
+      c.Ring(26, 26, 21, 25, 0, 360, id == 23003 ? RgbHex(0xF08A00) : kGreen);
+      c.FillCircle(26, 26, 21, RgbHex(id == 23003 ? 0xF08A00 : 0x80AD2B, 60));
       return;
     case 23005:
       c.Fill(kNavy);
       c.FillCircle(4, 4, 3.5, kLightBlue);
       return;
     case 23006: return c.Fill(kLightBlue);
-    case 23019: return PaintBand(c, id, RgbHex(0x1E6E7E), RgbHex(0x0C3440), "HEADING BAR");
-    case 23020: return PaintGeneric(c, id, "PICTURE");
-    case 23021: return PaintGeneric(c, id, "PANEL");
-    case 23034: return PaintSummaryLabel(c, id, "Date");
-    case 23035: return PaintSummaryLabel(c, id, "Event");
-    case 23050: return PaintSummaryLabel(c, id, "Rank");
-    case 23054: return PaintSummaryLabel(c, id, "Discipline");
-    case 23057: return PaintSummaryLabel(c, id, "Status");
-    case 23060: return PaintSummaryLabel(c, id, "Unit");
-    case 23061: return PaintSummaryLabel(c, id, "Venue");
+    case 23019: return PaintBand(c, RgbHex(0x1E6E9E), RgbHex(0x0C3458));
+    case 23020: return PaintLandscape(c);
+    case 23021: return PaintPanel(c);
+    case 23034: return PaintSummaryLabel(c, "Date");
+    case 23035: return PaintSummaryLabel(c, "Event");
+    case 23050: return PaintSummaryLabel(c, "Rank");
+    case 23054: return PaintSummaryLabel(c, "Discipline");
+    case 23057: return PaintSummaryLabel(c, "Status");
+    case 23060: return PaintSummaryLabel(c, "Unit");
+    case 23061: return PaintSummaryLabel(c, "Venue");
     case 23065:
     case 23066: {  // clock button
       c.Fill(kNavy);
@@ -695,31 +782,32 @@ void PaintById(Canvas& c, const Picture& p) {
       c.Line(10, 14, 13.5, 15.5, 1.6, col);
       return;
     }
-    case 23070: return PaintPanel(c, id, "BODY PANEL");
-    case 23071: return PaintPanel(c, id, "MY COUNTRY");
-    case 23073: {
-      PaintPanel(c, id, nullptr);
+    case 23073: {  // the medal table's panel with its column heads
+      PaintPanel(c, 34);
       static const char* const kCols[6] = {"Rank", "Country", "G", "S", "B", "Total"};
-      static const int kX[6] = {10, 90, 240, 290, 340, 385};
-      for (int i = 0; i < 6; ++i) artkit::DrawText(c, kX[i], 28, kCols[i], 2, kLightBlue);
+      static const int kX[6] = {12, 90, 244, 294, 344, 386};
+      for (int i = 0; i < 6; ++i) artkit::DrawLabelAt(c, kX[i], 25, kCols[i], 15, kWhite);
       return;
     }
-    case 23079: return PaintPanel(c, id, "PANEL");
-    case 23080: return PaintPanel(c, id, "PANEL");
-    case 23084: return PaintPanel(c, id, "PANEL");
-    case 23085: return PaintPanel(c, id, "SECTION");
-    case 23106: return PaintPanel(c, id, "PAGES");
-    case 23211: return PaintPanel(c, id, "FOOTER");
-    case 23180: return PaintPanel(c, id, nullptr);
-    case 23118: return PaintDialogButton(c, id, "OK", false);
-    case 23131: return PaintDialogButton(c, id, "YES", false);
-    case 23132: return PaintDialogButton(c, id, "YES", true);
-    case 23178: return PaintDialogButton(c, id, "CANCEL", false);
-    case 23179: return PaintDialogButton(c, id, "CANCEL", true);
-    case 23125: return PaintArrowButton(c, id, -1, false, "BY COUNTRY");
-    case 23128: return PaintArrowButton(c, id, -1, true, "BY COUNTRY");
-    case 23127: return PaintArrowButton(c, id, -1, false, "BY SPORT");
-    case 23126: return PaintArrowButton(c, id, -1, true, "BY SPORT");
+    case 23071:
+    case 23085:
+    case 23106: return PaintPanel(c, 0);
+    case 23070:
+    case 23079:
+    case 23080:
+    case 23084:
+    case 23180:
+    case 23211: return PaintPanel(c);
+    case 23118: return PaintDialogButton(c, "OK", false);
+    case 23119: return PaintDialogButton(c, "OK", true);
+    case 23131: return PaintDialogButton(c, "YES", false);
+    case 23132: return PaintDialogButton(c, "YES", true);
+    case 23178: return PaintDialogButton(c, "CANCEL", false);
+    case 23179: return PaintDialogButton(c, "CANCEL", true);
+    case 23125: return PaintArrowButton(c, -1, false, "BY COUNTRY");
+    case 23128: return PaintArrowButton(c, -1, true, "BY COUNTRY");
+    case 23127: return PaintArrowButton(c, -1, false, "BY SPORT");
+    case 23126: return PaintArrowButton(c, -1, true, "BY SPORT");
     case 23138:
     case 23139: {  // close button
       c.Fill(kNavy);
@@ -729,50 +817,58 @@ void PaintById(Canvas& c, const Picture& p) {
       c.Line(17, 8, 7, 18, 2.5, kNavy);
       return;
     }
-    case 23140: return PaintTile(c, id, "About", 0x7B4FA0, false);
-    case 23141: return PaintTile(c, id, "About", 0x7B4FA0, true);
-    case 23142: return PaintTile(c, id, "Help", 0x3F7F8F, false);
-    case 23143: return PaintTile(c, id, "Help", 0x3F7F8F, true);
-    case 23144: return PaintTile(c, id, "Medals", 0xC9A227, false);
-    case 23145: return PaintTile(c, id, "Medals", 0xC9A227, true);
-    case 23147: return PaintTile(c, id, "News", 0xC0392B, false);
-    case 23148: return PaintTile(c, id, "News", 0xC0392B, true);
-    case 23163: return PaintTile(c, id, "Schedule", 0x2E8B57, false);
-    case 23164: return PaintTile(c, id, "Schedule", 0x2E8B57, true);
-    case 23168: return PaintTile(c, id, "Today", 0xE07B20, false);
-    case 23169: return PaintTile(c, id, "Today", 0xE07B20, true);
-    case 23170: return PaintTile(c, id, "Weather", 0x3A8FD0, false);
-    case 23171: return PaintTile(c, id, "Weather", 0x3A8FD0, true);
+    case 23140: return PaintTile(c, id, "Lorvane 2010", 23012, false);
+    case 23141: return PaintTile(c, id, "Lorvane 2010", 23012, true);
+    case 23142: return PaintTile(c, id, "Help", 23029, false);
+    case 23143: return PaintTile(c, id, "Help", 23029, true);
+    case 23144: return PaintTile(c, id, "Medals", 23011, false);
+    case 23145: return PaintTile(c, id, "Medals", 23011, true);
+    case 23147: return PaintTile(c, id, "News", 23013, false);
+    case 23148: return PaintTile(c, id, "News", 23013, true);
+    case 23163: return PaintTile(c, id, "Schedule", 23015, false);
+    case 23164: return PaintTile(c, id, "Schedule", 23015, true);
+    case 23168: return PaintTile(c, id, "Today", 23017, false);
+    case 23169: return PaintTile(c, id, "Today", 23017, true);
+    case 23170: return PaintTile(c, id, "Weather", 23018, false);
+    case 23171: return PaintTile(c, id, "Weather", 23018, true);
     case 23146:
     case 23149:
-    case 23165: return PaintBadge(c, id);
-    case 23150: return PaintGeneric(c, id, "LABEL");
-    case 23161:
-    case 23162: return PaintGeneric(c, id, id == 23161 ? "EMBLEM" : "EMBLEM 2");
-    case 23172:
+    case 23165: return PaintBadge(c);
+    case 23150:  // a small pill with the event's year
+      c.Clear(RgbHex(0, 0));
+      GlossyFace(c, 0, 0, c.width(), c.height(), 13, RgbHex(0xE84A4A), RgbHex(0xA82222));
+      artkit::DrawLabel(c, 2, 0, c.width() - 4, c.height(), "2010", 16, kWhite);
+      return;
+    case 23161: return PaintEmblem(c, false);
+    case 23162: return PaintEmblem(c, true);
+    case 23172:  // message-dialog frame: a title strip over a black body
       c.Fill(kBlack);
-      c.VGradient(0, 0, c.width(), 62, RgbHex(0xA8AEB6), RgbHex(0x6E757E));
+      c.VGradient(0, 0, c.width(), 62, RgbHex(0xB4BAC2), RgbHex(0x6E757E));
+      c.VGradient(0, 0, c.width(), 31, RgbHex(0xFFFFFF, 60), RgbHex(0xFFFFFF, 14));
       c.Frame(0, 0, c.width(), c.height(), 1, RgbHex(0xA8AEB6));
-      return Tag(c, id, true, true, RgbHex(0x808890));
+      return;
     case 23173:
     case 23174:
     case 23175:
     case 23176:
     case 23177: {
       static const char* const kTitles[5] = {"Alert", "Confirm", "Question", "Warning", "Notice"};
-      c.VGradient(0, 0, c.width(), c.height(), RgbHex(0xA8AEB6), RgbHex(0x6E757E));
-      artkit::DrawTextCentred(c, 2, 0, c.width() - 4, c.height(), kTitles[id - 23173], 3, kWhite,
-                              kShadow);
+      c.VGradient(0, 0, c.width(), c.height(), RgbHex(0xB4BAC2), RgbHex(0x6E757E));
+      c.VGradient(0, 0, c.width(), 31, RgbHex(0xFFFFFF, 60), RgbHex(0xFFFFFF, 14));
+      c.FillRect(0, 0, c.width(), 1, RgbHex(0xA8AEB6));  // the frame's rim runs on above the title
+      artkit::DrawLabel(c, 4, 0, c.width() - 8, c.height(), kTitles[id - 23173], 26, kWhite, true,
+                        kShadow);
       return;
     }
     case 23181:
-      c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x3C86E0), RgbHex(0x1B4F95));
-      artkit::DrawTextCentred(c, 2, 2, c.width() - 4, c.height() - 4, "History", 2, kWhite, kShadow);
+      c.Fill(kNavy);
+      GlossyFace(c, 0, 0, c.width(), c.height(), 8, RgbHex(0x4A94EA), RgbHex(0x184C92));
+      artkit::DrawLabel(c, 4, 0, c.width() - 8, c.height(), "History", 17, kWhite, true, kShadow);
       return;
-    case 23190: return PaintArrowButton(c, id, 0, false);
-    case 23191: return PaintArrowButton(c, id, 0, true);
-    case 23192: return PaintArrowButton(c, id, 1, false);
-    case 23193: return PaintArrowButton(c, id, 1, true);
+    case 23190: return PaintArrowButton(c, 0, false);
+    case 23191: return PaintArrowButton(c, 0, true);
+    case 23192: return PaintArrowButton(c, 1, false);
+    case 23193: return PaintArrowButton(c, 1, true);
     case 23196: return c.Fill(RgbHex(0xD8E2EC));
     case 23197:
       c.Fill(RgbHex(0x1C2C40));
@@ -780,22 +876,23 @@ void PaintById(Canvas& c, const Picture& p) {
       return;
     // The combo box writes its light blue text on 23203, grey on a normal drop-down row 23204 and
     // dark blue on the selected row 23205; the time bar (23203 again) takes light blue text too.
-    case 23203: return PaintBand(c, id, RgbHex(0x24476E), RgbHex(0x0E2540), nullptr);
-    case 23204: return PaintBand(c, id, RgbHex(0x2E3A48), RgbHex(0x1A232E), nullptr);
-    case 23205: return PaintBand(c, id, RgbHex(0xBFDDFA), RgbHex(0x6FA8E0), nullptr);
-    case 23206: return PaintArrowButton(c, id, 2, true);
-    case 23207: return PaintArrowButton(c, id, 2, false);
+    case 23203: return PaintBand(c, RgbHex(0x24476E), RgbHex(0x0E2540));
+    case 23204: return PaintBand(c, RgbHex(0x2E3A48), RgbHex(0x1A232E));
+    case 23205: return PaintBand(c, RgbHex(0xD6EAFC), RgbHex(0x8CBCEA));
+    case 23206: return PaintArrowButton(c, 2, true);
+    case 23207: return PaintArrowButton(c, 2, false);
     case 23208: return c.Fill(RgbHex(0x8898A8));
-    case 23220: return PaintBackground(c, id, RgbHex(0x0B2644), kNavy);
-    case 23221: return PaintBackground(c, id, RgbHex(0x0D3A3F), kNavy);
+    case 23220: return PaintMenuBackground(c);
+    case 23221: return PaintScreenBackground(c);
     // Sub-title band: most screens write white on it, the news article black; a middle blue
     // carries both.
-    case 23225: return PaintBand(c, id, RgbHex(0x5A96DC), RgbHex(0x3470B4), nullptr);
-    case 23226: return PaintBand(c, id, RgbHex(0x3A4FA0), RgbHex(0x1A2860), nullptr);
-    case 23240:
-      c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x1A2A40), RgbHex(0x05101E));
-      c.FillRect(0, 0, c.width(), 2, RgbHex(0x4A6A90));
-      return Tag(c, id, true, true, RgbHex(0x6A8AB0));
+    case 23225: return PaintBand(c, RgbHex(0x6AA4E4), RgbHex(0x3470B4));
+    case 23226: return PaintBand(c, RgbHex(0x3A5AA8), RgbHex(0x1A2C68));
+    case 23240:  // navigation bar
+      c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x22364E), RgbHex(0x050E1A));
+      c.FillRect(0, 0, c.width(), 1, RgbHex(0x6A8AB0));
+      c.FillRect(0, 1, c.width(), 1, RgbHex(0x000000));
+      return;
     case 24003:  // icon-grid selection frame: open in the middle
       c.Clear(RgbHex(0, 0));
       c.FillRoundRect(0, 0, c.width(), c.height(), 10, RgbHex(0xFFD23F, 110));
@@ -803,30 +900,30 @@ void PaintById(Canvas& c, const Picture& p) {
         for (int x = 6; x < c.width() - 6; ++x) c.Set(x, y, RgbHex(0, 0));
       c.Frame(3, 3, c.width() - 6, c.height() - 6, 3, RgbHex(0xFFD23F));
       return;
-    case 24005: return PaintQuadrant(c, id, 1, false, "3-6");
-    case 24006: return PaintQuadrant(c, id, 1, true, "3-6");
-    case 24007: return PaintQuadrant(c, id, 2, false, "6-9");
-    case 24008: return PaintQuadrant(c, id, 2, true, "6-9");
-    case 24009: return PaintQuadrant(c, id, 3, false, "9-12");
-    case 24010: return PaintQuadrant(c, id, 3, true, "9-12");
-    case 24011: return PaintQuadrant(c, id, 0, false, "0-3");
-    case 24012: return PaintQuadrant(c, id, 0, true, "0-3");
-    case 24013: return PaintDialFace(c, id);
+    case 24005: return PaintQuadrant(c, 1, false, "3-6");
+    case 24006: return PaintQuadrant(c, 1, true, "3-6");
+    case 24007: return PaintQuadrant(c, 2, false, "6-9");
+    case 24008: return PaintQuadrant(c, 2, true, "6-9");
+    case 24009: return PaintQuadrant(c, 3, false, "9-12");
+    case 24010: return PaintQuadrant(c, 3, true, "9-12");
+    case 24011: return PaintQuadrant(c, 0, false, "0-3");
+    case 24012: return PaintQuadrant(c, 0, true, "0-3");
+    case 24013: return PaintDialFace(c);
     case 24014:
       c.Fill(kNavy);
       c.FillCircle(7, 7, 6.5, RgbHex(0xF08A00));
       return;
-    case 24100: return PaintToggle(c, id, "AM", false);
-    case 24101: return PaintToggle(c, id, "AM", true);
-    case 24102: return PaintToggle(c, id, "PM", false);
-    case 24103: return PaintToggle(c, id, "PM", true);
-    case 24104: return PaintPageButton(c, id, true);
-    case 24105: return PaintPageButton(c, id, false);
-    case 24106: return PaintArrowButton(c, id, 0, false);
-    case 24107: return PaintArrowButton(c, id, 0, true);
-    case 24108: return PaintArrowButton(c, id, 1, false);
-    case 24109: return PaintArrowButton(c, id, 1, true);
-    default: return PaintGeneric(c, id, nullptr);
+    case 24100: return PaintToggle(c, "AM", false);
+    case 24101: return PaintToggle(c, "AM", true);
+    case 24102: return PaintToggle(c, "PM", false);
+    case 24103: return PaintToggle(c, "PM", true);
+    case 24104: return PaintPageButton(c, true);
+    case 24105: return PaintPageButton(c, false);
+    case 24106: return PaintArrowButton(c, 0, false);
+    case 24107: return PaintArrowButton(c, 0, true);
+    case 24108: return PaintArrowButton(c, 1, false);
+    case 24109: return PaintArrowButton(c, 1, true);
+    default: Fatal("no artwork for picture " + std::to_string(id));
   }
 }
 

@@ -1,11 +1,14 @@
-// zorv-artgen: draws the stand-in artwork of the picture library.
+// zorv-artgen: draws the artwork of the picture library.
 //
-//   zorv-artgen --pack DIR    pictures.bin (every picture, back to back, in identifier order) and
+//   zorv-artgen [--emoji-font FILE] --pack DIR
+//                             pictures.bin (every picture, back to back, in identifier order) and
 //                             pictures.cpp (the resource directory over it) for the library build
 //   zorv-artgen --files DIR   one file per picture, <id>.png or <id>.jpg, to look at
 //   zorv-artgen --list        identifier, width, height and format of every picture
 //
-// The output depends on nothing but this program: two runs give the same bytes.
+// Flags and sport figures are drawn from the colour emoji font (by default the file the build
+// found); without it the generator stops. The output depends on nothing but this program and that
+// font file: two runs give the same bytes.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "emoji.h"
 
 namespace {
 
@@ -93,19 +97,33 @@ bool Files(const std::string& dir) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: zorv-artgen --pack DIR | --files DIR | --list\n");
+  std::fprintf(stderr, "usage: zorv-artgen [--emoji-font FILE] --pack DIR | --files DIR | --list\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string font = ZORV_EMOJI_FONT_FILE;
+  if (argc >= 3 && std::strcmp(argv[1], "--emoji-font") == 0) {
+    font = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
     for (const artgen::Picture& p : artgen::Catalogue())
       std::printf("%u %d %d %s\n", p.id, p.width, p.height, FormatName(p.format));
     return 0;
   }
   if (argc != 3) return Usage();
+  std::string why;
+  if (!artkit::EmojiFont::Shared().Open(font, &why)) {
+    std::fprintf(stderr,
+                 "zorv-artgen: the colour emoji font is needed for the flags: %s\n"
+                 "  (install the Debian package fonts-noto-color-emoji: scripts/setup.sh)\n",
+                 why.c_str());
+    return 1;
+  }
   std::string dir = argv[2];
   if (std::strcmp(argv[1], "--pack") == 0) return Pack(dir) ? 0 : 1;
   if (std::strcmp(argv[1], "--files") == 0) return Files(dir) ? 0 : 1;

@@ -1,7 +1,8 @@
 // zorv-contact-sheet: one PNG that shows every picture of the picture library with its identifier
-// and size, so a person can look over the whole set at once.
+// and size beside it, so a person can look over the whole set at once; or, with --flags, every
+// country's two flags (large and small) under the country's code.
 //
-//   zorv-contact-sheet OUT.png [LIBRARY]
+//   zorv-contact-sheet [--flags] OUT.png [LIBRARY]
 //
 // LIBRARY defaults to ZorvTesraImage.dll beside this program. The pictures are read through the
 // library's resource directory and decoded by the platform's own decoder, so the sheet shows what
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "artkit.h"
+#include "countries.h"
 #include "pal/picture.h"
 #include "pal/resource_pack.h"
 
@@ -62,11 +64,56 @@ void Checkerboard(Canvas& c, int x, int y, int w, int h) {
       c.Set(x + xx, y + yy, ((xx / 6 + yy / 6) % 2) ? RgbHex(0x9A9A9A) : RgbHex(0x6A6A6A));
 }
 
+const PalResourceEntry* Find(const PalResourceDirectory& dir, uint32_t id) {
+  for (uint32_t i = 0; i < dir.count; ++i)
+    if (dir.entries[i].id == id) return &dir.entries[i];
+  return nullptr;
+}
+
+bool DecodeEntry(const PalResourceDirectory& dir, const PalResourceEntry* e, Canvas* out) {
+  PalPicture decoded;
+  if (!e || e->size == 0 || e->size > kMaxPictureBytes ||
+      !PalDecodePicture(dir.data + e->offset, e->size, &decoded))
+    return false;
+  *out = ToCanvas(decoded);
+  return true;
+}
+
+// Every flag pair at its own size, on a mid-grey ground so white fields show their edge.
+int FlagSheet(const PalResourceDirectory& dir, Canvas* sheet) {
+  constexpr int kCols = 8, kW = 150, kH = 92;
+  const int rows = (artgen::kCountryCount + kCols - 1) / kCols;
+  *sheet = Canvas(kCols * kW, kHeader + rows * kH, RgbHex(0x20262E));
+  artkit::DrawText(*sheet, 10, 12, "FLAGS 40300+N (72X48) AND 40000+N (54X36)", 2, RgbHex(0xFFFFFF));
+  int failures = 0;
+  for (int n = 0; n < artgen::kCountryCount; ++n) {
+    const int cx = (n % kCols) * kW, cy = kHeader + (n / kCols) * kH;
+    sheet->FillRect(cx + 2, cy + 2, kW - 4, kH - 4, RgbHex(0x4A525C));
+    Canvas large, small;
+    if (!DecodeEntry(dir, Find(dir, 40300 + uint32_t(n)), &large) ||
+        !DecodeEntry(dir, Find(dir, 40000 + uint32_t(n)), &small)) {
+      ++failures;
+      artkit::DrawTextCentred(*sheet, cx, cy, kW, 60, "BROKEN", 3, RgbHex(0xFF4040));
+    } else {
+      sheet->DrawScaled(large, cx + 8, cy + 8, large.width(), large.height());
+      sheet->DrawScaled(small, cx + 88, cy + 20, small.width(), small.height());
+    }
+    std::string label = std::to_string(n) + " " + artgen::kCountryFlags[n].code;
+    artkit::DrawTextCentred(*sheet, cx + 2, cy + 62, kW - 4, 24, label, 2, RgbHex(0xE0E6EE));
+  }
+  return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool flags = argc >= 2 && std::string(argv[1]) == "--flags";
+  if (flags) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: zorv-contact-sheet OUT.png [ZorvTesraImage.dll]\n");
+    std::fprintf(stderr, "usage: zorv-contact-sheet [--flags] OUT.png [ZorvTesraImage.dll]\n");
     return 2;
   }
   std::string out = argv[1];
@@ -81,6 +128,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorv-contact-sheet: %s holds no resource directory\n", libPath.c_str());
     dlclose(lib);
     return 1;
+  }
+
+  if (flags) {
+    Canvas sheet;
+    int failures = FlagSheet(*dir, &sheet);
+    dlclose(lib);
+    std::vector<uint8_t> png;
+    if (!artkit::EncodePng(sheet, png) || !artkit::WriteFile(out, png)) {
+      std::fprintf(stderr, "zorv-contact-sheet: cannot write %s\n", out.c_str());
+      return 1;
+    }
+    std::printf("%s: %d flags%s\n", out.c_str(), artgen::kCountryCount,
+                failures ? ", some could not be decoded" : "");
+    return failures ? 1 : 0;
   }
 
   int rows = int((dir->count + kColumns - 1) / kColumns);

@@ -59,6 +59,23 @@ struct QueueHolder {
 thread_local QueueHolder t_holder;
 thread_local void (*t_idleHandler)(void*) = nullptr;
 thread_local void* t_idleCtx = nullptr;
+// Set while a platform wait that delivers no timers has handed its idle moment to the handler.
+thread_local bool t_inPlatformWait = false;
+thread_local uint64_t t_platformWaitEndMs = UINT64_MAX;
+
+// Calls the idle handler with the thread's next wake-up as the caller knows it: its timers for a
+// loop, the wait's end for a platform wait. The handler may run window code (a harness destroys
+// the windows when its test ends); a loop or wait nested in that has its own, and the caller's is
+// restored afterwards.
+void CallIdleHandler(bool platformWait, uint64_t waitEndMs) {
+  const bool outerWaiting = t_inPlatformWait;
+  const uint64_t outerEnd = t_platformWaitEndMs;
+  t_inPlatformWait = platformWait;
+  t_platformWaitEndMs = waitEndMs;
+  t_idleHandler(t_idleCtx);
+  t_inPlatformWait = outerWaiting;
+  t_platformWaitEndMs = outerEnd;
+}
 
 void Drain(int fd) {
   uint64_t v;
@@ -182,7 +199,7 @@ void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
     if (cap == 0) return;
   }
   if (t_idleHandler) {
-    t_idleHandler(t_idleCtx);
+    CallIdleHandler(false, UINT64_MAX);
     return;
   }
   int extraFd = G().hooks.waitFd ? G().hooks.waitFd() : -1;
@@ -383,9 +400,9 @@ size_t PendingSentCount(DWORD threadId) {
   return it == G().queues.end() ? 0 : it->second->incoming.size();
 }
 
-bool RunIdleHandler() {
+bool RunIdleHandler(uint64_t waitEndMs) {
   if (!t_idleHandler) return false;
-  t_idleHandler(t_idleCtx);
+  CallIdleHandler(true, waitEndMs);
   return true;
 }
 
@@ -710,6 +727,8 @@ uint64_t PalNextTimerDueMs() {
   return NextDueLocked(*q);
 }
 
+uint64_t PalNextWakeMs() { return t_inPlatformWait ? t_platformWaitEndMs : PalNextTimerDueMs(); }
+
 DWORD GetTickCount() { return DWORD(PalNowMs()); }
 
 void Sleep(DWORD ms) {
@@ -752,7 +771,8 @@ BOOL PalUpdateFdWatch(UINT id, short pollEvents) {
         }
   }
   if (!owner) return FALSE;
-  Wake(*owner);
+  // A loop changing its own watch is not waiting: its next wait polls the new events anyway.
+  if (owner != t_holder.q) Wake(*owner);
   return TRUE;
 }
 

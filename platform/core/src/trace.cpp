@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +30,10 @@ std::vector<PalTraceCapture*>& captures() {
   static std::vector<PalTraceCapture*> v;
   return v;
 }
+
+// How many captures exist, read without the lock: a silent trace with nobody capturing is not
+// even formatted.
+std::atomic<int> g_captureCount{0};
 
 bool debugEnabled() {
   static const bool on = [] {
@@ -57,6 +62,7 @@ void PalTraceDeliver(const std::u16string& line) {
 }
 
 void DebugTrace(const WCHAR* fmt, ...) {
+  if (g_captureCount.load(std::memory_order_relaxed) == 0 && !debugEnabled()) return;
   va_list ap;
   va_start(ap, fmt);
   std::u16string line = VFormatWStr(fmt, ap);
@@ -74,6 +80,7 @@ void ConsoleWrite(const WCHAR* text) {
 PalTraceCapture::PalTraceCapture() : state_(new State) {
   std::lock_guard<std::mutex> lock(sinkMutex());
   captures().push_back(this);
+  g_captureCount.fetch_add(1);
 }
 
 PalTraceCapture::~PalTraceCapture() {
@@ -81,6 +88,7 @@ PalTraceCapture::~PalTraceCapture() {
     std::lock_guard<std::mutex> lock(sinkMutex());
     auto& v = captures();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    g_captureCount.fetch_sub(1);
   }
   delete state_;
 }

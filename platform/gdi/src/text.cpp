@@ -6,13 +6,19 @@
 // sums character widths agrees with the extent and with what lands on the surface.
 //
 // Every face name resolves to the configured sans face (the bold file for weight >= 600, or the
-// regular face emboldened when no bold file is configured). A positive LOGFONT height is the
-// cell height: the em size is chosen so that winAscent + winDescent fills exactly that many
-// pixels.
+// regular face emboldened when no bold file is configured), except the names of East Asian faces
+// (the Korean "돋움" a ticker asks for by default, "Gulim", "MS Gothic" ...): none of them is
+// installed here, so they resolve to the configured CJK face, which has their script. Characters
+// the chosen face lacks are taken from the other one (Hangul and Han from the CJK face under the
+// sans face, Latin from the sans face under the CJK face), at the same em size and on the same
+// baseline, and advance by the same whole-pixel rule. A positive LOGFONT height is the cell
+// height: the em size is chosen so that winAscent + winDescent fills exactly that many pixels.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +47,12 @@ class SizedFace {
  public:
   ~SizedFace() {
     if (face) FT_Done_Face(face);
+    if (other) FT_Done_Face(other);
   }
   FT_Face face = nullptr;
+  FT_Face other = nullptr;  // the face that supplies what `face` lacks, at the same em size
   bool embolden = false;
+  bool otherEmbolden = false;  // bold text whose other face has no bold file of its own
   int weight = FW_NORMAL;
   int cell = 0;
   int ascent = 0;
@@ -51,6 +60,7 @@ class SizedFace {
   int internalLeading = 0;
   int maxWidth = 0;
   std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
+  std::unordered_map<FT_UInt, Glyph> otherGlyphs;
 
   const Glyph& Get(uint32_t cp);
 };
@@ -59,6 +69,8 @@ namespace {
 
 constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The CJK face of fonts-wqy-microhei (Hangul, Han, Kana and Latin).
+constexpr const char* kDefaultCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr int kMaxCellHeight = 1024;
 constexpr size_t kMaxTextUnits = 1 << 20;
 
@@ -67,9 +79,35 @@ struct Engine {
   FT_Library library = nullptr;
   std::string regular;
   std::string bold;
-  // (file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
-  std::map<std::tuple<std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
+  std::string cjk;
+  // (file, other file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
+  std::map<std::tuple<std::string, std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
 };
+
+// The CJK face when the pinned file is not there: the face fontconfig offers for Korean, if it
+// has Hangul. Empty when there is none.
+std::string FindCjkFace() {
+  if (access(kDefaultCjk, R_OK) == 0) return kDefaultCjk;
+  std::string found;
+  if (!FcInit()) return found;
+  FcPattern* want = FcPatternCreate();
+  FcPatternAddString(want, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  if (FcPattern* got = FcFontMatch(nullptr, want, &result)) {
+    FcChar8* file = nullptr;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetString(got, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(got, FC_CHARSET, 0, &chars) == FcResultMatch &&
+        FcCharSetHasChar(chars, 0xD55C)) {  // HANGUL SYLLABLE HAN
+      found = reinterpret_cast<const char*>(file);
+    }
+    FcPatternDestroy(got);
+  }
+  FcPatternDestroy(want);
+  return found;
+}
 
 Engine& engine() {
   static Engine* e = [] {
@@ -77,8 +115,10 @@ Engine& engine() {
     if (FT_Init_FreeType(&en->library) != 0) en->library = nullptr;
     const char* r = std::getenv("ZORV_FONT_FILE");
     const char* b = std::getenv("ZORV_FONT_BOLD_FILE");
+    const char* k = std::getenv("ZORV_FONT_CJK_FILE");
     en->regular = (r && *r) ? r : kDefaultRegular;
     en->bold = (b && *b) ? b : ((r && *r) ? "" : kDefaultBold);
+    en->cjk = (k && *k) ? k : FindCjkFace();
     return en;
   }();
   return *e;
@@ -86,16 +126,54 @@ Engine& engine() {
 
 bool IsControl(uint32_t cp) { return cp < 0x20 || cp == 0x7F; }
 
-std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file, bool embolden, int spec,
+bool IsCjk(uint32_t cp) {
+  return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) ||
+         (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+// Whether a face name names an East Asian face: written in its script, or one of the Latin
+// names of the handheld's Korean, Japanese and Chinese system faces.
+bool NamesCjkFace(const WCHAR* name) {
+  static const char* const kNames[] = {
+      "Dotum",   "DotumChe",  "Gulim",   "GulimChe",        "Batang",    "BatangChe",
+      "Gungsuh", "GungsuhChe", "Malgun Gothic", "MS Gothic", "MS PGothic", "MS Mincho",
+      "MS PMincho", "Meiryo", "SimSun",  "NSimSun",         "SimHei",    "Microsoft YaHei",
+      "MingLiU", "PMingLiU",  "Microsoft JhengHei"};
+  size_t n = 0;
+  while (n < LF_FACESIZE && name[n]) {
+    if (IsCjk(name[n])) return true;
+    ++n;
+  }
+  for (const char* known : kNames) {
+    size_t i = 0;
+    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    while (i < n && known[i] && lower(name[i]) == lower(static_cast<unsigned char>(known[i]))) ++i;
+    if (i == n && !known[i]) return true;
+  }
+  return false;
+}
+
+FT_Face OpenFace(Engine& en, const std::string& file) {
+  FT_Face face = nullptr;
+  if (!en.library || file.empty() || FT_New_Face(en.library, file.c_str(), 0, &face) != 0) return nullptr;
+  if (!FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return face;
+}
+
+std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file,
+                                    const std::string& otherFile, bool embolden, int spec,
                                     int weight) {
   auto f = std::make_shared<SizedFace>();
   f->embolden = embolden;
   f->weight = weight;
   if (spec == 0) spec = kPalSystemFontHeight;
   int cellWanted = std::clamp(std::abs(spec), 1, kMaxCellHeight);
-  FT_Face face = nullptr;
-  if (en.library && !file.empty() && FT_New_Face(en.library, file.c_str(), 0, &face) == 0 &&
-      FT_IS_SCALABLE(face)) {
+  FT_Face face = OpenFace(en, file);
+  if (face) {
     double winA = face->ascender, winD = -face->descender;
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -117,8 +195,9 @@ std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file, bool em
     f->maxWidth = static_cast<int>(std::lround(face->max_advance_width * ppem / upem));
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
     f->face = face;
+    if ((f->other = OpenFace(en, otherFile)) != nullptr)
+      FT_Set_Char_Size(f->other, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
   } else {
-    if (face) FT_Done_Face(face);
     // No usable font file: text measures and draws as nothing, with sane metrics.
     DebugTrace(u"[Gdi] cannot load font file \"%hs\"\r\n", file.c_str());
     f->cell = cellWanted;
@@ -132,26 +211,26 @@ std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file, bool em
 std::shared_ptr<SizedFace> Resolve(Engine& en, const LOGFONT& lf) {
   const bool bold = lf.lfWeight >= FW_SEMIBOLD;
   const bool haveBoldFile = !en.bold.empty();
-  const std::string& file = (bold && haveBoldFile) ? en.bold : en.regular;
-  const bool embolden = bold && !haveBoldFile;
+  const std::string& sans = (bold && haveBoldFile) ? en.bold : en.regular;
+  const bool cjk = !en.cjk.empty() && NamesCjkFace(lf.lfFaceName);
+  const std::string& file = cjk ? en.cjk : sans;
+  const std::string& other = cjk ? sans : en.cjk;
+  const bool embolden = bold && (cjk || !haveBoldFile);
   int spec = std::clamp<LONG>(lf.lfHeight, -kMaxCellHeight, kMaxCellHeight);
-  auto key = std::make_tuple(file, embolden, spec);
+  auto key = std::make_tuple(file, other, embolden, spec);
   auto it = en.faces.find(key);
   if (it != en.faces.end()) return it->second;
-  auto f = LoadFace(en, file, embolden, spec, bold ? FW_BOLD : FW_NORMAL);
+  auto f = LoadFace(en, file, other, embolden, spec, bold ? FW_BOLD : FW_NORMAL);
+  f->otherEmbolden = bold && (!cjk || !haveBoldFile);
   en.faces.emplace(key, f);
   return f;
 }
 
 }  // namespace
 
-const Glyph& SizedFace::Get(uint32_t cp) {
-  static const Glyph kNothing;
-  if (!face || IsControl(cp)) return kNothing;
-  // Cached by glyph index, so the cache never outgrows the font, whatever text comes in.
-  const FT_UInt index = FT_Get_Char_Index(face, cp);
-  auto it = glyphs.find(index);
-  if (it != glyphs.end()) return it->second;
+namespace {
+
+Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
   Glyph g;
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
     FT_GlyphSlot slot = face->glyph;
@@ -173,7 +252,27 @@ const Glyph& SizedFace::Get(uint32_t cp) {
       }
     }
   }
-  return glyphs.emplace(index, std::move(g)).first->second;
+  return g;
+}
+
+}  // namespace
+
+const Glyph& SizedFace::Get(uint32_t cp) {
+  static const Glyph kNothing;
+  if (!face || IsControl(cp)) return kNothing;
+  // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
+  FT_UInt index = FT_Get_Char_Index(face, cp);
+  if (index == 0 && other) {
+    if (const FT_UInt o = FT_Get_Char_Index(other, cp)) {
+      auto it = otherGlyphs.find(o);
+      if (it != otherGlyphs.end()) return it->second;
+      return otherGlyphs.emplace(o, Rasterise(other, o, otherEmbolden)).first->second;
+    }
+  }
+  // Neither face has it: the face's own missing-glyph box.
+  auto it = glyphs.find(index);
+  if (it != glyphs.end()) return it->second;
+  return glyphs.emplace(index, Rasterise(face, index, embolden)).first->second;
 }
 
 std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf) {
@@ -457,6 +556,12 @@ void PalSetFontFiles(const char* regularFile, const char* boldFile) {
   std::lock_guard<std::mutex> lock(en.mutex);
   en.regular = regularFile ? regularFile : kDefaultRegular;
   en.bold = boldFile ? boldFile : "";
+}
+
+void PalSetCjkFontFile(const char* file) {
+  Engine& en = engine();
+  std::lock_guard<std::mutex> lock(en.mutex);
+  en.cjk = file ? file : "";
 }
 
 BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, LPSIZE size) {

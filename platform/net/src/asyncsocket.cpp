@@ -64,82 +64,97 @@ void SetErrnoError(int err) { ::SetLastError(DWORD(PalSocketErrorFromErrno(err))
 
 // Turns the loop's readiness report into at most one notification per call. Whatever cannot be
 // reported now is dropped from the watch until the application acts (Receive, Send, AsyncSelect),
-// so level-triggered readiness never spins the loop.
+// so level-triggered readiness never spins the loop. Each step returns true when it has called a
+// handler: the handler may have deleted the object, so nothing of it is touched afterwards.
 struct CAsyncSocketDispatch {
   static void OnReady(int fd, short revents, void* ctx) {
     CAsyncSocket* s = static_cast<CAsyncSocket*>(ctx);
     if (s->m_hSocket != fd) return;
-
     if (s->m_bConnectPending) {
-      if (!(revents & (POLLOUT | POLLERR | POLLHUP))) return;
-      int soError = 0;
-      socklen_t len = sizeof soError;
-      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
-      s->m_bConnectPending = false;
-      s->m_bConnected = soError == 0;
-      s->m_bWriteEnabled = soError == 0;
-      s->Rearm();
-      if (s->m_lSelected & FD_CONNECT) s->OnConnect(PalSocketErrorFromErrno(soError));
-      return;  // the handler may have deleted the object
+      ConnectStep(s, fd, revents);
+      return;
     }
     if (!s->m_bConnected) {
       s->Rearm();
       return;
     }
-
     // A writer waiting for room hears first: its next send reports a reset or a closed peer.
-    if ((s->m_nWatched & POLLOUT) && (revents & (POLLOUT | POLLERR | POLLHUP))) {
-      if ((s->m_lSelected & FD_WRITE) && s->m_bWriteEnabled) {
-        s->m_bWriteEnabled = false;
-        s->Rearm();
-        s->OnSend(0);
-        return;
-      }
-    }
-    if ((s->m_nWatched & POLLIN) && (revents & (POLLIN | POLLERR | POLLHUP | POLLRDHUP))) {
-      if (s->m_nType == SOCK_DGRAM) {
-        if ((s->m_lSelected & FD_READ) && s->m_bReadEnabled) {
-          s->m_bReadEnabled = false;
-          s->Rearm();
-          s->OnReceive(0);
-          return;
-        }
-        s->m_bInSuspended = true;
-      } else {
-        char probe;
-        ssize_t k = recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-        int err = k < 0 ? errno : 0;
-        if (k > 0) {
-          if (s->m_bReceiveShut) {
-            // Nobody reads any more: throw the bytes away and keep waiting for the peer's close.
-            char sink[4096];
-            while (recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-            }
-            s->Rearm();
-            return;
-          }
-          if ((s->m_lSelected & FD_READ) && s->m_bReadEnabled) {
-            s->m_bReadEnabled = false;
-            s->Rearm();
-            s->OnReceive(0);
-            return;
-          }
-          s->m_bInSuspended = true;
-        } else if (k == 0 || (err != EAGAIN && err != EWOULDBLOCK && err != EINTR)) {
-          // The peer closed (or reset) and no data is left to read.
-          if ((s->m_lSelected & FD_CLOSE) && !s->m_bCloseReported) {
-            s->m_bCloseReported = true;
-            s->Rearm();
-            s->OnClose(PalSocketErrorFromErrno(err));
-            return;
-          }
-          s->m_bInSuspended = true;
-        }
-      }
-    }
+    if (WriteStep(s, revents)) return;
+    if (ReadStep(s, fd, revents)) return;
     // An error or hang-up that nothing above could report is not reported again either.
     if (revents & (POLLERR | POLLHUP)) s->m_bInSuspended = true;
     s->Rearm();
+  }
+
+  // The connect has ended, one way or the other: FD_CONNECT with its result.
+  static void ConnectStep(CAsyncSocket* s, int fd, short revents) {
+    if (!(revents & (POLLOUT | POLLERR | POLLHUP))) return;
+    int soError = 0;
+    // Writable without an error or hang-up is a connect that succeeded; otherwise the socket's
+    // pending error tells how it ended.
+    if (revents & (POLLERR | POLLHUP)) {
+      socklen_t len = sizeof soError;
+      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+    }
+    s->m_bConnectPending = false;
+    s->m_bConnected = soError == 0;
+    s->m_bWriteEnabled = soError == 0;
+    s->Rearm();
+    if (s->m_lSelected & FD_CONNECT) s->OnConnect(PalSocketErrorFromErrno(soError));
+  }
+
+  static bool WriteStep(CAsyncSocket* s, short revents) {
+    if (!(s->m_nWatched & POLLOUT) || !(revents & (POLLOUT | POLLERR | POLLHUP))) return false;
+    if (!(s->m_lSelected & FD_WRITE) || !s->m_bWriteEnabled) return false;
+    s->m_bWriteEnabled = false;
+    s->Rearm();
+    s->OnSend(0);
+    return true;
+  }
+
+  // Data waiting is FD_READ; the peer's close (or a reset) is FD_CLOSE, once no data is left.
+  static bool ReadStep(CAsyncSocket* s, int fd, short revents) {
+    if (!(s->m_nWatched & POLLIN) || !(revents & (POLLIN | POLLERR | POLLHUP | POLLRDHUP))) return false;
+    bool data = false;
+    bool closed = false;
+    int err = 0;
+    if (s->m_nType == SOCK_DGRAM || ((revents & POLLIN) && !(revents & (POLLRDHUP | POLLERR | POLLHUP)))) {
+      // Readable while the peer has neither closed nor failed: data is waiting, no look needed.
+      data = true;
+    } else {
+      // The peer has closed or failed: whether data is still there takes a look.
+      char probe;
+      const ssize_t k = recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+      err = k < 0 ? errno : 0;
+      data = k > 0;
+      closed = k == 0 || (k < 0 && err != EAGAIN && err != EWOULDBLOCK && err != EINTR);
+    }
+    if (data) {
+      if (s->m_bReceiveShut && s->m_nType == SOCK_STREAM) {
+        // Nobody reads any more: throw the bytes away and keep waiting for the peer's close.
+        char sink[4096];
+        while (recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+        s->Rearm();
+        return true;  // nothing reported, and nothing more to do for this report
+      }
+      if ((s->m_lSelected & FD_READ) && s->m_bReadEnabled) {
+        s->m_bReadEnabled = false;
+        s->Rearm();
+        s->OnReceive(0);
+        return true;
+      }
+      s->m_bInSuspended = true;
+    } else if (closed) {
+      if ((s->m_lSelected & FD_CLOSE) && !s->m_bCloseReported) {
+        s->m_bCloseReported = true;
+        s->Rearm();
+        s->OnClose(PalSocketErrorFromErrno(err));
+        return true;
+      }
+      s->m_bInSuspended = true;
+    }
+    return false;
   }
 };
 
@@ -158,7 +173,8 @@ bool CAsyncSocket::Rearm() {
       if (!m_bInSuspended && !m_bCloseReported) {
         bool reading = (m_lSelected & FD_READ) && m_bReadEnabled && !m_bReceiveShut;
         bool closing = (m_lSelected & FD_CLOSE) && m_nType == SOCK_STREAM;
-        if (reading || closing) want |= POLLIN;
+        // POLLRDHUP tells a peer's close apart from data without a look at the data.
+        if (reading || closing) want |= POLLIN | POLLRDHUP;
       }
       if ((m_lSelected & FD_WRITE) && m_bWriteEnabled) want |= POLLOUT;
     }

@@ -27,11 +27,10 @@ struct PalHarness::State {
   std::function<void()> pending;  // to run on the UI thread
   HWND runner = nullptr;          // message-only window that runs `pending` as a posted message
   std::atomic<bool> stop{false};
-  uint64_t nextDue = UINT64_MAX;  // the UI thread's next timer, as of its last idle moment
+  uint64_t nextDue = UINT64_MAX;  // the UI thread's next wake-up, as of its last idle moment
   std::thread ui;
-  PalHeadlessBackend* backend = nullptr;
-  int previousWidth = 0;   // the display size before the harness set its own
-  int previousHeight = 0;
+  std::unique_ptr<PalHeadlessSession> session;
+  PalHeadlessBackend* backend = nullptr;  // the session's display
   std::unique_ptr<PalTraceCapture> trace;
 };
 
@@ -45,7 +44,7 @@ void DestroyThreadWindows();
 
 void IdleHandler(void* ctx) {
   auto* s = static_cast<PalHarness::State*>(ctx);
-  uint64_t due = PalNextTimerDueMs();
+  uint64_t due = PalNextWakeMs();
   std::unique_lock<std::mutex> lock(s->mutex);
   s->nextDue = due;
   s->uiIdle = true;
@@ -150,25 +149,19 @@ PalHarness::~PalHarness() {
       s->cond.notify_all();
     }
     s->ui.join();
-    PalInstallBackend(nullptr);
-    PalResetInput();
-    PalSetDisplaySize(s->previousWidth, s->previousHeight);
-    PalUseRealClock();
+    s->session.reset();
   }
 }
 
 bool PalHarness::Start(std::function<void()> body) {
   State* s = state_.get();
   if (s->started) return false;
-  std::unique_ptr<PalBackend> backend = PalCreateBackend("headless");
-  if (!backend || !backend->Open(options_.width, options_.height)) return false;
-  s->backend = static_cast<PalHeadlessBackend*>(backend.get());
-  PalInstallBackend(std::move(backend));
-  s->previousWidth = GetSystemMetrics(SM_CXSCREEN);
-  s->previousHeight = GetSystemMetrics(SM_CYSCREEN);
-  PalSetDisplaySize(options_.width, options_.height);
-  PalResetInput();
-  PalUseVirtualClock(options_.startMs);
+  s->session = std::make_unique<PalHeadlessSession>(options_.width, options_.height, options_.startMs);
+  if (!s->session->ok()) {
+    s->session.reset();
+    return false;
+  }
+  s->backend = s->session->display();
   s->trace = std::make_unique<PalTraceCapture>();
   s->started = true;
   s->go = true;
@@ -221,6 +214,7 @@ void PalHarness::Advance(uint64_t ms) {
   State* s = state_.get();
   const uint64_t target = PalNowMs() + ms;
   RunUntilIdle();
+  uint64_t lastDue = UINT64_MAX, lastNow = UINT64_MAX;
   for (;;) {
     uint64_t due;
     {
@@ -229,6 +223,12 @@ void PalHarness::Advance(uint64_t ms) {
     }
     uint64_t now = PalNowMs();
     if (due > target || due == UINT64_MAX) break;
+    // A wake-up that is already due and was so after the last turn too, at the same time: the UI
+    // thread cannot act on it now (a wait inside a handler that delivers no timers). Waiting for
+    // it would spin; the clock moves on instead.
+    if (due <= now && due == lastDue && now == lastNow) break;
+    lastDue = due;
+    lastNow = now;
     if (due > now) PalAdvanceClock(due - now);
     RunUntilIdle();
   }
@@ -242,12 +242,7 @@ void PalHarness::Advance(uint64_t ms) {
 namespace {
 
 void Inject(PalHarness::State* s, PalInputKind kind, int x, int y, uint32_t vk) {
-  PalInputEvent ev;
-  ev.kind = kind;
-  ev.x = x;
-  ev.y = y;
-  ev.vk = vk;
-  s->backend->Inject(ev);
+  if (s->session) s->session->Inject(kind, x, y, vk);
 }
 
 }  // namespace

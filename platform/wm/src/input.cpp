@@ -95,111 +95,125 @@ struct Cooked {
   bool quitApp = false;
 };
 
+void SetMessage(Cooked* out, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+  out->have = true;
+  out->msg = MSG{};
+  out->msg.hwnd = hwnd;
+  out->msg.message = message;
+  out->msg.wParam = wParam;
+  out->msg.lParam = lParam;
+  out->msg.time = GetTickCount();
+  out->msg.pt = pt;
+}
+
+// A pen message at pt goes to the window holding the capture, else to the window under the pen.
+// Returns that window; null when none takes it (no message then).
+WindowRecord* PenMessageLocked(Cooked* out, UINT message, WPARAM wParam, POINT pt) {
+  WindowRecord* t = Rec(G().capture);
+  if (!t) t = PenTargetLocked(pt);
+  if (t) SetMessage(out, t->hwnd, message, wParam, ClientPointParam(t, pt), pt);
+  return t;
+}
+
+// A pen-down starts a new path. Without a capture it activates the top-level window it lands in,
+// before the message is delivered.
+void CookPenDownLocked(Cooked* out, POINT pt) {
+  Global& g = G();
+  g.penDown = true;
+  g.penDownAt = g.cursor = pt;
+  g.path.clear();
+  const bool captured = Rec(g.capture) != nullptr;
+  WindowRecord* t = PenMessageLocked(out, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+  if (!t || captured) return;
+  WindowRecord* root = RootLocked(t);
+  if (root && root->hwnd != g.active && IsTopLevel(root)) out->activate = root->hwnd;
+}
+
+// Moves count only while the pen is down. One pending move: later moves already queued replace
+// its point (each stays in the path).
+void CookPenMoveLocked(Cooked* out, POINT pt) {
+  Global& g = G();
+  g.cursor = pt;
+  if (!g.penDown) return;
+  AddPathPointLocked(pt);
+  while (!g.raw.empty() && g.raw.front().kind == PalInputKind::PenMove) {
+    pt = POINT{g.raw.front().x, g.raw.front().y};
+    g.raw.pop_front();
+    g.cursor = pt;
+    AddPathPointLocked(pt);
+  }
+  PenMessageLocked(out, WM_MOUSEMOVE, MK_LBUTTON, pt);
+}
+
+void CookPenUpLocked(Cooked* out, POINT pt) {
+  Global& g = G();
+  g.penDown = false;
+  g.cursor = pt;
+  PenMessageLocked(out, WM_LBUTTONUP, 0, pt);
+}
+
+// Keys go to the focus window when it lies in the active window (a dialog that skipped the
+// default activation keeps the focus where it was), else to the active window itself.
+void CookKeyLocked(Cooked* out, const PalInputEvent& ev) {
+  Global& g = G();
+  WindowRecord* t = Rec(g.focus);
+  WindowRecord* active = Rec(g.active);
+  if (!t || (active && RootLocked(t) != active)) t = active;
+  if (!t) return;
+  WindowRecord* root = RootLocked(t);
+  if (root && (root->style & WS_DISABLED)) return;
+  const bool up = ev.kind == PalInputKind::KeyUp;
+  SetMessage(out, t->hwnd, up ? WM_KEYUP : WM_KEYDOWN, ev.vk, up ? LPARAM(0xC0000001u) : 1, g.cursor);
+}
+
+// Closing the display is the application's minimise: its root window hears WM_SIZE. With no
+// window of this thread left, the application quits.
+void CookQuitLocked(Cooked* out) {
+  Global& g = G();
+  WindowRecord* t = Rec(g.active);
+  while (t && Rec(t->owner)) t = Rec(t->owner);
+  if (!t) {
+    if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
+      for (HWND h : desk->children)
+        if (WindowRecord* c = Rec(h); c && c->threadId == GetCurrentThreadId()) {
+          t = c;
+          break;
+        }
+  }
+  if (!t) {
+    out->quitApp = true;
+    return;
+  }
+  SetMessage(out, t->hwnd, WM_SIZE, SIZE_MINIMIZED, 0, g.cursor);
+}
+
 // Turns the next raw event into a message (lock held). Pen-downs choose their window now, so the
 // activation they cause comes before the message is delivered.
 Cooked CookLocked() {
   Cooked out;
   Global& g = G();
   if (g.raw.empty()) return out;
-  PalInputEvent ev = g.raw.front();
+  const PalInputEvent ev = g.raw.front();
   g.raw.pop_front();
-  POINT pt{ev.x, ev.y};
-  WindowRecord* capture = Rec(g.capture);
-  MSG m{};
-  m.time = GetTickCount();
-  m.pt = pt;
+  const POINT pt{ev.x, ev.y};
   switch (ev.kind) {
-    case PalInputKind::PenDown: {
-      g.penDown = true;
-      g.penDownAt = g.cursor = pt;
-      g.path.clear();
-      WindowRecord* t = capture ? capture : PenTargetLocked(pt);
-      if (!t) return out;
-      if (!capture) {
-        WindowRecord* root = RootLocked(t);
-        if (root && root->hwnd != g.active && IsTopLevel(root)) out.activate = root->hwnd;
-      }
-      m.hwnd = t->hwnd;
-      m.message = WM_LBUTTONDOWN;
-      m.wParam = MK_LBUTTON;
-      m.lParam = ClientPointParam(t, pt);
+    case PalInputKind::PenDown:
+      CookPenDownLocked(&out, pt);
       break;
-    }
-    case PalInputKind::PenMove: {
-      g.cursor = pt;
-      if (!g.penDown) return out;
-      AddPathPointLocked(pt);
-      // One pending move: later moves already queued replace its point (each stays in the path).
-      while (!g.raw.empty() && g.raw.front().kind == PalInputKind::PenMove) {
-        pt = POINT{g.raw.front().x, g.raw.front().y};
-        g.raw.pop_front();
-        g.cursor = pt;
-        AddPathPointLocked(pt);
-      }
-      m.pt = pt;
-      WindowRecord* t = capture ? capture : PenTargetLocked(pt);
-      if (!t) return out;
-      m.hwnd = t->hwnd;
-      m.message = WM_MOUSEMOVE;
-      m.wParam = MK_LBUTTON;
-      m.lParam = ClientPointParam(t, pt);
+    case PalInputKind::PenMove:
+      CookPenMoveLocked(&out, pt);
       break;
-    }
-    case PalInputKind::PenUp: {
-      g.penDown = false;
-      g.cursor = pt;
-      WindowRecord* t = capture ? capture : PenTargetLocked(pt);
-      if (!t) return out;
-      m.hwnd = t->hwnd;
-      m.message = WM_LBUTTONUP;
-      m.wParam = 0;
-      m.lParam = ClientPointParam(t, pt);
+    case PalInputKind::PenUp:
+      CookPenUpLocked(&out, pt);
       break;
-    }
     case PalInputKind::KeyDown:
-    case PalInputKind::KeyUp: {
-      // The focus window when it lies in the active window (a dialog that skipped the default
-      // activation keeps the focus where it was), else the active window itself.
-      WindowRecord* t = Rec(g.focus);
-      WindowRecord* active = Rec(g.active);
-      if (!t || (active && RootLocked(t) != active)) t = active;
-      if (!t) return out;
-      WindowRecord* root = RootLocked(t);
-      if (root && (root->style & WS_DISABLED)) return out;
-      bool up = ev.kind == PalInputKind::KeyUp;
-      m.hwnd = t->hwnd;
-      m.message = up ? WM_KEYUP : WM_KEYDOWN;
-      m.wParam = ev.vk;
-      m.lParam = up ? LPARAM(0xC0000001u) : 1;
-      m.pt = g.cursor;
+    case PalInputKind::KeyUp:
+      CookKeyLocked(&out, ev);
       break;
-    }
-    case PalInputKind::Quit: {
-      // Closing the display is the application's minimise: its root window hears WM_SIZE.
-      WindowRecord* t = Rec(g.active);
-      while (t && Rec(t->owner)) t = Rec(t->owner);
-      if (!t) {
-        if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
-          for (HWND h : desk->children)
-            if (WindowRecord* c = Rec(h); c && c->threadId == GetCurrentThreadId()) {
-              t = c;
-              break;
-            }
-      }
-      if (!t) {
-        out.quitApp = true;
-        return out;
-      }
-      m.hwnd = t->hwnd;
-      m.message = WM_SIZE;
-      m.wParam = SIZE_MINIMIZED;
-      m.lParam = 0;
-      m.pt = g.cursor;
+    case PalInputKind::Quit:
+      CookQuitLocked(&out);
       break;
-    }
   }
-  out.have = true;
-  out.msg = m;
   return out;
 }
 
@@ -315,7 +329,9 @@ BOOL PalRecognizeTapHold(HWND hwnd, POINT point) {
     }
     uint64_t now = PalNowMs();
     if (now >= deadline) return TRUE;
-    if (pal::RunIdleHandler()) continue;
+    // No timer can be delivered before this returns: the driver of the clock is told to wake the
+    // thread at the decision, not at the next timer.
+    if (pal::RunIdleHandler(deadline)) continue;
     if (PalIsVirtualClock()) {
       PalAdvanceClock(deadline - now);  // nothing else can arrive: the pen stayed still
       continue;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "HttpText.h"
@@ -93,6 +94,32 @@ TEST(HttpRequestTextTest, RequestLineHostLineAndFieldsInOrder) {
   }
 }
 
+TEST(HttpRequestTextTest, TargetCharactersThatMayNotStandThereArePercentEncoded) {
+  struct Case {
+    const char* url;
+    const char* target;
+  } cases[] = {
+      {"http://h/p?aid=A_NE_011&uparam=two words", "/p?aid=A_NE_011&uparam=two%20words"},
+      {"http://h/p?a=\"q\"<>\\^`{|}#[]", "/p?a=%22q%22%3C%3E%5C%5E%60%7B%7C%7D%23%5B%5D"},
+      {"http://h/p?a=%20b%2", "/p?a=%20b%252"},  // an escape stays, a broken one is encoded
+      {"http://h/p?a=\xe9", "/p?a=%E9"},          // Latin-1 byte
+      {"http://h/-._~!$&'()*+,;=:@/?", "/-._~!$&'()*+,;=:@/?"},
+  };
+  FieldTable none;
+  for (const Case& c : cases) {
+    char host[kHostSize];
+    uint16_t port;
+    ASSERT_TRUE(ParseUrl(c.url, host, &port)) << c.url;
+    uint32_t len = 0;
+    char* t = BuildRequestText("GET", c.url, "HTTP/1.1", host, port, "", 0, none, &len);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::string(t, len), std::string("GET ") + c.target + " HTTP/1.1\r\nHost: h:80\r\n\r\n")
+        << c.url;
+    EXPECT_EQ(std::strlen(t), len);
+    std::free(t);
+  }
+}
+
 TEST(HttpRequestTextTest, SendFieldTableIsBoundedAndRefusesLineBreaks) {
   FieldTable t;
   int accepted = 0;
@@ -119,8 +146,8 @@ ResponseHead Parse(const std::string& h, bool* ok) {
 TEST(HttpResponseHeaderTest, StatusLineAndFields) {
   bool ok;
   ResponseHead h = Parse(
-      "HTTP/1.1 200 OK fine\r\ncontent-length: 12\r\nmessagetype:MEDALS_INFO\r\n"
-      "X-Folded: one\r\n two\r\n\tthree\r\n\r\n",
+      "HTTP/1.1 200 OK fine\r\ncontent-length: 12 \r\nmessagetype:MEDALS_INFO\t \r\n"
+      "X-Folded: one\r\n two\r\n\tthree \r\n\r\n",
       &ok);
   ASSERT_TRUE(ok);
   EXPECT_STREQ(h.version, "HTTP/1.1");
@@ -133,6 +160,10 @@ TEST(HttpResponseHeaderTest, StatusLineAndFields) {
   EXPECT_STREQ(h.fields.Find("Content-Length")->value, "12");
   EXPECT_STREQ(h.fields.Find("MessageType")->value, "MEDALS_INFO");
   EXPECT_STREQ(h.fields.Find("x-folded")->value, "one\r\n two\r\n\tthree");
+  // Blanks and tabs around a value are no part of it.
+  uint32_t length = 0;
+  EXPECT_TRUE(ParseContentLength(h.Find("Content-Length")->value, &length));
+  EXPECT_EQ(length, 12u);
   EXPECT_EQ(h.fields.Find("Content-Range"), nullptr);
 }
 
@@ -176,6 +207,20 @@ TEST(HttpResponseHeaderTest, KeepsTheFirstTwentyFieldsAndCutsLongOnes) {
   EXPECT_EQ(std::string(head.fields.fields[0].value).size(), 254u);
   EXPECT_STREQ(head.fields.Find("content-length")->value, "3");
   EXPECT_EQ(head.fields.Find("messagetype"), nullptr);  // beyond the table
+  // The two fields the connection acts on are found wherever they stand.
+  ASSERT_NE(head.Find("MessageType"), nullptr);
+  EXPECT_STREQ(head.Find("MessageType")->value, "LATE");
+  EXPECT_EQ(head.Find("X-Filler-27"), nullptr);
+
+  std::string lateLength = "HTTP/1.1 200 OK\r\n";
+  for (int i = 0; i < 25; ++i) lateLength += "X-Filler-" + std::to_string(i) + ": x\r\n";
+  lateLength += "Content-Length:  77 \r\nContent-Length: 5\r\n\r\n";
+  head = Parse(lateLength, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(head.fields.Find("Content-Length"), nullptr);
+  ASSERT_NE(head.Find("content-length"), nullptr);
+  EXPECT_STREQ(head.Find("content-length")->value, "77");  // the first one counts
+  EXPECT_EQ(head.Find("messagetype"), nullptr);
 }
 
 TEST(HttpResponseHeaderTest, ContentLengthAndRange) {

@@ -224,6 +224,18 @@ class ComLibraryTest : public ::testing::Test {
     return sent;
   }
 
+  // Sends, and runs the exchange without letting a virtual clock jump until the server has
+  // written all it is going to and the library has taken it in. A test on the virtual clock then
+  // moves the clock itself to reach the time-out.
+  void SendAndTakeInTheAnswer(const std::string& url) {
+    const size_t before = server.requests().size();
+    Describe(url);
+    ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+    ASSERT_TRUE(PumpHeld([&] { return server.requests().size() > before; }));
+    ASSERT_TRUE(server.WaitForAnswered(before + 1, 10000));
+    DrainLoop();
+  }
+
   std::string Dump(const char* name) const { return ReadHostFile(folder / name); }
 
   std::filesystem::path root;

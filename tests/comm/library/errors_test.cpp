@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com_library_fixture.h"
+#include "delivery/site.h"
 #include "pal/trace.h"
 
 namespace commtest {
@@ -47,6 +48,24 @@ TEST_F(ComLibraryTest, NoStorageForTheAnnouncedBodyIsMinusSeven) {
   ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
   EXPECT_EQ(recorder.events, (Events{"closed", "error:-7"}));
   EXPECT_EQ(Dump("zorv_recv_body.pdu"), "");
+
+  // A store that fills up between two exchanges is seen, when the body is a fair share of what
+  // was free before.
+  delivery::Site site;
+  std::string error;
+  ASSERT_TRUE(site.Load(SourcePath("tests/comm/site"), &error));
+  const std::string response = delivery::BuildDeliveryResponse(site.Find("aid=A_ME_001"), {});
+  const int64_t body = int64_t(response.size() - (response.find("\r\n\r\n") + 4));
+  PalSetFreeStorageOverride(4 * body);
+  recorder.Clear();
+  api.HTTP_ReleaseData(instance);
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.Outline(), (Events{"closed", "response:" + std::to_string(body) + ":200"}));
+  PalSetFreeStorageOverride(16);
+  recorder.Clear();
+  api.HTTP_ReleaseData(instance);
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.events, (Events{"closed", "error:-7"}));
 }
 
 TEST_F(ComLibraryTest, ARefusedConnectIsMinusOne) {
@@ -63,7 +82,7 @@ TEST_F(ComLibraryTest, ARefusedConnectIsMinusOne) {
     EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0) << url;
     EXPECT_TRUE(recorder.events.empty()) << url;
   }
-  PumpFor(20);
+  DrainLoop();
   EXPECT_TRUE(server.requests().empty());
 }
 
@@ -91,7 +110,7 @@ TEST_F(ComLibraryTest, ASendThatFailsIsMinusFour) {
     ioctl(peer, FIONREAD, &waiting);
     return waiting > 0;
   }));
-  PumpFor(20);
+  DrainLoop();
   EXPECT_TRUE(recorder.events.empty());
   linger reset{1, 0};
   setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -105,19 +124,19 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   PalUseVirtualClock(1000);
   PalTraceCapture trace;
   server.SetNextFault(std::string("stall-header"));
-  Describe(DeliveryUrl("aid=A_ME_001"));
-  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
-  ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }, 60000));
-  const uint64_t elapsed = PalNowMs() - 1000;
-  EXPECT_GE(elapsed, 60000u);
-  EXPECT_LT(elapsed, 61000u);
+  SendAndTakeInTheAnswer(DeliveryUrl("aid=A_ME_001"));
+  PalAdvanceClock(59999);
+  DrainLoop();
+  EXPECT_TRUE(recorder.events.empty());
+  PalAdvanceClock(1);
+  DrainLoop();
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
   EXPECT_TRUE(trace.contains(u"[ZorvComInstance] CBHttpEvent_OnError() TIME OUT \r\n"));
 
   // The peer closing afterwards brings nothing: the exchange is over.
   PalUseRealClock();
   server.Stop();
-  PumpFor(100);
+  DrainLoop();
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
 
   // And the next exchange works.
@@ -129,12 +148,52 @@ TEST_F(ComLibraryTest, TimeOutAfterSixtySecondsIsTheOnlyEvent) {
   EXPECT_EQ(recorder.Outline()[1].rfind("response:", 0), 0u);
 }
 
+TEST_F(ComLibraryTest, AServerThatDripsItsAnswerEndsInTheOverallLimit) {
+  // One byte every 59 s keeps restarting the 60 s time-out; the exchange still ends, as a
+  // time-out, once ten minutes have passed.
+  PalUseVirtualClock(0);
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(listener, 1);
+  socklen_t len = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  Describe(DeliveryUrl("aid=A_ME_001", ntohs(a.sin_port)));
+  ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  DrainLoop();  // connected: the request goes out
+  const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+  ASSERT_EQ(send(peer, header.data(), header.size(), MSG_NOSIGNAL), ssize_t(header.size()));
+  DrainLoop();
+  int bytes = 0;
+  while (recorder.outcomes == 0 && PalNowMs() < 700000) {
+    PalAdvanceClock(59000);
+    DrainLoop();
+    if (recorder.outcomes) break;
+    ASSERT_EQ(send(peer, "x", 1, MSG_NOSIGNAL), 1);
+    ++bytes;
+    DrainLoop();
+  }
+  EXPECT_EQ(recorder.Outline(), (Events{"error:-2"}));
+  EXPECT_EQ(recorder.ProgressCount(), bytes);  // every byte was taken in
+  EXPECT_EQ(bytes, 10);
+  EXPECT_GE(PalNowMs(), 600000u);
+  EXPECT_LT(PalNowMs(), 600000u + 59000u);
+  close(peer);
+  close(listener);
+}
+
 TEST_F(ComLibraryTest, AHeaderThatNeverFitsEndsInTheTimeOut) {
   PalUseVirtualClock(0);
   server.SetNextFault(std::string("huge-header"));
-  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  SendAndTakeInTheAnswer(DeliveryUrl("aid=A_ME_001"));
+  EXPECT_TRUE(recorder.events.empty());
+  PalAdvanceClock(60000);
+  DrainLoop();
   EXPECT_EQ(recorder.events, (Events{"error:-2"}));
-  EXPECT_GE(PalNowMs(), 60000u);
 }
 
 TEST_F(ComLibraryTest, ASecondSendEndsTheFirstExchangeSilently) {
@@ -143,24 +202,29 @@ TEST_F(ComLibraryTest, ASecondSendEndsTheFirstExchangeSilently) {
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
   ASSERT_TRUE(PumpUntil([&] { return server.requests().size() == 1; }));
-  PumpFor(20);
+  DrainLoop();
   api.HTTP_ReleaseData(instance);
   Describe(DeliveryUrl("aid=A_NE_002&cateid=03"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
   ASSERT_TRUE(PumpUntil([&] { return recorder.outcomes > 0; }));
-  PumpFor(50);
+  // Both connections are over on the server's side; whatever they brought has arrived.
+  ASSERT_TRUE(server.WaitForFinishedConnections(2, 10000));
+  DrainLoop();
   EXPECT_EQ(recorder.outcomes, 1);
   EXPECT_EQ(recorder.Outline().back().substr(recorder.Outline().back().rfind(':')), ":201");
 }
 
 TEST_F(ComLibraryTest, ReleasingTheInstanceMidExchangeRaisesNothingLater) {
-  server.SetNextFault(std::string("delay:200"));
+  // The server sends half a header and holds the connection until the client goes.
+  server.SetNextFault(std::string("stall-header"));
   Describe(DeliveryUrl("aid=A_ME_001"));
   ASSERT_EQ(api.HTTP_Send(instance, nullptr, 0), 1);
-  PumpFor(20);
+  ASSERT_TRUE(PumpUntil([&] { return server.requests().size() == 1; }));
+  DrainLoop();
   EXPECT_EQ(api.ReleaseInstance(instance), 1);
   instance = nullptr;
-  PumpFor(400);
+  ASSERT_TRUE(server.WaitForFinishedConnections(1, 10000));
+  DrainLoop();
   EXPECT_TRUE(recorder.events.empty());
 }
 
@@ -172,7 +236,7 @@ TEST_F(ComLibraryTest, NoNetworkIsMinusOneAloneAndNothingIsSent) {
   Describe(DeliveryUrl("aid=A_ME_001"));
   EXPECT_EQ(api.HTTP_Send(instance, nullptr, 0), 0);
   EXPECT_EQ(recorder.events, (Events{"error:-1"}));
-  PumpFor(30);
+  DrainLoop();
   EXPECT_EQ(server.requests().size(), 0u);
 }
 
@@ -211,14 +275,20 @@ TEST_F(ComLibraryTest, ManyExchangesOfEveryOutcomeLeaveNoDescriptorBehind) {
       recorder.Clear();
       api.HTTP_ReleaseData(instance);
       server.SetNextFault(std::string(fault));
-      ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1) << fault;
+      if (timesOut) {
+        SendAndTakeInTheAnswer(DeliveryUrl("aid=A_ME_001"));
+        PalAdvanceClock(60000);
+        DrainLoop();
+      } else {
+        ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1) << fault;
+      }
       EXPECT_EQ(recorder.outcomes, 1) << fault;
       if (timesOut) PalUseRealClock();
       ++exchanges;
     }
   }
   ASSERT_TRUE(server.WaitForFinishedConnections(exchanges, 10000));
-  PumpFor(20);
+  DrainLoop();
   EXPECT_EQ(OpenDescriptorCount(), before);
 }
 

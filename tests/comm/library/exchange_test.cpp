@@ -116,6 +116,45 @@ TEST_F(ComLibraryTest, RequestGoesOutAsBuiltAndLeavesItsDumps) {
   EXPECT_EQ(secondHeader.substr(secondHeader.size() - 4), "\r\n\r\n");
 }
 
+TEST_F(ComLibraryTest, AQueryWithABlankGoesOutPercentEncoded) {
+  // A page parameter decoded from "%20" holds a blank; sent as it stands it would split the
+  // request line and the server would answer 400.
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001&uparam=two words")), 1);
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].requestLine, "GET /info/DeliveryAction.do?aid=A_ME_001&uparam=two%20words HTTP/1.1");
+}
+
+TEST_F(ComLibraryTest, DumpsNeverWriteThroughALink) {
+  namespace fs = std::filesystem;
+  const fs::path outside = root.string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "hard.txt") << "kept";
+  std::ofstream(outside / "soft.txt") << "kept";
+  fs::create_hard_link(outside / "hard.txt", folder / "zorv_send_header.pdu");
+  fs::create_symlink(outside / "soft.txt", folder / "zorv_recv_body.pdu");
+
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(ReadHostFile(outside / "hard.txt"), "kept");
+  EXPECT_EQ(ReadHostFile(outside / "soft.txt"), "kept");
+  EXPECT_EQ(fs::hard_link_count(outside / "hard.txt"), 1u);
+  EXPECT_FALSE(fs::is_symlink(folder / "zorv_recv_body.pdu"));
+  EXPECT_EQ(Dump("zorv_send_header.pdu").rfind("GET /info/DeliveryAction.do?aid=A_ME_001 ", 0), 0u);
+  EXPECT_EQ(Dump("zorv_recv_body.pdu"), recorder.body);
+
+  // A folder on the way that is a link out of the device root: the dumps are not written.
+  fs::rename(root / "Application Data", outside / "Application Data");
+  fs::create_directory_symlink(outside / "Application Data", root / "Application Data");
+  fs::remove(outside / "Application Data" / "Zorv" / "zorv_send_header.pdu");
+  api.HTTP_ReleaseData(instance);
+  recorder.Clear();
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  EXPECT_EQ(recorder.Outline().size(), 2u);
+  EXPECT_FALSE(fs::exists(outside / "Application Data" / "Zorv" / "zorv_send_header.pdu"));
+  std::error_code ec;
+  fs::remove_all(outside, ec);
+}
+
 TEST_F(ComLibraryTest, SuccessIsProgressThenClosedThenResponse) {
   PalTraceCapture trace;
   ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
@@ -213,6 +252,19 @@ TEST_F(ComLibraryTest, AnswersTheLibraryDeliversWhateverTheStatus) {
     EXPECT_EQ(got, c.outline) << c.fault;
     EXPECT_EQ(recorder.bodyNull, c.bodyNull) << c.fault;
   }
+  // A real server's header: its own lines first, so that Content-Length and messagetype stand
+  // beyond the twentieth, and a blank after each value.
+  recorder.Clear();
+  api.HTTP_ReleaseData(instance);
+  server.SetNextFault(std::string("late-fields:25"));
+  ASSERT_EQ(Exchange(DeliveryUrl("aid=A_ME_001")), 1);
+  ASSERT_EQ(recorder.Outline().size(), 2u);
+  EXPECT_EQ(recorder.Outline()[1], "response:" + std::to_string(recorder.body.size()) + ":200");
+  EXPECT_FALSE(recorder.body.empty());
+  char lateType[16] = "previous";
+  EXPECT_EQ(api.HTTP_GetRecvHdrField(instance, "messagetype", lateType, sizeof lateType), 1);
+  EXPECT_STREQ(lateType, "MEDALS_INFO");
+
   // Beyond the twentieth line nothing is kept, yet the fields before it are there.
   char type[16] = "previous";
   recorder.Clear();

@@ -106,7 +106,7 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   if (r == -2) {
     api.SOCKET_SelectSocket(instance, 1 | 8);
     ASSERT_TRUE(PumpUntil([&] { return !sink.events.empty(); }));
-    PumpFor(20);
+    DrainLoop();
     EXPECT_EQ(sink.events, (std::vector<std::string>{"connect:-1:3"}));
   } else {
     EXPECT_EQ(r, -1);
@@ -118,7 +118,7 @@ TEST_F(ComLibraryTest, RawSocketConnectNeedsANetworkAndAnAddress) {
   b.mapResult = E_FAIL;
   PalConnMgrSetBehaviour(b);
   EXPECT_EQ(api.SOCKET_Connect(instance, "127.0.0.1", server.port()), -1);
-  PumpFor(20);
+  DrainLoop();
   EXPECT_TRUE(sink.events.empty());
   api.ReleaseInstance(instance);  // the sink hears the close while it still exists
   instance = nullptr;

@@ -12,7 +12,7 @@
 #include "../support/loop_pump.h"
 #include "pal/asyncsocket.h"
 
-using commtest::PumpFor;
+using commtest::DrainLoop;
 using commtest::PumpUntil;
 
 namespace {
@@ -114,7 +114,7 @@ TEST(AsyncSocketTest, ConnectThenWriteThenDataBeforeThePeersClose) {
   int closes = 0;
   for (const auto& e : s.events) closes += e.rfind("close", 0) == 0;
   EXPECT_EQ(closes, 1);
-  PumpFor(30);
+  DrainLoop();
   EXPECT_EQ(s.events.back(), "close:0");
 }
 
@@ -133,7 +133,7 @@ TEST(AsyncSocketTest, RefusedConnectIsAConnectErrorOnly) {
   if (!s.Connect(reinterpret_cast<sockaddr*>(&a), sizeof a)) {
     if (CAsyncSocket::GetLastError() == WSAEWOULDBLOCK) {
       ASSERT_TRUE(PumpUntil([&] { return !s.events.empty(); }));
-      PumpFor(30);
+      DrainLoop();
       ASSERT_EQ(s.events.size(), 1u);
       EXPECT_EQ(s.events[0], "connect:" + std::to_string(WSAECONNREFUSED));
     } else {
@@ -155,8 +155,7 @@ TEST(AsyncSocketTest, ReadinessNotTakenIsReportedOnceWithoutSpinning) {
   ASSERT_TRUE(PumpUntil([&] { return s.Has("read"); }));
   // Unread data and then the peer's close: neither may make the loop spin.
   peer.CloseConnection();
-  int dispatched = PumpFor(100);
-  EXPECT_LT(dispatched, 5);
+  EXPECT_LT(DrainLoop(), 5);
   EXPECT_EQ(s.events, (std::vector<std::string>{"connect:0", "read"}));
 
   // A receive re-enables the notification; once everything is read the close is reported.
@@ -176,7 +175,7 @@ TEST(AsyncSocketTest, NothingIsDeliveredForAClosedOrSilentSocket) {
   // Selecting nothing keeps the socket open and silent.
   ASSERT_TRUE(s.AsyncSelect(0));
   peer.Write("x");
-  PumpFor(50);
+  DrainLoop();
   EXPECT_EQ(s.events.size(), 1u);
   ASSERT_TRUE(s.AsyncSelect(FD_READ | FD_CLOSE));  // what is already true is reported anew
   ASSERT_TRUE(PumpUntil([&] { return s.Has("read"); }));
@@ -184,10 +183,9 @@ TEST(AsyncSocketTest, NothingIsDeliveredForAClosedOrSilentSocket) {
   // Closed with data and a close waiting: nothing more arrives.
   peer.Write("more");
   peer.CloseConnection();
-  usleep(20000);
   s.Close();
   size_t before = s.events.size();
-  PumpFor(50);
+  DrainLoop();
   EXPECT_EQ(s.events.size(), before);
 }
 
@@ -208,7 +206,7 @@ TEST(AsyncSocketTest, AHandlerMayDeleteItsSocket) {
   peer.Accept();
   peer.CloseConnection();
   ASSERT_TRUE(PumpUntil([&] { return gone; }));
-  PumpFor(30);  // under the address sanitizer, any touch of the deleted object shows here
+  DrainLoop();  // under the address sanitizer, any touch of the deleted object shows here
 }
 
 TEST(AsyncSocketTest, ShutDownStopsReceivingButStillReportsThePeersClose) {
@@ -225,7 +223,7 @@ TEST(AsyncSocketTest, ShutDownStopsReceivingButStillReportsThePeersClose) {
   // The peer sees our FIN but may still talk; its bytes are not reported.
   EXPECT_EQ(peer.ReadSome(), "");
   peer.Write("late");
-  PumpFor(30);
+  DrainLoop();
   EXPECT_FALSE(s.Has("read"));
   peer.CloseConnection();
   ASSERT_TRUE(PumpUntil([&] { return s.Has("close:0"); }));
@@ -252,7 +250,7 @@ TEST(AsyncSocketTest, WriteIsReportedAgainAfterASendThatWouldBlock) {
   }
   ASSERT_GT(blockedAfter, 0);
   s.events.clear();
-  PumpFor(20);
+  DrainLoop();
   EXPECT_TRUE(s.events.empty());  // nothing while the peer reads nothing
   // The peer drains; writing becomes possible again and is reported once.
   std::string drained;
@@ -262,7 +260,7 @@ TEST(AsyncSocketTest, WriteIsReportedAgainAfterASendThatWouldBlock) {
     drained += got;
   }
   ASSERT_TRUE(PumpUntil([&] { return s.Has("write"); }));
-  PumpFor(20);
+  DrainLoop();
   EXPECT_EQ(s.events, (std::vector<std::string>{"write"}));
 }
 

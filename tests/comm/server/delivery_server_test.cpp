@@ -13,6 +13,7 @@
 #include <string>
 
 #include "delivery/server.h"
+#include "pal/clock.h"
 #include "test_env.h"
 
 namespace {
@@ -189,6 +190,13 @@ TEST_F(DeliveryServerTest, FaultsShapeTheNextAnswerOnly) {
          for (size_t p = h.find("\r\n"); p != std::string::npos; p = h.find("\r\n", p + 2)) ++lines;
          return lines == 1 + 25 + 1;  // status line, fields, empty line
        }},
+      {"late-fields:3",
+       [](const std::string& r, size_t n) {
+         std::string h = HeaderOf(r);
+         return h.find("\r\nX-Server-2: 2\r\nContent-Type: ") != std::string::npos &&
+                h.find("\r\nContent-Length: " + std::to_string(n) + " \r\n") != std::string::npos &&
+                BodyOf(r).size() == n;
+       }},
       {"close-mid-body",
        [](const std::string& r, size_t n) { return BodyOf(r).size() == n / 2; }},
       {"long-length",
@@ -210,12 +218,16 @@ TEST_F(DeliveryServerTest, FaultsShapeTheNextAnswerOnly) {
       {"close-early", [](const std::string& r, size_t) { return r.empty(); }},
       {"delay:50", [](const std::string& r, size_t n) { return BodyOf(r).size() == n; }},
   };
+  // On a virtual clock the delay moves the clock on instead of taking time.
+  PalUseVirtualClock(0);
   for (const Case& c : cases) {
     ASSERT_TRUE(server.SetNextFault(std::string(c.fault))) << c.fault;
     std::string r = Get(server.port(), target);
     EXPECT_TRUE(c.check(r, normalBody)) << c.fault << "\n" << HeaderOf(r);
     EXPECT_EQ(Get(server.port(), target), normal) << "after " << c.fault;
   }
+  EXPECT_EQ(PalNowMs(), 50u);
+  PalUseRealClock();
 }
 
 TEST_F(DeliveryServerTest, StalledConnectionsEndWhenTheServerStops) {

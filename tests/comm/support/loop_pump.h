@@ -31,20 +31,29 @@ inline bool PumpUntil(const std::function<bool()>& done, int wallMs = 10000) {
   return true;
 }
 
-// Dispatches whatever arrives for wallMs of real time; returns how many messages that was.
-inline int PumpFor(int wallMs) {
+// Dispatches every message that is ready now (socket notifications and due timers included)
+// without ever waiting, so the virtual clock stays where it is; returns how many there were. A
+// loop that keeps finding work (a socket reported over and over) is stopped at `limit`.
+inline int DrainLoop(int limit = 1000) {
   int count = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
   MSG msg;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessage(&msg);
-      ++count;
-    } else {
-      usleep(200);
-    }
+  while (count < limit && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessage(&msg);
+    ++count;
   }
   return count;
+}
+
+// Drains the loop until done() holds (wallMs of real time at most), never waiting in the loop
+// itself, so a virtual clock stays where it is until the test moves it.
+inline bool PumpHeld(const std::function<bool()>& done, int wallMs = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
+  while (!done()) {
+    if (DrainLoop() > 0) continue;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    usleep(100);
+  }
+  return true;
 }
 
 }  // namespace commtest

@@ -14,6 +14,7 @@ TEST(FormatW, PlatformSpecifiers) {
     std::u16string got, want;
   };
   const WCHAR* nullWide = nullptr;
+  int untouched = 77;
   const Case cases[] = {
       // %s takes a wide string in a wide format; %S and %hs a narrow one.
       {fmt(u"URL:%s|", u"aid=A_IN_001"), u"URL:aid=A_IN_001|"},
@@ -32,6 +33,9 @@ TEST(FormatW, PlatformSpecifiers) {
       {fmt(u"[%5d][%-5d][%+d][% d]", 42, 42, 42, 42), u"[   42][42   ][+42][ 42]"},
       {fmt(u"[%05d][%.3d][%*d][%-*d]", -42, 7, 4, 1, 3, 2), u"[-0042][007][   1][2  ]"},
       {fmt(u"[%6s][%-6s][%.2s]", u"abc", u"abc", u"abc"), u"[   abc][abc   ][ab]"},
+      // A negative "*" width pads on the right; a negative "*" precision is none.
+      {fmt(u"[%*d][%.*s][%-3c]", -4, 1, -1, u"abc", u'z'), u"[1   ][abc][z  ]"},
+      {fmt(u"%p", reinterpret_cast<void*>(0xBEEF)), sizeof(void*) == 8 ? u"000000000000BEEF" : u"0000BEEF"},
       {fmt(u"%ld %lu", INT_MIN, 0xFFFFFFFFu), u"-2147483648 4294967295"},  // "l" is 32 bits
       {fmt(u"%lld %I64u %zu", -5LL, 1ULL << 40, size_t{9}), u"-5 1099511627776 9"},
       {fmt(u"%hd %hhu", 70000, 300), u"4464 44"},
@@ -39,8 +43,10 @@ TEST(FormatW, PlatformSpecifiers) {
       {fmt(u"Temperature : %s\u02DAC", u"-3"), u"Temperature : -3\u02DAC"},
       // Unknown or cut-off specifications print as written; %n never writes.
       {fmt(u"%y|%"), u"%y|%"},
+      {fmt(u"a%nb%d", &untouched, 5), u"ab5"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(untouched, 77);
 }
 
 TEST(FormatW, BoundedBufferAlwaysTerminatesAndReportsCut) {

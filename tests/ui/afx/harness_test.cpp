@@ -100,10 +100,12 @@ TEST_F(TreeTest, TapDragAndLongPressArriveWithClientPointsAndTimes) {
 class CHoldPad : public CWnd {
  public:
   std::vector<std::string> log;
+  uint32_t decidedAt = 0;
 
  protected:
   void OnLButtonDown(UINT, CPoint p) {
     BOOL held = PalRecognizeTapHold(m_hWnd, p);
+    decidedAt = GetTickCount();
     log.push_back(held ? "held" : "not held");
   }
   DECLARE_MESSAGE_MAP()
@@ -140,6 +142,40 @@ TEST_F(TreeTest, LongPressDecisionWaitsForThePersonAtTheScreen) {
   h_.OnUi([&] { pad.DestroyWindow(); });
 }
 
+TEST_F(TreeTest, LongPressDecisionEndsWhileATimerFallsDueAndTheTimerGoesOn) {
+  // No timer is delivered while the decision waits: the clock must move to the decision itself,
+  // not stop at a timer that cannot fire until it is over.
+  CHoldPad pad;
+  h_.OnUi([&] {
+    pad.Create(AfxRegisterWndClass(0), u"Pad", WS_CHILD | WS_VISIBLE, CRect(200, 300, 400, 500), &main_, 9);
+    main_.SetTimer(1, 30);
+  });
+  auto timers = [](uint32_t first, uint32_t last) {
+    Log out;
+    for (uint32_t t = first; t <= last; t += 30) out.push_back(At("timer 1", t));
+    return out;
+  };
+
+  const uint32_t t1 = GetTickCount();
+  h_.Tap(300, 452);
+  EXPECT_EQ(pad.log, (Log{"not held"}));
+  EXPECT_EQ(pad.decidedAt, t1 + 50);
+  h_.Advance(60);
+  EXPECT_EQ(main_.log, timers(t1 + 50, t1 + 110)) << "late once, then every 30 ms again";
+
+  main_.log.clear();
+  pad.log.clear();
+  const uint32_t t2 = GetTickCount();
+  h_.LongPress(300, 452, 1000);
+  EXPECT_EQ(pad.log, (Log{"held"}));
+  EXPECT_EQ(pad.decidedAt, t2 + 800);
+  EXPECT_EQ(main_.log, timers(t2 + 800, t2 + 980));
+  h_.OnUi([&] {
+    main_.KillTimer(1);
+    pad.DestroyWindow();
+  });
+}
+
 TEST_F(TreeTest, AdvanceFiresEachTimerAtItsOwnTime) {
   h_.OnUi([this] {
     main_.SetTimer(1, 300);
@@ -149,6 +185,22 @@ TEST_F(TreeTest, AdvanceFiresEachTimerAtItsOwnTime) {
   EXPECT_EQ(main_.log, (Log{At("timer 1", t0_ + 300), At("timer 2", t0_ + 500), At("timer 1", t0_ + 600),
                             At("timer 1", t0_ + 900), At("timer 2", t0_ + 1000)}));
   EXPECT_EQ(h_.Now() - t0_, 1000u);
+}
+
+TEST_F(TreeTest, MultimediaEventsBelowTheWindowTimerMinimumKeepTheirPeriod) {
+  // Window timers stop at 10 ms; the flowing text steps every 7 ms as a multimedia event.
+  static std::vector<uint32_t> s_at;
+  s_at.clear();
+  h_.OnUi([] {
+    timeSetEvent(7, 0,
+                 [](UINT id, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+                   s_at.push_back(GetTickCount());
+                   if (s_at.size() == 5) timeKillEvent(id);  // stops inside its own call-back
+                 },
+                 0, TIME_PERIODIC);
+  });
+  h_.Advance(100);
+  EXPECT_EQ(s_at, (std::vector<uint32_t>{t0_ + 7, t0_ + 14, t0_ + 21, t0_ + 28, t0_ + 35}));
 }
 
 TEST_F(TreeTest, TraceLinesAreCaptured) {

@@ -15,11 +15,13 @@ namespace {
 
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 class GdiText : public ::testing::Test {
  protected:
   void SetUp() override {
     PalSetFontFiles(kRegular, kBold);
+    PalSetCjkFontFile(kCjk);
     font_ = CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
     ASSERT_NE(font_, nullptr);
   }
@@ -327,6 +329,91 @@ TEST_F(GdiText, DefaultFontAndStaleHandles) {
   RECT r{0, 0, 10, 10};
   EXPECT_EQ(DrawText(dc, u"abc", 3, &r, 0), 0);
   EXPECT_FALSE(TextOut(dc, 0, 0, u"abc", 3));
+}
+
+// A headline from the server may mix Latin, Hangul and Han. The sans face has no Hangul or Han;
+// they come from the CJK face, so no character draws as the missing-glyph box, and the text still
+// draws exactly where its measured widths put it.
+class MixedScripts : public GdiText {
+ protected:
+  static constexpr char16_t kText[] = u"Lorvane 2010 \uC2A4\uD0A4 \uACBD\uAE30 \u6ED1\u96EA \u7AF6\u6280";
+  static constexpr char16_t kUnassigned = 0x0378;  // in no font: always the missing-glyph box
+
+  // One character drawn alone, in the font given.
+  void DrawAlone(Canvas& c, char16_t ch, HFONT font) {
+    Prepare(c, font);
+    TextOut(c.dc, 2, 2, &ch, 1);
+  }
+  // How many characters of kText draw exactly as the missing-glyph box does.
+  int Boxes(HFONT font) {
+    Canvas box(40, 36);
+    DrawAlone(box, kUnassigned, font);
+    EXPECT_TRUE(AnyInk(box, 0, 0, 40, 36));
+    int boxes = 0;
+    for (const char16_t* p = kText; *p; ++p) {
+      if (*p == u' ') continue;
+      Canvas one(40, 36);
+      DrawAlone(one, *p, font);
+      EXPECT_TRUE(AnyInk(one, 0, 0, 40, 36)) << int(*p);
+      if (SamePixels(one, box)) ++boxes;
+    }
+    return boxes;
+  }
+};
+
+TEST_F(MixedScripts, DrawNoMissingGlyphBox) {
+  EXPECT_EQ(Boxes(font_), 0);
+  // Without the CJK face the eight Hangul and Han characters are boxes: the count above sees them.
+  PalSetCjkFontFile(nullptr);
+  EXPECT_EQ(Boxes(font_), 8);
+  PalSetCjkFontFile(kCjk);
+}
+
+TEST_F(MixedScripts, MeasureAsTheyDraw) {
+  const int n = static_cast<int>(std::char_traits<char16_t>::length(kText));
+  Canvas whole(420, 36), pieces(420, 36);
+  Prepare(whole);
+  Prepare(pieces);
+  SIZE sz{};
+  ASSERT_TRUE(GetTextExtentPoint32(whole.dc, kText, n, &sz));
+  ASSERT_TRUE(TextOut(whole.dc, 2, 2, kText, n));
+  // Each character at the pen position its measured widths give.
+  int pen = 2;
+  for (int i = 0; i < n; ++i) {
+    INT w = 0;
+    ASSERT_TRUE(GetCharWidth32(pieces.dc, kText[i], kText[i], &w));
+    EXPECT_GT(w, 0) << i;
+    TextOut(pieces.dc, pen, 2, kText + i, 1);
+    pen += w;
+  }
+  EXPECT_EQ(sz.cx, pen - 2);
+  EXPECT_TRUE(SamePixels(whole, pieces));
+  RECT r{0, 0, 1000, 0};
+  DrawText(whole.dc, kText, n, &r, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(r.right, sz.cx);
+  // Nothing is drawn right of the measured width.
+  EXPECT_FALSE(AnyInk(whole, 2 + sz.cx + 1, 0, 420, 36));
+}
+
+// Face names of East Asian faces (the ticker's default Korean face among them) take the CJK face
+// for every character; other names, known or not, take the sans face.
+TEST_F(MixedScripts, EastAsianFaceNamesTakeTheCjkFace) {
+  auto widthIn = [&](const char16_t* face) {
+    HFONT f = CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, face);
+    Canvas c(1, 1);
+    Prepare(c, f);
+    SIZE sz{};
+    EXPECT_TRUE(GetTextExtentPoint32(c.dc, u"Wimbledon", 9, &sz));
+    EXPECT_EQ(Boxes(f), 0) << std::u16string(face).size();
+    DeleteObject(f);
+    return sz.cx;
+  };
+  const int sans = widthIn(u"Tahoma");
+  const int korean = widthIn(u"\uB3CB\uC6C0");  // 돋움
+  EXPECT_NE(korean, sans);
+  EXPECT_EQ(widthIn(u"Gulim"), korean);
+  EXPECT_EQ(widthIn(u"ms gothic"), korean);
+  EXPECT_EQ(widthIn(u"NoSuchFace"), sans);
 }
 
 }  // namespace

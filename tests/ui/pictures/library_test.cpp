@@ -64,7 +64,7 @@ class PictureLibraryFile : public ::testing::Test {
 };
 
 TEST_F(PictureLibraryFile, HoldsEveryPictureSortedUnderTypeGif) {
-  EXPECT_EQ(dir_->count, 460u);
+  EXPECT_EQ(dir_->count, 461u);
   for (uint32_t i = 0; i < dir_->count; ++i) {
     const PalResourceEntry& e = dir_->entries[i];
     EXPECT_STREQ(e.type, "GIF") << e.id;
@@ -108,7 +108,7 @@ TEST_F(PictureLibraryFile, EveryFamilyHasItsStatedSizeAndFormat) {
       exact(Ids(23065, 23066), 20, 28),
       {{23070, 23071, 23073, 23079, 23080, 23084, 23085}, 452, 452, 70, 600},
       exact({23106}, 452, 80),
-      exact({23118, 23131, 23132, 23178, 23179}, 160, 60),  // no 23119 in the set
+      exact({23118, 23119, 23131, 23132, 23178, 23179}, 160, 60),
       exact(Ids(23125, 23128), 196, 44),
       exact(Ids(23138, 23139), 24, 26),
       {{23140, 23141, 23142, 23143, 23144, 23145, 23147, 23148, 23163, 23164, 23168, 23169, 23170,
@@ -210,6 +210,50 @@ TEST_F(PictureLibraryFile, FamilyMembersDiffer) {
   }
 }
 
+// Flags show their country's real flag: colours at fixed points of both sizes (fractions of the
+// width and height), a Nordic cross, a disc, stripes, and the neutral flag of index 0.
+TEST_F(PictureLibraryFile, FlagsShowTheirCountrysColours) {
+  enum Hue { Red, White, Blue, Yellow, Black, Grey };
+  auto hueOf = [](uint32_t argb) {
+    int r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
+    if (r > 150 && g < 110 && b < 110) return Red;
+    if (r > 190 && g > 150 && b < 110) return Yellow;
+    if (b > 80 && b > r + 50 && b > g + 30) return Blue;
+    if (r < 70 && g < 70 && b < 70) return Black;
+    if (r > 205 && g > 205 && b > 205) return White;
+    return Grey;
+  };
+  struct Point {
+    double x, y;
+    Hue hue;
+  };
+  struct Row {
+    const char* code;
+    uint32_t index;
+    std::vector<Point> points;
+  } rows[] = {
+      {"JPN", 60, {{0.5, 0.5, Red}, {0.15, 0.5, White}, {0.85, 0.5, White}}},
+      {"SWE", 104, {{0.4, 0.15, Yellow}, {0.8, 0.5, Yellow}, {0.15, 0.2, Blue}, {0.75, 0.8, Blue}}},
+      {"FIN", 39, {{0.4, 0.15, Blue}, {0.8, 0.5, Blue}, {0.15, 0.2, White}, {0.75, 0.8, White}}},
+      {"NOR", 83, {{0.8, 0.5, Blue}, {0.15, 0.2, Red}, {0.75, 0.8, Red}}},
+      {"SUI", 102, {{0.5, 0.5, White}, {0.1, 0.5, Red}, {0.9, 0.5, Red}}},
+      {"GER", 43, {{0.5, 0.2, Black}, {0.5, 0.5, Red}, {0.5, 0.8, Yellow}}},
+      {"NONE", 0, {{0.1, 0.2, White}, {0.9, 0.8, White}}},
+  };
+  for (const Row& row : rows) {
+    for (uint32_t base : {40000u, 40300u}) {
+      PalPicture pic;
+      ASSERT_TRUE(Decode(base + row.index, &pic)) << row.code;
+      for (const Point& p : row.points) {
+        int x = int(p.x * pic.width), y = int(p.y * pic.height);
+        uint32_t argb = pic.pixels[size_t(y) * size_t(pic.width) + size_t(x)];
+        EXPECT_EQ(hueOf(argb), p.hue) << row.code << " " << base + row.index << " at " << x << ","
+                                      << y << " is " << std::hex << argb;
+      }
+    }
+  }
+}
+
 // The library hands out data only: its dynamic symbol table defines no function.
 TEST(PictureLibraryExports, NoFunctionIsExported) {
   std::vector<uint8_t> elf = ReadAll(LibraryPath());
@@ -270,23 +314,45 @@ TEST(ArtworkGenerator, IsDeterministicAndMatchesTheLibrary) {
   dlclose(lib);
 }
 
-// The contact sheet shows every picture: one cell per picture, none reported broken.
-TEST(ContactSheet, WritesOneCellPerPicture) {
+// Flags and sport figures come from the colour emoji font: without it the generator stops and
+// says what to install, rather than draw a library of wrong flags.
+TEST(ArtworkGenerator, StopsWithoutTheEmojiFont) {
   namespace fs = std::filesystem;
-  fs::path out = fs::temp_directory_path() / ("zorv-sheet-" + std::to_string(getpid()) + ".png");
-  std::string cmd = BinDir() + "/zorv-contact-sheet " + out.string() + " > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::vector<uint8_t> png = ReadAll(out.string());
-  fs::remove(out);
-  // The size from the PNG header: signature, IHDR length and type, then width and height.
-  ASSERT_GE(png.size(), 24u);
-  ASSERT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
-  auto be32 = [&](size_t at) {
-    return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
-           png[at + 3];
-  };
-  EXPECT_EQ(be32(16), 10u * 160);
-  EXPECT_EQ(be32(20), 40u + 46 * 144);  // 460 pictures, ten to a row
+  fs::path tmp = fs::temp_directory_path() / ("zorv-artgen-nofont-" + std::to_string(getpid()));
+  fs::create_directories(tmp);
+  std::string cmd = BinDir() + "/zorv-artgen --emoji-font /nonexistent/NotoColorEmoji.ttf --pack " +
+                    tmp.string() + " 2> " + (tmp / "err.txt").string();
+  int status = std::system(cmd.c_str());
+  std::vector<uint8_t> err = ReadAll((tmp / "err.txt").string());
+  bool wrote = fs::exists(tmp / "pictures.bin");
+  fs::remove_all(tmp);
+  EXPECT_NE(status, 0);
+  EXPECT_FALSE(wrote);
+  EXPECT_NE(std::string(err.begin(), err.end()).find("fonts-noto-color-emoji"), std::string::npos);
+}
+
+// The contact sheet shows every picture: one cell per picture, none reported broken; the flag
+// sheet one cell per country.
+TEST(ContactSheet, WritesOneCellPerPictureAndPerFlag) {
+  for (auto [option, width, height] : {std::tuple{"", 10u * 160, 40u + 47 * 144},  // 461 pictures
+                                       {"--flags ", 8u * 150, 40u + 15 * 92}}) {  // 119 countries
+    SCOPED_TRACE(option);
+    namespace fs = std::filesystem;
+    fs::path out = fs::temp_directory_path() / ("zorv-sheet-" + std::to_string(getpid()) + ".png");
+    std::string cmd = BinDir() + "/zorv-contact-sheet " + option + out.string() + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<uint8_t> png = ReadAll(out.string());
+    fs::remove(out);
+    // The size from the PNG header: signature, IHDR length and type, then width and height.
+    ASSERT_GE(png.size(), 24u);
+    ASSERT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+    auto be32 = [&](size_t at) {
+      return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+             png[at + 3];
+    };
+    EXPECT_EQ(be32(16), width);
+    EXPECT_EQ(be32(20), height);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The long-press operation on the headless display under the virtual clock.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pal/backend.h"
 #include "pal/clock.h"
 #include "pal/shellops.h"
+#include "pal/testkit.h"
 #include "pal/wm.h"
 
 namespace {
@@ -11,12 +14,8 @@ namespace {
 class TapHold : public ::testing::Test {
  protected:
   void SetUp() override {
-    PalSetDisplaySize(480, 800);
-    PalUseVirtualClock(1000);
-    auto b = PalCreateBackend("headless");
-    ASSERT_TRUE(b && b->Open(480, 800));
-    display_ = static_cast<PalHeadlessBackend*>(b.get());
-    PalInstallBackend(std::move(b));
+    session_ = std::make_unique<PalHeadlessSession>(480, 800, 1000);
+    ASSERT_TRUE(session_->ok());
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = u"TapHoldTest";
@@ -30,16 +29,9 @@ class TapHold : public ::testing::Test {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
-    PalInstallBackend(nullptr);
-    PalUseRealClock();
+    session_.reset();
   }
-  void Pen(PalInputKind kind, int x, int y) {
-    PalInputEvent ev;
-    ev.kind = kind;
-    ev.x = x;
-    ev.y = y;
-    display_->Inject(ev);
-  }
+  void Pen(PalInputKind kind, int x, int y) { session_->Inject(kind, x, y); }
   // Takes the pen-down from the queue, as a window's pen-down handler would have.
   void DeliverPenDown() {
     MSG m;
@@ -54,7 +46,7 @@ class TapHold : public ::testing::Test {
     return Shell_RecognizeTapHold(&info);
   }
 
-  PalHeadlessBackend* display_ = nullptr;
+  std::unique_ptr<PalHeadlessSession> session_;
   HWND wnd_ = nullptr;
 };
 
@@ -78,10 +70,27 @@ TEST_F(TapHold, PenLiftedOrMovedFirstIsNot) {
   EXPECT_EQ(Ask(20, 30), 0u);
 }
 
-TEST_F(TapHold, MalformedRecordAnswersNo) {
-  Pen(PalInputKind::PenDown, 60, 130);
-  DeliverPenDown();
-  EXPECT_EQ(Ask(20, 30, 20), 0u);
+TEST_F(TapHold, RecordIsKnownByEitherSize) {
+  struct {
+    DWORD size;
+    DWORD expected;
+  } rows[] = {
+      {sizeof(SHELL_TAPHOLD_INFO), 1},
+      {SHELL_TAPHOLD_INFO_SIZE32, 1},
+      {0, 0},
+      {SHELL_TAPHOLD_INFO_SIZE32 - 1, 0},
+      {sizeof(SHELL_TAPHOLD_INFO) + 4, 0},
+      {0xFFFFFFFFu, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.size);
+    Pen(PalInputKind::PenDown, 60, 130);
+    DeliverPenDown();
+    EXPECT_EQ(Ask(20, 30, row.size), row.expected);
+    Pen(PalInputKind::PenUp, 60, 130);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
   EXPECT_EQ(Shell_RecognizeTapHold(nullptr), 0u);
 }
 

@@ -1,16 +1,18 @@
-// A window tree on the headless display under the virtual clock, with every window's messages
-// written to one log.
+// A window tree on the headless display under the virtual clock, driven from the test's own
+// thread, with every window's messages written to one log.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pal/backend.h"
 #include "pal/clock.h"
+#include "pal/testkit.h"
 #include "pal/wm.h"
 #include "pal/wstr.h"
 
@@ -78,12 +80,9 @@ class WmTest : public ::testing::Test {
     }();
     ASSERT_TRUE(registered);
     current = this;
-    PalSetDisplaySize(480, 800);
-    PalUseVirtualClock(1000);
-    auto b = PalCreateBackend("headless");
-    ASSERT_TRUE(b && b->Open(480, 800));
-    display = static_cast<PalHeadlessBackend*>(b.get());
-    PalInstallBackend(std::move(b));
+    session = std::make_unique<PalHeadlessSession>(480, 800, 1000);
+    ASSERT_TRUE(session->ok());
+    display = session->display();
   }
 
   void TearDown() override {
@@ -95,9 +94,7 @@ class WmTest : public ::testing::Test {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
-    PalInstallBackend(nullptr);
-    PalResetInput();
-    PalUseRealClock();
+    session.reset();
     current = nullptr;
   }
 
@@ -122,19 +119,8 @@ class WmTest : public ::testing::Test {
     }
   }
 
-  void Pen(PalInputKind kind, int x, int y) {
-    PalInputEvent ev;
-    ev.kind = kind;
-    ev.x = x;
-    ev.y = y;
-    display->Inject(ev);
-  }
-  void Key(PalInputKind kind, uint32_t vk) {
-    PalInputEvent ev;
-    ev.kind = kind;
-    ev.vk = vk;
-    display->Inject(ev);
-  }
+  void Pen(PalInputKind kind, int x, int y) { session->Inject(kind, x, y); }
+  void Key(PalInputKind kind, uint32_t vk) { session->Inject(kind, 0, 0, vk); }
 
   // The log restricted to some messages, as "window:message" strings.
   std::vector<std::string> Trace(std::initializer_list<UINT> only = {}) const {
@@ -160,6 +146,7 @@ class WmTest : public ::testing::Test {
   void On(const char* window, UINT msg, Handler h) { handlers[{window, msg}] = std::move(h); }
 
   static inline WmTest* current = nullptr;
+  std::unique_ptr<PalHeadlessSession> session;
   PalHeadlessBackend* display = nullptr;
   std::vector<Logged> log;
   std::vector<std::pair<std::string, RECT>> paintRects;

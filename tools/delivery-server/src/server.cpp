@@ -19,6 +19,8 @@
 #include <list>
 #include <thread>
 
+#include "pal/clock.h"
+
 namespace delivery {
 namespace {
 
@@ -78,6 +80,13 @@ std::string BuildResponse(int status, const std::string* messageType, const std:
       fields.push_back({"X-Filler-" + std::to_string(n), std::to_string(n)});
     }
   }
+  if (fault.kind == Fault::kLateFields) {
+    std::vector<std::pair<std::string, std::string>> own;
+    const uint64_t want = fault.value ? fault.value : 25;
+    for (uint64_t n = 0; n < want; ++n) own.push_back({"X-Server-" + std::to_string(n), std::to_string(n)});
+    for (auto& f : fields) f.second += " ";
+    fields.insert(fields.begin(), own.begin(), own.end());
+  }
   std::string out;
   if (fault.kind == Fault::kGarbage) {
     out = "\x01\x02garbage-instead-of-a-status-line\r\n";
@@ -133,6 +142,7 @@ bool Fault::Parse(const std::string& text, Fault* out) {
       {"no-length", kNoLength, false, false},
       {"huge-header", kHugeHeader, false, false},
       {"many-fields", kManyFields, false, true},
+      {"late-fields", kLateFields, false, true},
       {"delay", kDelay, true, true},
       {"stall-header", kStallHeader, false, false},
       {"close-mid-body", kCloseMidBody, false, false},
@@ -183,6 +193,7 @@ struct Server::Impl {
   std::shared_ptr<const Site> site = std::make_shared<Site>();
   std::optional<Fault> nextFault;
   std::vector<RecordedRequest> requests;
+  size_t answered = 0;
   size_t finished = 0;
   struct Conn {
     std::thread thread;
@@ -315,29 +326,46 @@ struct Server::Impl {
       cv.notify_all();
     }
 
+    // Everything the fault lets through has been written; a stalled answer is then held open.
+    auto answeredNow = [this] {
+      std::lock_guard<std::mutex> lock(mu);
+      ++answered;
+      cv.notify_all();
+    };
     size_t headerLen = response.find("\r\n\r\n");
     headerLen = headerLen == std::string::npos ? response.size() : headerLen + 4;
     switch (fault.kind) {
       case Fault::kCloseEarly:
+        answeredNow();
         break;
       case Fault::kDelay:
-        Hold(fd, int(std::min<uint64_t>(fault.value, 24u * 3600 * 1000)));
+        if (PalIsVirtualClock()) {
+          // The process runs on a virtual clock: the delay passes on it at once, so whoever
+          // waits for the answer sees the time gone by without waiting for it.
+          PalAdvanceClock(fault.value);
+        } else {
+          Hold(fd, int(std::min<uint64_t>(fault.value, 24u * 3600 * 1000)));
+        }
         if (!Stopping()) SendAll(fd, response.data(), response.size());
+        answeredNow();
         break;
       case Fault::kStallHeader:
         if (SendAll(fd, response.data(), headerLen / 2)) {
           WaitDelivered(fd);
           quiet = true;
+          answeredNow();
           Hold(fd, -1);
         }
         break;
       case Fault::kCloseMidBody: {
         size_t bodyLen = response.size() - headerLen;
         SendAll(fd, response.data(), headerLen + bodyLen / 2);
+        answeredNow();
         break;
       }
       default:
         SendAll(fd, response.data(), response.size());
+        answeredNow();
         break;
     }
     CloseGracefully(fd, quiet);
@@ -461,6 +489,12 @@ bool Server::WaitForRequests(size_t count, int timeoutMs) const {
   std::unique_lock<std::mutex> lock(m_impl->mu);
   return m_impl->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                              [&] { return m_impl->requests.size() >= count; });
+}
+
+bool Server::WaitForAnswered(size_t count, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(m_impl->mu);
+  return m_impl->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_impl->answered >= count; });
 }
 
 size_t Server::finishedConnections() const {

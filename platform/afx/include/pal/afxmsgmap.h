@@ -25,6 +25,9 @@
 
 class CCmdTarget;
 
+// Marks a message handler in a class declaration; it expands to nothing.
+#define afx_msg
+
 typedef LRESULT (*AFX_MSGTHUNK)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {

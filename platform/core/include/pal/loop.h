@@ -94,3 +94,9 @@ void PalSetIdleHandler(void (*handler)(void* ctx), void* ctx);
 
 // Due time (on PalNowMs) of the calling thread's next timer; UINT64_MAX when it has none.
 uint64_t PalNextTimerDueMs();
+// When the calling thread next needs the clock to reach a time: its next timer's due time, except
+// inside an idle handler called from a platform wait that delivers no timers (the long-press
+// decision), where it is the end of that wait (UINT64_MAX for a wait without one). A driver that
+// moves a virtual clock reads this, not the timers, so that it never waits on a timer that cannot
+// be delivered until the wait is over.
+uint64_t PalNextWakeMs();

@@ -341,5 +341,10 @@ BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count);
 // regular face emboldened. Fonts resolve their face when they draw or measure, so the setting
 // applies to fonts made earlier too (the system font included).
 void PalSetFontFiles(const char* regularFile, const char* boldFile);
+// The CJK face (Hangul, Han, Kana): it draws the characters the sans face lacks, and it is the
+// face of every East Asian face name. Default: WenQuanYi Micro Hei from fonts-wqy-microhei, or
+// ZORV_FONT_CJK_FILE, or else the face fontconfig offers for Korean. Tests pin it here; a null
+// file means none (such characters then draw as the sans face's missing-glyph box).
+void PalSetCjkFontFile(const char* file);
 // The cell height of the system font (the default font of every DC).
 constexpr int kPalSystemFontHeight = 28;

@@ -18,7 +18,7 @@ BOOL Shell_WindowState(HWND, DWORD) { return TRUE; }
 HWND Shell_FindMenuBar(HWND) { return nullptr; }
 
 DWORD Shell_RecognizeTapHold(const SHELL_TAPHOLD_INFO* info) {
-  if (!info || info->cbSize != sizeof(SHELL_TAPHOLD_INFO)) return 0;
+  if (!info || (info->cbSize != sizeof(SHELL_TAPHOLD_INFO) && info->cbSize != SHELL_TAPHOLD_INFO_SIZE32)) return 0;
   return PalRecognizeTapHold(info->hwnd, info->pt) ? 1u : 0u;
 }
 

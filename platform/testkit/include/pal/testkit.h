@@ -20,6 +20,33 @@
 
 #include "pal/types.h"
 
+class PalHeadlessBackend;
+enum class PalInputKind : uint8_t;
+
+// The display and clock a UI test runs on, for as long as it lives: installs a headless display of
+// width x height (the display size follows), forgets earlier input and switches the process to the
+// virtual clock reading startMs. On destruction: no display, the display size from before, no
+// input, the real clock. Windows are the test's own to destroy before it ends. The harness runs on
+// one; a test that drives the loop itself (on its own thread) makes one directly.
+class PalHeadlessSession {
+ public:
+  PalHeadlessSession(int width, int height, uint64_t startMs);
+  ~PalHeadlessSession();
+  PalHeadlessSession(const PalHeadlessSession&) = delete;
+  PalHeadlessSession& operator=(const PalHeadlessSession&) = delete;
+
+  // False when the display could not be opened; nothing was changed then.
+  bool ok() const { return display_ != nullptr; }
+  PalHeadlessBackend* display() const { return display_; }
+  // Queues one pen or key event on the display, as the person would (screen coordinates).
+  void Inject(PalInputKind kind, int x, int y, uint32_t vk = 0) const;
+
+ private:
+  PalHeadlessBackend* display_ = nullptr;
+  int previousWidth_ = 0;
+  int previousHeight_ = 0;
+};
+
 struct PalHarnessOptions {
   int width = 480;
   int height = 800;
@@ -63,8 +90,9 @@ class PalHarness {
   // Lets the UI thread handle everything that is due now, paints included.
   void RunUntilIdle();
   // Moves the virtual clock forward by ms, stopping at each timer due on the way so that it fires
-  // at its own time, and runs until idle. Between timers the clock moves in one step, so a wait
-  // on time that is not a timer (the long-press decision) sees the time at the end of the step.
+  // at its own time, and runs until idle. While the long-press decision waits on the UI thread
+  // (it delivers no timers) the clock stops at the decision's own time instead; timers that fell
+  // due meanwhile fire once it is over.
   void Advance(uint64_t ms);
   uint64_t Now() const;
 

@@ -29,7 +29,10 @@ struct Fault {
     kNoLength,         // no Content-Length field
     kHugeHeader,       // a header of more than 2048 bytes
     kManyFields,       // `value` field lines (default 30), the usual fields first
-    kDelay,            // wait `value` ms before the first byte of the answer
+    kLateFields,       // `value` lines of the server's own (default 25) before the usual
+                       // fields, and a blank after every value, as real servers send them
+    kDelay,            // wait `value` ms before the first byte of the answer (on a virtual
+                       // clock: move it on by `value` ms instead)
     kStallHeader,      // send part of the header, then hold the connection open
     kCloseMidBody,     // send the header and half the body, then close
     kLongLength,       // Content-Length larger than the body, then close
@@ -83,6 +86,9 @@ class Server {
   void ClearRequests();
   // Waits (wall time, at most timeoutMs) until at least `count` requests were recorded.
   bool WaitForRequests(size_t count, int timeoutMs) const;
+  // Connections whose answer has been written as far as its fault lets it (the connection may
+  // still be held open, as a stalled one is): everything the client will get is on its way.
+  bool WaitForAnswered(size_t count, int timeoutMs) const;
   // Connections whose handling has finished (the answer was written and the connection closed).
   size_t finishedConnections() const;
   bool WaitForFinishedConnections(size_t count, int timeoutMs) const;

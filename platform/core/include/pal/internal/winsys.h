@@ -95,8 +95,10 @@ struct LoopHooks {
 bool ProcessSentMessages();
 // How many messages from other threads wait for the given thread (tests use it to line up a send).
 size_t PendingSentCount(DWORD threadId);
-// The calling thread's idle handler (see PalSetIdleHandler), or null.
-bool RunIdleHandler();
+// Runs the calling thread's idle handler (see PalSetIdleHandler); false when it has none. A
+// platform wait that delivers no timers passes its own end (UINT64_MAX: none): for the handler's
+// call it is the thread's next wake-up (PalNextWakeMs) in place of its timers.
+bool RunIdleHandler(uint64_t waitEndMs);
 // Installs the window manager's hooks (once, at load).
 void SetLoopHooks(const LoopHooks& hooks);
 

@@ -12,16 +12,19 @@ BOOL Shell_RegisterStartup(BOOL classRegistered);
 
 // Ordinal 40: the tap-and-hold test, asked on pen-down.
 struct SHELL_TAPHOLD_INFO {
-  DWORD cbSize;  // sizeof(SHELL_TAPHOLD_INFO)
+  DWORD cbSize;  // sizeof(SHELL_TAPHOLD_INFO), or SHELL_TAPHOLD_INFO_SIZE32
   HWND hwnd;     // the window the pen went down in
   POINT pt;      // pen position, client coordinates
   DWORD flags;   // SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET as the callers pass them
 };
 #define SHELL_TAPHOLD_RETURN 0x01
 #define SHELL_TAPHOLD_QUIET 0x10
+// The record's size on the 32-bit handheld (4-byte handle), which callers written for it state.
+// Only the size differs: the fields are read where this platform's record has them.
+#define SHELL_TAPHOLD_INFO_SIZE32 20
 // Non-zero when the pen stays down long enough to make a long press, zero when it is lifted or
 // moves more than a few pixels first. Returns only once that is decided; the pen events it
-// looked at stay queued for the window. A record of the wrong size answers zero.
+// looked at stay queued for the window. A record stating neither size answers zero.
 DWORD Shell_RecognizeTapHold(const SHELL_TAPHOLD_INFO* info);
 
 // Ordinal 56: dialog initialisation.

@@ -1,0 +1,91 @@
+// What every screen shares, by composition: a screen holds one CScreenFrame and calls it where its
+// own creation, drawing, pen handling and teardown need the common pieces.
+//
+// The shape of a screen (see CZorvTesra_HelpDlg for a short one):
+//
+//   class CZorvTesra_XxxDlg : public CWnd {
+//    public:
+//     BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
+//       return m_frame.Create(*this, rect, parent, id, style);
+//     }
+//    protected:
+//     int OnCreate(LPCREATESTRUCT cs);   // base creation, TakeFullScreen, copy the record, controls, DrawScreen
+//     void OnPaint() { m_frame.Paint(*this); }
+//     void OnDestroy();                  // base teardown, free own things, m_frame.Teardown()
+//    private:
+//     CScreenFrame m_frame{u"CZorvTesra_XxxDlg", u"ZorvTesra_XxxDlg"};
+//   };
+//
+// The screen draws everything that does not move into the frame's back buffer once, while it is
+// created; painting is one copy.
+#pragma once
+
+#include <vector>
+
+#include "CBackBuffer.h"
+#include "PageItems.h"
+#include "pal/afxwin.h"
+
+class CScreenFrame {
+ public:
+  static constexpr UINT kBackgroundPicture = 23221;  // 480 x 748
+
+  // The screen's class name (for its teardown line) and window name.
+  CScreenFrame(LPCWSTR className, LPCWSTR windowName) : m_className(className), m_windowName(windowName) {}
+
+  // Creates the screen window in the controls' window class under its window name.
+  BOOL Create(CWnd& screen, const RECT& rect, CWnd* parent, UINT id, DWORD style);
+
+  // A full-screen window: the menu bar and the input-panel windows hidden; with windowState the
+  // screen's window state is set as well (most screens).
+  static void TakeFullScreen(CWnd& screen, bool windowState = true);
+
+  // ---- the back buffer -------------------------------------------------------------------------
+  // The back buffer at the screen's client size, made when there is none; null when it cannot be.
+  HDC BeginDraw(CWnd& screen);
+  CBackBuffer& Back() { return m_back; }
+  // The background picture (23221, the main menu's 23220) over the whole client area.
+  void DrawBackground(UINT picture = kBackgroundPicture);
+  // The section's header picture centred in the title band, (14, 15)-(466, bottom).
+  void DrawTitleBand(UINT headerPicture, int bottom = 75);
+  // The sub-title band 23225 at (14, 96)-(466, 156) with one line of text centred in it.
+  void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
+  // The body panel 23070 scaled into the rectangle.
+  void DrawPanel(const RECT& rect);
+  // The paint of every screen: the back buffer, copied whole.
+  void Paint(CWnd& screen);
+
+  // ---- requests -----------------------------------------------------------------------------------
+  // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must
+  // outlive the message: a screen's own copy of a page item, or a constant. Nothing for null.
+  static void PostRequest(CWnd& screen, LPCWSTR query);
+
+  // ---- teardown -----------------------------------------------------------------------------------
+  // Frees the back buffer and writes the screen's teardown line.
+  void Teardown();
+
+ private:
+  LPCWSTR m_className;
+  LPCWSTR m_windowName;
+  CBackBuffer m_back;
+};
+
+// The screens copy what they show out of the page records while they are created, so that the
+// data manager may empty the records while the screen lives on.
+template <class T>
+std::vector<T> CopyItems(const CPtrList& items) {
+  std::vector<T> copies;
+  copies.reserve(static_cast<size_t>(items.GetCount()));
+  for (POSITION pos = items.GetHeadPosition(); pos != nullptr;) {
+    if (const T* item = static_cast<const T*>(items.GetNext(pos))) copies.push_back(*item);
+  }
+  return copies;
+}
+
+// The record a tap or a choice at position n asks for: past the end the last one; none for an
+// empty list or a negative position.
+template <class T>
+const T* RecordAt(const std::vector<T>& records, long long n) {
+  if (records.empty() || n < 0) return nullptr;
+  return n >= static_cast<long long>(records.size()) ? &records.back() : &records[static_cast<size_t>(n)];
+}

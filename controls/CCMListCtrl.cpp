@@ -1,0 +1,588 @@
+#include "CCMListCtrl.h"
+
+#include <climits>
+#include <new>
+#include <vector>
+
+#include "CImageLibrary.h"
+#include "ControlKit.h"
+#include "ControlMessages.h"
+#include "TextWrap.h"
+#include "DrawHelpers.h"
+#include "ProcessState.h"
+#include "pal/shellops.h"
+#include "pal/trace.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(6, 25, 45);
+constexpr COLORREF kSelectedFill = RGB(255, 255, 255);
+constexpr COLORREF kLine = RGB(0, 0, 0);
+constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
+constexpr int kTextMargin = 20;     // cells end this far before the row's right edge
+constexpr int kMovePoints = 100;
+constexpr UINT kFlowTextId = 6667;
+constexpr int kFlowTextSpeed = 5;
+constexpr UINT kSportFirst = 30400, kSportLast = 30514, kSportSelected = 100;
+constexpr UINT kIndicatorImages[4] = {23196, 23196, 23196, 23197};
+constexpr UINT kOneLineCentred = DT_SINGLELINE | DT_VCENTER;                      // 0x24
+constexpr UINT kOneLineCentredCut = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER;  // 0x8024
+constexpr UINT kOneLine = DT_SINGLELINE;                                           // 0x20
+constexpr UINT kOneLineCut = DT_END_ELLIPSIS | DT_SINGLELINE;                      // 0x8020
+constexpr UINT kTopCut = DT_END_ELLIPSIS;                                          // 0x8000
+
+// Row coordinates stay far from the ends of int, so sums of them cannot overflow.
+int ClampInt(long long v) {
+  return static_cast<int>(v < INT_MIN / 2 ? INT_MIN / 2 : (v > INT_MAX / 2 ? INT_MAX / 2 : v));
+}
+
+void CopyText(WCHAR* field, LPCWSTR text) { WStrCpyN(field, kListTextChars, text != nullptr ? text : u""); }
+
+void Fill(HDC dc, const RECT& rect, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
+  BITMAP bm{};
+  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return false;
+  *width = bm.bmWidth;
+  *height = bm.bmHeight;
+  return true;
+}
+
+// A bitmap at its own size at x, centred vertically in the row; the bitmap is deleted.
+void DrawCentred(HDC dc, HBITMAP bitmap, int x, const RECT& row) {
+  int w = 0, h = 0;
+  if (BitmapSize(bitmap, &w, &h)) DrawBitmap(dc, x, row.top + (row.bottom - row.top - h) / 2, 0, 0, bitmap);
+  if (bitmap != nullptr) DeleteObject(bitmap);
+}
+
+int CharWidth(HDC dc, WCHAR c) {
+  INT w = 0;
+  return GetCharWidth32(dc, c, c, &w) ? w : 0;
+}
+
+// The lines the text needs in the rectangle's width; -1 when a word is wider than a line.
+int LinesIn(HDC dc, const RECT& rect, const WCHAR* text) {
+  std::vector<TextLine> lines;
+  if (!WrapText(text, rect.right - rect.left, [dc](WCHAR c) { return CharWidth(dc, c); }, &lines)) return -1;
+  return static_cast<int>(lines.size());
+}
+
+// Up to maxLines lines of the text broken at spaces and line feeds, each in an equal share of the
+// rectangle. A line that must be cut inside a word on the last allowed line shows the rest of
+// the text with an ellipsis; nothing is drawn below the last allowed line.
+void DrawWrappedText(HDC dc, const RECT& rect, int maxLines, const WCHAR* text) {
+  const int lines = LinesIn(dc, rect, text);
+  if (lines <= 0 || maxLines <= 0) return;
+  const int lineHeight = (rect.bottom - rect.top) / (lines > maxLines ? maxLines : lines);
+  const int lineWidth = rect.right - rect.left;
+  int line = 1;
+  int used = 0;
+  long long start = 0;
+  auto draw = [&](long long from, long long to, UINT format) {
+    RECT at{rect.left, rect.top + (line - 1) * lineHeight, rect.right, rect.top + line * lineHeight};
+    DrawText(dc, text + from, static_cast<int>(to - from), &at, format);
+  };
+  for (long long i = 0;; ++i) {
+    const WCHAR c = text[i];
+    if (c == 0) {
+      draw(start, i, kOneLineCentred);
+      return;
+    }
+    if (c != u'\n') {
+      used += CharWidth(dc, c);
+      if (used <= lineWidth) continue;
+    }
+    if (c == u'\n' || c == u' ') {
+      draw(start, i, kOneLine);
+    } else {
+      long long space = i - 1;
+      while (space >= start && text[space] != u' ') --space;
+      if (space < start) return;
+      if (line == maxLines) {
+        draw(start, static_cast<long long>(WStrLen(text)), kOneLineCut);
+        return;
+      }
+      draw(start, space, kOneLine);
+      i = space;
+    }
+    start = i + 1;
+    used = 0;
+    if (++line > maxLines) return;
+  }
+}
+
+bool HasPictureAtTop(const ListItem& row) {
+  for (const ListCell& cell : row.cells) {
+    if (cell.type == 6) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CCMListCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CCMListCtrl, CWnd)
+  ON_WM_CREATE()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+// ---- creation ------------------------------------------------------------------------------------
+
+CCMListCtrl::CCMListCtrl() : m_rows(10) {}
+
+CCMListCtrl::~CCMListCtrl() {
+  FreeRows();
+  if (m_hBackground != nullptr) DeleteObject(m_hBackground);
+}
+
+void CCMListCtrl::Init() {
+  m_nMode = kModeNormal;
+  m_nRowHeight = 0;
+  m_nContentHeight = 0;
+  m_nSelected = -1;
+  m_nMarkerX = 0;
+  m_nMarkerPicture = 0;
+  m_nExtraHeight = 0;
+  m_bLongPress = FALSE;
+  m_bFlowRunning = FALSE;
+}
+
+BOOL CCMListCtrl::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+  m_nClientWidth = rect.right - rect.left > 0 ? rect.right - rect.left : 0;
+  m_nClientHeight = rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 0;
+  return CWnd::Create(ControlWindowClass(), u"CMLISTCTRL", style, rect, parent, id);
+}
+
+int CCMListCtrl::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  if (m_font.GetSafeHandle() == nullptr) {
+    m_font.CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 3, 2, 1, 0x22, u"Tahoma");
+  }
+  Render(kNormal);
+  m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_nContentHeight, m_nClientHeight);
+  m_sweep.SetIndicatorImages(nullptr, kIndicatorImages[0], kIndicatorImages[1], kIndicatorImages[2],
+                             kIndicatorImages[3]);
+  return 0;
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+
+ListItem* CCMListCtrl::NewRow() {
+  if (m_rows.GetCount() >= kMaxRows) return nullptr;
+  ListItem* row = new (std::nothrow) ListItem{};
+  if (row == nullptr) return nullptr;
+  row->index = static_cast<UINT>(m_rows.GetCount());
+  PlaceRow(row);
+  return row;
+}
+
+void CCMListCtrl::PlaceRow(ListItem* row) const {
+  const long long top = static_cast<long long>(row->index) * m_nRowHeight;
+  row->rowRect = RECT{0, ClampInt(top), m_nRowWidth, ClampInt(top + m_nRowHeight)};
+}
+
+POSITION CCMListCtrl::AddItem(UINT type, int, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
+                              COLORREF attr2, UINT param1, UINT param2) {
+  ListItem* row = NewRow();
+  if (row == nullptr) return nullptr;
+  POSITION pos = m_rows.AddTail(row);
+  FillCell(row, type, cell, x, text1, attr1, text2, attr2, param1, param2);
+  return pos;
+}
+
+void CCMListCtrl::SetItemCell(UINT type, int rowIndex, int cell, int x, LPCWSTR text1, COLORREF attr1,
+                              LPCWSTR text2, COLORREF attr2, UINT param1, UINT param2) {
+  if (ListItem* row = GetRow(rowIndex)) FillCell(row, type, cell, x, text1, attr1, text2, attr2, param1, param2);
+}
+
+void CCMListCtrl::FillCell(ListItem* row, UINT type, int cell, int x, LPCWSTR text1, COLORREF attr1,
+                           LPCWSTR text2, COLORREF attr2, UINT param1, UINT param2) {
+  PlaceRow(row);
+  // A cell index outside the row's ten cells fills nothing.
+  if (cell >= 0 && cell < kListCells) {
+    ListCell& c = row->cells[cell];
+    c.type = type;
+    c.x = x;
+    switch (type) {
+      case 0:
+      case 2:
+      case 3:
+        CopyText(c.text1, text1);
+        c.attr1 = attr1;
+        break;
+      case 1:
+        CopyText(c.text1, text1);
+        c.attr1 = attr1;
+        CopyText(c.text2, text2);
+        c.attr2 = attr2;
+        break;
+      case 4:
+        if (text1 != nullptr && text1[0] != 0) CopyText(c.text1, text1);
+        c.param1 = param1;
+        break;
+      case 5: {
+        c.param1 = param1;
+        c.param2 = param2;
+        const RECT& r = row->rowRect;
+        row->buttonRect = RECT{m_nButtonX, r.top + (m_nRowHeight - m_nButtonHeight) / 2, m_nButtonX + m_nButtonWidth,
+                               r.top + (m_nRowHeight + m_nButtonHeight) / 2};
+        break;
+      }
+      case 6: c.param1 = param1; break;
+      default: break;
+    }
+  }
+  m_nContentHeight = row->rowRect.bottom;
+}
+
+int CCMListCtrl::GetListHeight(int extra) const {
+  const long long height =
+      static_cast<long long>(extra) + m_rows.GetCount() * static_cast<long long>(m_nRowHeight) + m_nExtraHeight;
+  return height > kMaxListHeight ? kMaxListHeight : static_cast<int>(height);
+}
+
+ListItem* CCMListCtrl::GetRow(int index) const {
+  POSITION pos = m_rows.FindIndex(index);
+  return pos != nullptr ? static_cast<ListItem*>(m_rows.GetAt(pos)) : nullptr;
+}
+
+void CCMListCtrl::SetMarker(int x, UINT picture) {
+  m_nMarkerX = x;
+  m_nMarkerPicture = picture;
+}
+
+void CCMListCtrl::SetRowButton(int x, UINT picture) {
+  m_nButtonX = x;
+  HBITMAP bitmap = LibraryBitmap(picture);
+  if (!BitmapSize(bitmap, &m_nButtonWidth, &m_nButtonHeight)) m_nButtonWidth = m_nButtonHeight = 0;
+  if (bitmap != nullptr) DeleteObject(bitmap);
+}
+
+void CCMListCtrl::SetBackground(HBITMAP bitmap) {
+  if (m_hBackground != nullptr && m_hBackground != bitmap) DeleteObject(m_hBackground);
+  m_hBackground = bitmap;
+}
+
+POSITION CCMListCtrl::AddPictureRow(int x, UINT picture) {
+  POSITION pos = AddItem(6, 0, 0, x, nullptr, 0, nullptr, 0, picture, 0);
+  if (pos == nullptr) return nullptr;
+  const int height = g_pImageLibrary != nullptr ? g_pImageLibrary->GetImageHeight(picture, u"GIF") : 0;
+  ListItem* row = static_cast<ListItem*>(m_rows.GetAt(pos));
+  row->rowRect.bottom = ClampInt(static_cast<long long>(row->rowRect.top) + height);
+  m_nExtraHeight = height - m_nRowHeight;
+  m_nContentHeight = row->rowRect.bottom;
+  return pos;
+}
+
+void CCMListCtrl::RemoveRow(int index) {
+  POSITION pos = m_rows.FindIndex(index);
+  if (pos == nullptr) return;
+  delete static_cast<ListItem*>(m_rows.GetAt(pos));
+  m_rows.RemoveAt(pos);
+  // The rows after it move up one place.
+  m_nContentHeight = 0;
+  for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
+    ListItem* row = static_cast<ListItem*>(m_rows.GetNext(p));
+    if (static_cast<int>(row->index) > index) {
+      --row->index;
+      OffsetRect(&row->buttonRect, 0, -m_nRowHeight);
+    }
+    PlaceRow(row);
+    m_nContentHeight = row->rowRect.bottom;
+  }
+  if (m_nSelected == index) m_nSelected = -1;
+  if (m_nSelected > index) --m_nSelected;
+}
+
+void CCMListCtrl::FreeRows() {
+  for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) delete static_cast<ListItem*>(m_rows.GetNext(p));
+  m_rows.RemoveAll();
+}
+
+int CCMListCtrl::RowAt(POINT contentPoint) const {
+  for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
+    const ListItem* row = static_cast<const ListItem*>(m_rows.GetNext(p));
+    if (PtInRect(&row->rowRect, contentPoint)) return static_cast<int>(row->index);
+  }
+  return -1;
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+void CCMListCtrl::Render(int look) {
+  long long content = m_nContentHeight > m_nClientHeight ? m_nContentHeight : m_nClientHeight;
+  if (content > kMaxContentHeight) content = kMaxContentHeight;
+  m_nContentHeight = static_cast<int>(content);
+  // Made once; content that would not fit the largest buffer draws nothing and does not scroll.
+  if (!m_back.IsReady()) m_back.Create(m_hWnd, m_nClientWidth, static_cast<int>(content + 2LL * m_nClientHeight));
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr) return;
+  Fill(dc, RECT{0, 0, m_back.Width(), m_back.Height()}, kBackground);
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
+  Fill(dc, RECT{0, m_nClientHeight - 1, m_back.Width(), m_nClientHeight}, kLine);
+  for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
+    DrawRow(dc, *static_cast<const ListItem*>(m_rows.GetNext(p)), look);
+  }
+  if (oldFont != nullptr) SelectObject(dc, oldFont);
+  Invalidate(FALSE);
+}
+
+void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int look) {
+  RECT r = row.rowRect;
+  OffsetRect(&r, 0, m_nClientHeight);
+  const bool selected = static_cast<int>(row.index) == m_nSelected;
+  if (selected) Fill(dc, r, kSelectedFill);
+  for (const ListCell& cell : row.cells) {
+    if (cell.x == 0) continue;
+    switch (cell.type) {
+      case 0: DrawTextCell(dc, row, cell, r, look); break;
+      case 1: {
+        RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
+        SetTextColor(dc, cell.attr1);
+        DrawText(dc, cell.text1, -1, &at, kTopCut);
+        SetTextColor(dc, cell.attr2);
+        DrawText(dc, cell.text2, -1, &at, kTopCut);
+        break;
+      }
+      case 2: DrawWrappedCell(dc, row, cell, r, look); break;
+      case 4:
+      case 5:
+      case 6: DrawPictureCell(dc, cell, r, selected && (cell.type != 5 || look == kPressed)); break;
+      default: break;
+    }
+  }
+  if (selected && m_nMode == kModeMarker && m_nMarkerPicture != 0) {
+    DrawCentred(dc, LibraryBitmap(m_nMarkerPicture), m_nMarkerX, r);
+  }
+  Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
+}
+
+void CCMListCtrl::DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r, int look) {
+  const bool selected = static_cast<int>(row.index) == m_nSelected;
+  RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
+  SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
+  if (!(selected && look == kPressed)) {
+    DrawText(dc, cell.text1, -1, &at, kOneLineCentredCut);
+    return;
+  }
+  SIZE extent{};
+  GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
+  DrawText(dc, cell.text1, -1, &at, kOneLineCentred);
+  if (extent.cx > r.right - cell.x - kTextMargin) {
+    const int offset = m_sweep.Offset();
+    StartFlowText(RECT{cell.x, row.rowRect.top - offset, r.right - kTextMargin, row.rowRect.bottom - offset - 1},
+                  cell.text1);
+  }
+}
+
+void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r, int look) {
+  const bool selected = static_cast<int>(row.index) == m_nSelected;
+  const bool pressed = selected && look == kPressed;
+  SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
+  SIZE extent{};
+  GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
+  const int lineHeight = extent.cy;
+  const RECT cellRect{cell.x, r.top, r.right - kTextMargin, r.bottom};
+  const int lines = LinesIn(dc, cellRect, cell.text1);
+  if (pressed && lines < 2) {
+    DrawWrappedText(dc, cellRect, 2, cell.text1);
+    return;
+  }
+  const int top = r.top + (r.bottom - r.top - 2 * lineHeight) / 2;
+  DrawWrappedText(dc, RECT{cell.x, top, r.right - kTextMargin, top + 2 * lineHeight}, 2, cell.text1);
+  if (pressed && lines > 2) {
+    const int offset = m_sweep.Offset();
+    StartFlowText(RECT{cell.x, row.rowRect.top - offset, r.right - kTextMargin, row.rowRect.bottom - offset - 1},
+                  cell.text1);
+  }
+}
+
+// selected: the row is the selected one (types 4 and 6), or it is drawn pressed (type 5).
+void CCMListCtrl::DrawPictureCell(HDC dc, const ListCell& cell, const RECT& r, bool selected) {
+  if (cell.type == 6) {
+    HBITMAP bitmap = LibraryBitmap(cell.param1);
+    DrawBitmap(dc, cell.x, r.top, 0, 0, bitmap);
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return;
+  }
+  if (cell.type == 5) {
+    DrawCentred(dc, LibraryBitmap(selected ? cell.param2 : cell.param1), cell.x, r);
+    return;
+  }
+  if (cell.text1[0] != 0) {
+    DrawCentred(dc, Shell_LoadImageFile(cell.text1), cell.x, r);
+    return;
+  }
+  if (g_pImageLibrary == nullptr) return;
+  UINT id = cell.param1;
+  if (selected && id >= kSportFirst && id <= kSportLast) id += kSportSelected;
+  const int w = g_pImageLibrary->GetImageWidth(id, u"GIF");
+  const int h = g_pImageLibrary->GetImageHeight(id, u"GIF");
+  if (w <= 0 || h <= 0) return;
+  const int top = r.top + (r.bottom - r.top - h) / 2;
+  const RECT at{cell.x, top, cell.x + w, top + h};
+  g_pImageLibrary->DrawImage(dc, &at, id, u"GIF");
+}
+
+void CCMListCtrl::OnPaint() {
+  CPaintDC dc(this);
+  if (!m_back.IsReady()) return;
+  const int srcY = m_sweep.Offset() + m_nClientHeight;
+  // Dragged beyond the buffer's margins: the band outside it shows the list's background.
+  if (srcY < 0 || srcY + m_nClientHeight > m_back.Height()) {
+    Fill(dc, RECT{0, 0, m_nClientWidth, m_nClientHeight}, kBackground);
+  }
+  TransparentImage(dc, 0, 0, m_nClientWidth, m_nClientHeight, m_back.GetDC(), 0, srcY, m_nClientWidth,
+                   m_nClientHeight, kTransparentKey);
+}
+
+// ---- ticker --------------------------------------------------------------------------------------
+
+void CCMListCtrl::StartFlowText(const RECT& rect, LPCWSTR text) {
+  StopFlowText();
+  if (!m_flowText.Create(rect, this, kFlowTextId, WS_CHILD | WS_VISIBLE)) return;
+  FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, RGB(0, 0, 0), RGB(0, 0, 0), 0};
+  m_flowText.SetStyle(style);
+  m_flowText.SetText(text);
+  m_flowText.SetBackgroundColor(RGB(255, 255, 255));
+  m_flowText.StartThread();
+  m_flowText.SetSpeed(kFlowTextSpeed);
+  m_flowText.Resume();
+  m_bFlowRunning = TRUE;
+}
+
+void CCMListCtrl::StopFlowText() {
+  if (m_flowText.GetSafeHwnd() != nullptr) {
+    m_flowText.Pause(FALSE);
+    m_flowText.DestroyWindow();
+  }
+  m_bFlowRunning = FALSE;
+}
+
+// ---- pen -----------------------------------------------------------------------------------------
+
+void CCMListCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  m_nPenDownY = point.y;
+  if (m_nMode == kModeButtons) {
+    const POINT content{point.x, point.y + m_sweep.Offset()};
+    for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
+      const ListItem* row = static_cast<const ListItem*>(m_rows.GetNext(p));
+      if (!PtInRect(&row->buttonRect, content)) continue;
+      m_nSelected = static_cast<int>(row->index);
+      Render(kPressed);
+      UpdateWindow();
+    }
+  }
+  m_dwPenDownTime = GetTickCount();
+  m_bLongPress = FALSE;
+  m_sweep.Stop();  // ends a running fling
+  m_nLastY = m_nPenDownY;
+  StopFlowText();
+
+  SHELL_TAPHOLD_INFO hold{sizeof(SHELL_TAPHOLD_INFO), m_hWnd, point, SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET};
+  const BOOL longPress = Shell_RecognizeTapHold(&hold);
+  if (m_hWnd == nullptr) return;
+  if (longPress) {
+    const int row = RowAt(POINT{point.x, point.y + m_sweep.Offset()});
+    if (row >= 0) {
+      m_bLongPress = TRUE;
+      m_nSelected = row;
+      Render(kPressed);
+      UpdateWindow();
+    }
+    m_sweep.SetInterrupted(FALSE);
+    return;
+  }
+  SetCapture();
+  m_sweep.ShowIndicator(TRUE);
+}
+
+void CCMListCtrl::OnMouseMove(UINT flags, CPoint point) {
+  if (GetCapture() != this || m_bLongPress || !m_sweep.IsStopSet() || !m_back.IsReady()) return;
+  POINT points[kMovePoints];
+  UINT count = 0;
+  if (!GetMouseMovePoints(points, kMovePoints, &count)) {
+    DebugTrace(u"[Tesra][CCMListCtrl]Mouse Move Fail !!\n");
+    count = 0;
+  }
+  for (UINT i = 0; i < count && i < kMovePoints; ++i) {
+    POINT at{points[i].x >> 2, points[i].y >> 2};
+    ::ScreenToClient(m_hWnd, &at);
+    const int d = at.y - m_nLastY;
+    const int offset = m_sweep.Offset();
+    // The content follows the pen, elastic beyond both ends, up to one content height.
+    if (d != 0) {
+      if ((offset < 0 ? -static_cast<long long>(offset) : offset) >= m_nContentHeight) break;
+      m_sweep.SetOffset(offset - d);
+    }
+    m_nLastY = at.y;
+    Invalidate(FALSE);
+    m_sweep.ShowIndicator(TRUE);
+    m_sweep.UpdateIndicator();
+  }
+}
+
+void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  if (GetCapture() != this) return;
+  const int dy = point.y - m_nPenDownY;
+  ReleaseCapture();
+  if (m_nMode == kModeNoPenUp) return;
+  if (m_nMode == kModeButtons) Render(kNormal);
+  if (dy > kSweepTapPx || dy < -kSweepTapPx || m_sweep.IsInterrupted()) {
+    if (!m_back.IsReady()) return;  // nothing drawn, nothing to scroll
+    m_sweep.SetInterrupted(TRUE);
+    m_sweep.Flick(dy, GetTickCount() - m_dwPenDownTime);
+    return;
+  }
+  m_sweep.ShowIndicator(FALSE);
+  const POINT content{point.x, point.y + m_sweep.Offset()};
+  for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
+    const ListItem* row = static_cast<const ListItem*>(m_rows.GetNext(p));
+    if (HasPictureAtTop(*row)) return;
+    const int index = static_cast<int>(row->index);
+    if (m_nMode == kModeButtons) {
+      if (!PtInRect(&row->buttonRect, content)) continue;
+    } else {
+      if (!PtInRect(&row->rowRect, content)) continue;
+      m_nSelected = index;
+      Render(kNormal);
+      UpdateWindow();
+    }
+    if (CWnd* parent = GetParent()) parent->PostMessage(WM_ZT_LISTCLICK, index, 0);
+    return;
+  }
+}
+
+// ---- teardown ------------------------------------------------------------------------------------
+
+void CCMListCtrl::OnDestroy() {
+  m_sweep.Shutdown();
+  StopFlowText();
+  m_font.DeleteObject();
+  m_back.Free();
+  if (m_hBackground != nullptr) DeleteObject(m_hBackground);
+  m_hBackground = nullptr;
+  m_nLastY = 0;
+  FreeRows();
+  DebugTrace(u"[CCMListCtrl] OnDestroy()_Complete() \r\n");
+  CWnd::OnDestroy();
+}

@@ -1,0 +1,143 @@
+// The touch list the list screens stand on: rows of up to ten typed cells (texts, two-line
+// wrapped texts, pictures), drawn once into a tall back buffer and copied to the window at the
+// scroll offset. The pen drags and flicks it through the embedded sweep engine; a tap on a row
+// posts WM_ZT_LISTCLICK (row index) to the parent; a long press selects the row and shows it
+// pressed, with a ticker over a text that does not fit.
+//
+// Screens add every row before Create: the first drawing happens while the window is created, and
+// later rows are drawn only when something renders again (a selection change). The back buffer
+// holds the content (cut at 10000 pixels) with one visible height of margin above and below.
+//
+// Cell types:
+//   0  text1 in attr1, one line centred vertically, cut with an ellipsis
+//   1  text1 in attr1 and text2 in attr2, top-aligned, cut with an ellipsis
+//   2  text1 in attr1 word-wrapped over at most two lines, centred vertically
+//   3  text1 stored, not drawn
+//   4  a picture: the file text1 when given, else library picture param1 (a sport pictogram
+//      30400..30514 shows its selected form param1 + 100 on the selected row), centred vertically
+//   5  a button picture param1 (param2 while its row is pressed), centred vertically
+//   6  library picture param1 at the row's top; a row holding one ends the search for a tapped row
+#pragma once
+
+#include "CBackBuffer.h"
+#include "CCMSweepCtrl.h"
+#include "CWEFlowText.h"
+#include "pal/afxwin.h"
+
+constexpr int kListCells = 10;
+constexpr int kListTextChars = 512;  // with the terminator: longer texts are cut
+
+struct ListCell {
+  UINT type;
+  UINT param1;
+  UINT param2;
+  int x;  // 0: the cell is not drawn
+  WCHAR text1[kListTextChars];
+  COLORREF attr1;
+  WCHAR text2[kListTextChars];
+  COLORREF attr2;
+};
+
+struct ListItem {
+  UINT index;
+  ListCell cells[kListCells];
+  RECT rowRect;     // content coordinates
+  RECT buttonRect;  // the type-5 button's area
+};
+
+class CCMListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CCMListCtrl)
+
+ public:
+  enum Mode { kModeNormal = 0, kModeMarker = 1, kModeButtons = 2, kModeNoPenUp = 3 };
+  static constexpr int kMaxContentHeight = 10000;
+  static constexpr int kMaxListHeight = 653;
+  // Rows beyond this many are refused like rows that cannot be allocated; no screen comes near.
+  static constexpr int kMaxRows = 1000;
+
+  CCMListCtrl();
+  ~CCMListCtrl() override;
+
+  void Init();
+  void SetRowHeight(int height) { m_nRowHeight = height; }
+  void SetWidth(int width) { m_nRowWidth = width; }
+  // Appends a row (its index is the row count so far) and fills one of its cells; the row number
+  // argument is not used. Null when the row cannot be made.
+  POSITION AddItem(UINT type, int row, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
+                   COLORREF attr2, UINT param1, UINT param2);
+  // Fills a cell of an existing row; nothing when there is no such row or cell.
+  void SetItemCell(UINT type, int rowIndex, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
+                   COLORREF attr2, UINT param1, UINT param2);
+  // extra + the rows' height (and a picture row's extra height), at most 653.
+  int GetListHeight(int extra) const;
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
+
+  // Operations no screen uses so far.
+  void SetMode(int mode) { m_nMode = mode; }
+  void SetSelectedRow(int row) { m_nSelected = row; }
+  void SetMarker(int x, UINT picture);
+  void SetRowButton(int x, UINT picture);
+  void SetBackground(HBITMAP bitmap);  // kept (the list owns it), not drawn
+  POSITION AddPictureRow(int x, UINT picture);
+  void RemoveRow(int index);
+  int GetRowCount() const { return static_cast<int>(m_rows.GetCount()); }
+  ListItem* GetRow(int index) const;
+
+  int GetSelectedRow() const { return m_nSelected; }
+  int GetScrollOffset() const { return m_sweep.Offset(); }
+  int GetContentHeight() const { return m_nContentHeight; }
+  BOOL IsFlowTextRunning() const { return m_bFlowRunning; }
+  CCMSweepCtrl& Sweep() { return m_sweep; }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  static constexpr int kNormal = -1;
+  static constexpr int kPressed = 1;
+
+  ListItem* NewRow();
+  void FillCell(ListItem* row, UINT type, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
+                COLORREF attr2, UINT param1, UINT param2);
+  void PlaceRow(ListItem* row) const;
+  void Render(int look);
+  void DrawRow(HDC dc, const ListItem& row, int look);
+  void DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect, int look);
+  void DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect, int look);
+  void DrawPictureCell(HDC dc, const ListCell& cell, const RECT& rowRect, bool selected);
+  void StartFlowText(const RECT& rect, LPCWSTR text);
+  void StopFlowText();
+  int RowAt(POINT contentPoint) const;
+  void FreeRows();
+
+  CFont m_font;
+  CPtrList m_rows;
+  CCMSweepCtrl m_sweep;
+  CWEFlowText m_flowText;
+  BOOL m_bFlowRunning = FALSE;
+  int m_nMode = kModeNormal;
+  int m_nRowHeight = 0;
+  int m_nRowWidth = 0;
+  int m_nContentHeight = 0;
+  int m_nSelected = -1;
+  int m_nMarkerX = 0;
+  UINT m_nMarkerPicture = 0;
+  int m_nButtonX = 0;
+  int m_nButtonWidth = 0;
+  int m_nButtonHeight = 0;
+  int m_nClientWidth = 0;
+  int m_nClientHeight = 0;
+  int m_nPenDownY = 0;
+  int m_nLastY = 0;
+  int m_nExtraHeight = 0;
+  BOOL m_bLongPress = FALSE;
+  DWORD m_dwPenDownTime = 0;
+  CBackBuffer m_back;
+  HBITMAP m_hBackground = nullptr;
+};
