@@ -99,7 +99,8 @@ std::string PalDeviceRoot();
 std::string PalExecutableFolder();
 // Maps a device path to a host path below the root, resolving each existing component ignoring
 // case. False (ERROR_INVALID_NAME / ERROR_BAD_PATHNAME) for a null path or one leaving the root.
-// A trailing separator is kept.
+// A trailing separator is kept. The result names a path (for messages and tests); the file calls
+// never open a file through it, since a link planted on the way would be followed.
 bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath);
 // While one is alive on this thread, finding the stored spelling of a missing ASCII name in
 // `deviceFolder` does not read the folder each time: it is read once, at the first such lookup,
