@@ -11,6 +11,19 @@
 #include "pal/types.h"
 
 struct IXMLDOMNode;
+struct PalXmlNode;
+
+// The node an element is read from: given as the document's node object, or reached in the walk
+// over the parsed tree (no object is made for each node).
+class XmlNodeRef {
+ public:
+  XmlNodeRef(IXMLDOMNode* node);  // NOLINT: a node object stands for its node
+  explicit XmlNodeRef(const PalXmlNode* node) : m_node(node) {}
+  const PalXmlNode* get() const { return m_node; }
+
+ private:
+  const PalXmlNode* m_node;
+};
 
 class CZorvTesra_XmlElement {
  public:
@@ -21,7 +34,7 @@ class CZorvTesra_XmlElement {
 
   // Reads the element's attributes and children from `node`. FALSE when the element is unusable
   // (no attribute map, or a container without any child node); the caller then drops it.
-  virtual BOOL Parse(IXMLDOMNode* node);
+  virtual BOOL Parse(XmlNodeRef node);
 
   // The element's whole text content, handed in by the parent before Parse. Only the elements
   // that keep their own text store it.
@@ -75,7 +88,7 @@ class CZorvTesra_XmlElement {
   // attribute map even if no rule is given), then, when child rules are given, every child node
   // in order, matched by base name exactly and case-sensitively; the first rule whose name is
   // equal decides, unmatched children are ignored.
-  BOOL ParseNode(IXMLDOMNode* node, bool readsAttributes, std::span<const AttributeRule> attributes,
+  BOOL ParseNode(XmlNodeRef node, bool readsAttributes, std::span<const AttributeRule> attributes,
                  std::span<const ChildRule> children);
 
   template <class T>
