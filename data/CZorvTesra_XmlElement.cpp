@@ -4,8 +4,6 @@
 #include <unordered_map>
 
 #include "CZorvTesra_TextConverter.h"
-#include "ComScope.h"
-#include "pal/com.h"
 #include "pal/xmldom.h"
 
 namespace {

@@ -17,7 +17,7 @@ struct PalXmlNode;
 // over the parsed tree (no object is made for each node).
 class XmlNodeRef {
  public:
-  XmlNodeRef(IXMLDOMNode* node);  // NOLINT: a node object stands for its node
+  XmlNodeRef(IXMLDOMNode* node);  // a node object stands for its node
   explicit XmlNodeRef(const PalXmlNode* node) : m_node(node) {}
   const PalXmlNode* get() const { return m_node; }
 
