@@ -1,5 +1,7 @@
 #include "ScreenFrame.h"
 
+#include <algorithm>
+
 #include "ControlKit.h"
 #include "DrawHelpers.h"
 #include "ZorvMessages.h"
@@ -11,6 +13,11 @@ namespace {
 constexpr UINT kSubTitlePicture = 23225;
 constexpr UINT kPanelPicture = 23070;
 constexpr RECT kSubTitleBand{14, 96, 466, 156};
+
+constexpr UINT kComboBackground = 23203;
+constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
+constexpr UINT kComboRow = 23204, kComboRowSelected = 23205;
+constexpr int kListWidth = 453;
 
 const WCHAR* const kInputPanelClasses[] = {u"SipWndClass", u"MS_SIPBUTTON", u"XT9UI_IME"};
 
@@ -73,6 +80,47 @@ void CScreenFrame::DrawPanel(const RECT& rect) {
 void CScreenFrame::Paint(CWnd& screen) {
   CPaintDC dc(&screen);
   m_back.PaintTo(dc);
+}
+
+BOOL CScreenFrame::CreateCombo(CCMComboBox& combo, CWnd& screen, const RECT& rect, UINT id) {
+  if (!combo.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
+  combo.ShowWindow(SW_HIDE);
+  combo.SetBackground(LibraryBitmap(kComboBackground));
+  combo.SetButtonImages(LibraryBitmap(kComboOpener), LibraryBitmap(kComboOpenerPressed));
+  combo.SetListImages(LibraryBitmap(kComboRow), LibraryBitmap(kComboRowSelected));
+  return TRUE;
+}
+
+void CScreenFrame::FillCombo(CCMComboBox& combo, const ComboSet& set, std::vector<LinkItem>* records) {
+  combo.RemoveAllItems();
+  *records = CopyItems<LinkItem>(set.items);
+  if (records->empty()) return;
+  for (size_t i = 0; i < records->size(); ++i) combo.AddItem(static_cast<int32_t>(i), (*records)[i].text);
+  combo.SetCurSel(set.selected);
+  combo.ShowWindow(SW_SHOW);
+}
+
+LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
+                                    LPARAM control, UINT id) {
+  if (control != static_cast<LPARAM>(id)) return -1;
+  const int32_t chosen = combo.GetCurSel();
+  if (const LinkItem* record = RecordAt(records, chosen)) {
+    combo.SetCurSel(chosen);
+    PostRequest(screen, record->param);
+  }
+  return 0;
+}
+
+std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
+                                                      const std::function<void(CCMListCtrl&)>& addRows) {
+  auto list = std::make_unique<CCMListCtrl>();
+  list->Init();
+  list->SetRowHeight(rowHeight);
+  list->SetWidth(kListWidth);
+  addRows(*list);
+  const int bottom = std::min(list->GetListHeight(top), maxBottom);
+  if (!list->Create(RECT{14, top, 14 + kListWidth, bottom}, &screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
+  return list;
 }
 
 void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {

@@ -20,9 +20,13 @@
 // created; painting is one copy.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "CBackBuffer.h"
+#include "CCMComboBox.h"
+#include "CCMListCtrl.h"
 #include "PageItems.h"
 #include "pal/afxwin.h"
 
@@ -54,6 +58,26 @@ class CScreenFrame {
   void DrawPanel(const RECT& rect);
   // The paint of every screen: the back buffer, copied whole.
   void Paint(CWnd& screen);
+
+  // ---- the combo box at the top of a page -------------------------------------------------------
+  static constexpr UINT kComboId = 1000;
+  static constexpr RECT kComboRect{14, 96, 466, 156};
+  // Makes the combo box with the program's pictures, hidden until FillCombo gives it entries.
+  static BOOL CreateCombo(CCMComboBox& combo, CWnd& screen, const RECT& rect = kComboRect, UINT id = kComboId);
+  // Copies the set's items to records (entry k is records[k]), adds an entry per item, selects the
+  // set's choice and shows the combo box; an empty set leaves it hidden.
+  static void FillCombo(CCMComboBox& combo, const ComboSet& set, std::vector<LinkItem>* records);
+  // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is requested and
+  // the entry selected again; 0. From another control: -1.
+  static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
+                               LPARAM control, UINT id = kComboId);
+
+  // ---- the list of a page ------------------------------------------------------------------------
+  // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra
+  // height) but ending at most at maxBottom; addRows adds its rows. Null when the list could not
+  // be made.
+  static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
+                                                 const std::function<void(CCMListCtrl&)>& addRows);
 
   // ---- requests -----------------------------------------------------------------------------------
   // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must

@@ -27,6 +27,8 @@ class CZorvTesra_MessageDlg : public CCMBaseDlg {
 
   // The text has no length limit; lines are separated by the character 10.
   void SetMessage(int type, LPCWSTR text);
+  int GetType() const { return m_nType; }
+  const std::u16string& GetText() const { return m_text; }
 
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnInitDialog() override;

@@ -1,10 +1,14 @@
 #include "pal/sysinfo.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 namespace {
+
+// The pinned date as year * 10000 + month * 100 + day; 0 when the host's date is reported.
+std::atomic<uint32_t> g_pinnedDate{0};
 
 // A "Name:   1234 kB" figure of a /proc file, in bytes; false when absent.
 bool procFigure(const char* file, const char* name, unsigned long long& bytes) {
@@ -63,4 +67,20 @@ void GetLocalTime(SYSTEMTIME* time) {
   time->wMinute = static_cast<WORD>(tm.tm_min);
   time->wSecond = static_cast<WORD>(tm.tm_sec);
   time->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
+  if (const uint32_t pinned = g_pinnedDate.load()) {
+    std::tm date{};
+    date.tm_year = static_cast<int>(pinned / 10000) - 1900;
+    date.tm_mon = static_cast<int>(pinned / 100 % 100) - 1;
+    date.tm_mday = static_cast<int>(pinned % 100);
+    date.tm_hour = 12;
+    timegm(&date);  // fills in the weekday
+    time->wYear = static_cast<WORD>(pinned / 10000);
+    time->wMonth = static_cast<WORD>(pinned / 100 % 100);
+    time->wDay = static_cast<WORD>(pinned % 100);
+    time->wDayOfWeek = static_cast<WORD>(date.tm_wday);
+  }
+}
+
+void PalPinLocalDate(WORD year, WORD month, WORD day) {
+  g_pinnedDate.store(year == 0 ? 0u : static_cast<uint32_t>(year) * 10000 + month * 100u + day);
 }

@@ -11,6 +11,7 @@
 #include "pal/afxapp.h"
 #include "pal/backend.h"
 #include "pal/clock.h"
+#include "pal/sysinfo.h"
 #include "pal/testkit.h"
 #include "pal/trace.h"
 #include "pal/wm.h"
@@ -150,6 +151,7 @@ PalHarness::~PalHarness() {
     }
     s->ui.join();
     s->session.reset();
+    PalPinLocalDate(0, 0, 0);
   }
 }
 
@@ -162,6 +164,10 @@ bool PalHarness::Start(std::function<void()> body) {
     return false;
   }
   s->backend = s->session->display();
+  if (options_.localDate != 0) {
+    PalPinLocalDate(static_cast<WORD>(options_.localDate / 10000), static_cast<WORD>(options_.localDate / 100 % 100),
+                    static_cast<WORD>(options_.localDate % 100));
+  }
   s->trace = std::make_unique<PalTraceCapture>();
   s->started = true;
   s->go = true;

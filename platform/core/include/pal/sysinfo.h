@@ -23,6 +23,9 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status);
 
 // The wall-clock local time (the host's time zone).
 void GetLocalTime(SYSTEMTIME* time);
+// Test seam: from now on GetLocalTime reports this date (the weekday to match, the time of day
+// still the host's). A year of 0 goes back to the host's date.
+void PalPinLocalDate(WORD year, WORD month, WORD day);
 
 // Clamps a byte figure into the status record's fields.
 constexpr DWORD PalClampMemoryFigure(unsigned long long bytes) {

@@ -54,6 +54,8 @@ struct PalHarnessOptions {
   // How long a tap holds the pen down. Long enough for the 10 ms timers some controls start at
   // pen-down to fire before the pen comes up, as they would under a finger.
   uint32_t tapHoldMs = 50;
+  // The date the local time reports while the harness runs, as YYYYMMDD (0: the host's date).
+  uint32_t localDate = 0;
 };
 
 // One window as the dump shows it.

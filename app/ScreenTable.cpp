@@ -1,0 +1,28 @@
+#include "ScreenTable.h"
+
+#include "CZorvTesra_HelpDlg.h"
+#include "CZorvTesra_MainMenuDlg.h"
+#include "pal/wstr.h"
+
+namespace {
+
+// In the order the main window compares them. Screens not written yet have no row, so their pages
+// keep the screen on display.
+const ScreenRow kScreens[] = {
+    {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
+    {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
+    {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
+};
+
+}  // namespace
+
+const ScreenRow* FindScreenRow(LPCWSTR aid) {
+  if (aid == nullptr) return nullptr;
+  for (const ScreenRow& row : kScreens) {
+    for (const WCHAR* candidate : row.aids) {
+      if (candidate == nullptr) break;
+      if (WStrCmp(candidate, aid) == 0) return &row;
+    }
+  }
+  return nullptr;
+}

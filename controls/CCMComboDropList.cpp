@@ -1,0 +1,217 @@
+#include "CCMComboDropList.h"
+
+#include <cstdlib>
+
+#include "ControlMessages.h"
+#include "DrawHelpers.h"
+#include "ProcessState.h"
+#include "ScrollPane.h"
+#include "pal/shellops.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr COLORREF kPressedTextColor = RGB(9, 82, 144);
+constexpr COLORREF kRowTextColor = RGB(0x99, 0x99, 0x99);
+constexpr int kTextRightMargin = 38;
+constexpr UINT kTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr int kTapPx = 10;
+constexpr WPARAM kCloseCommand1 = 0x10000001;
+constexpr WPARAM kCloseCommand2 = 0x10000002;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CCMComboDropList, CCMBaseDlg)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_PAINT()
+  ON_WM_ACTIVATE()
+  ON_MESSAGE(WM_ZT_CLOSEDROPLIST, &CCMComboDropList::OnCloseDropList)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+// ---- creation ------------------------------------------------------------------------------------
+
+CCMComboDropList::CCMComboDropList(CWnd* combo, int32_t selected)
+    : CCMBaseDlg(IDD_DROP_LIST, combo),
+      m_hCombo(combo != nullptr ? combo->GetSafeHwnd() : nullptr),
+      m_nPressed(selected) {}
+
+CCMComboDropList::~CCMComboDropList() = default;
+
+BOOL CCMComboDropList::OnInitDialog() {
+  CCMBaseDlg::OnInitDialog();
+  ModifyStyle(0, WS_MAXIMIZEBOX);
+  Shell_WindowState(m_hWnd, 2);
+  m_font.CreateFont(28, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 32, u"");
+  return TRUE;
+}
+
+void CCMComboDropList::SetRowImages(HBITMAP normal, HBITMAP selected) {
+  m_hRowNormal = normal;
+  m_hRowSelected = selected;
+}
+
+void CCMComboDropList::AddRow(int32_t id, LPCWSTR text) {
+  if (RowCount() >= kMaxRows) return;
+  Row row{};
+  row.id = id;
+  if (text != nullptr) WStrCpyN(row.text, kTextChars, text);
+  m_rows.push_back(row);
+}
+
+void CCMComboDropList::Position(int left, int top, int width) {
+  m_nLeft = left;
+  m_nTop = top;
+  m_nWidth = width;
+  m_nVisibleHeight = VisibleHeightFor(RowCount());
+  m_nContentHeight = RowCount() * kRowHeight;
+  SetWindowPos(&wndTop, left, top, width, m_nVisibleHeight, SWP_SHOWWINDOW);
+  SetForegroundWindow();
+  Render();
+  // A list that could not be drawn does not scroll either.
+  if (m_back.IsReady()) {
+    m_sweep.Init(0, m_hWnd, this, width, m_nContentHeight, m_nVisibleHeight);
+    m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
+  }
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+void CCMComboDropList::Render() {
+  if (m_hWnd == nullptr || m_nVisibleHeight <= 0) return;
+  if (!m_back.IsReady() && !MakeScrolledBuffer(m_back, m_hWnd, m_nWidth, m_nContentHeight, m_nVisibleHeight))
+    return;
+  HDC dc = m_back.GetDC();
+  RECT all{0, 0, m_back.Width(), m_back.Height()};
+  HBRUSH navy = CreateSolidBrush(kScrolledBackground);
+  FillRect(dc, &all, navy);
+  DeleteObject(navy);
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ oldFont = SelectObject(dc, m_font);
+  int y = m_nVisibleHeight;
+  for (Row& row : m_rows) {
+    row.rect = RECT{0, y - m_nVisibleHeight, m_nWidth, y - m_nVisibleHeight + kRowHeight};
+    const bool pressed = row.id == m_nPressed;
+    StretchBitmap(dc, 0, y, m_nWidth, y + kRowHeight, pressed ? m_hRowSelected : m_hRowNormal);
+    SetTextColor(dc, pressed ? kPressedTextColor : kRowTextColor);
+    RECT text{0, y, m_nWidth - kTextRightMargin, y + kRowHeight};
+    DrawText(dc, row.text, -1, &text, kTextFormat);
+    y += kRowHeight;
+  }
+  SelectObject(dc, oldFont);
+  Invalidate(FALSE);
+}
+
+void CCMComboDropList::OnPaint() {
+  CPaintDC dc(this);
+  PaintScrolled(dc, m_back, m_sweep.Offset(), m_nWidth, m_nVisibleHeight);
+}
+
+// ---- pen -----------------------------------------------------------------------------------------
+
+int32_t CCMComboDropList::HitRow(CPoint point) const {
+  const POINT content{point.x, point.y + m_sweep.Offset()};
+  for (const Row& row : m_rows) {
+    if (PtInRect(&row.rect, content)) return row.id;
+  }
+  return -1;
+}
+
+void CCMComboDropList::OnLButtonDown(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  m_nDownY = m_nLastY = point.y;
+  m_dwDownTime = GetTickCount();
+  m_sweep.Stop();
+  SHELL_TAPHOLD_INFO hold{sizeof(SHELL_TAPHOLD_INFO), m_hWnd, point, SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET};
+  const bool held = Shell_RecognizeTapHold(&hold) != 0;
+  const int32_t hit = HitRow(point);
+  if (hit != -1) m_nPressed = hit;
+  Render();
+  if (held) {
+    m_sweep.SetInterrupted(FALSE);
+    Default();
+    return;
+  }
+  SetCapture();
+  m_sweep.ShowIndicator(TRUE);
+}
+
+void CCMComboDropList::OnMouseMove(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  if (GetCapture() == this && m_sweep.IsStopSet()) {
+    FollowPenPath(*this, m_sweep, m_nLastY, u"[Zorv]Mouse Move Fail !!\n");
+  }
+  Default();
+}
+
+void CCMComboDropList::OnLButtonUp(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  if (GetCapture() != this) {
+    Default();
+    return;
+  }
+  ReleaseCapture();
+  const int dy = point.y - m_nDownY;
+  if (std::abs(dy) <= kTapPx && !m_sweep.IsInterrupted()) {
+    m_sweep.ShowIndicator(FALSE);
+    const int32_t hit = HitRow(point);
+    if (hit != -1 && hit == m_nPressed) {
+      ::PostMessage(m_hCombo, WM_ZT_DROPLISTSELECT, 1, hit);
+      return;
+    }
+    m_nPressed = -1;
+    Render();
+    Default();
+    return;
+  }
+  m_sweep.SetInterrupted(TRUE);
+  m_sweep.Flick(dy, GetTickCount() - m_dwDownTime);
+}
+
+// ---- leaving without a choice --------------------------------------------------------------------
+
+void CCMComboDropList::Close() { ::PostMessage(m_hCombo, WM_ZT_DROPLISTSELECT, 0, 0); }
+
+void CCMComboDropList::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CCMBaseDlg::OnActivate(state, other, minimized);
+  if (state == WA_INACTIVE) Close();
+}
+
+LRESULT CCMComboDropList::OnCloseDropList(WPARAM, LPARAM) {
+  Close();
+  return 0;
+}
+
+BOOL CCMComboDropList::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (wParam == kCloseCommand1 || wParam == kCloseCommand2) {
+    Close();
+    return TRUE;
+  }
+  return CCMBaseDlg::OnCommand(wParam, lParam);
+}
+
+// Enter and Escape are not the list's OK and Cancel.
+BOOL CCMComboDropList::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
+  return CCMBaseDlg::PreTranslateMessage(msg);
+}
+
+// ---- teardown ------------------------------------------------------------------------------------
+
+void CCMComboDropList::OnDestroy() {
+  m_sweep.Shutdown();
+  CCMBaseDlg::OnDestroy();
+  m_font.DeleteObject();
+  m_back.Free();
+}

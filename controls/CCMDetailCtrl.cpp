@@ -1,0 +1,200 @@
+#include "CCMDetailCtrl.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "ControlKit.h"
+#include "DrawHelpers.h"
+#include "ProcessState.h"
+#include "ScrollPane.h"
+#include "pal/shellops.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr int kItemGap = 10;
+constexpr int kTapPx = 10;
+
+// The picture of an item as a bitmap the caller deletes: from its file, or from the library.
+HBITMAP ItemBitmap(const DetailItem& item) {
+  return item.path[0] != 0 ? Shell_LoadImageFile(item.path) : LibraryBitmap(item.picture);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CCMDetailCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CCMDetailCtrl, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+// ---- items ---------------------------------------------------------------------------------------
+
+void CCMDetailCtrl::ResetLayout() {
+  m_back.Free();
+  m_nContentHeight = 0;
+}
+
+void CCMDetailCtrl::SetContentWidth(int width) { m_nContentWidth = width; }
+
+// Content that reached the cut takes no more: the item is kept, with an empty rectangle.
+DetailItem* CCMDetailCtrl::Append(std::unique_ptr<DetailItem> item, int height) {
+  item->index = static_cast<uint32_t>(m_items.size());
+  if (height >= 0) {
+    const int top = m_nContentHeight + kItemGap;
+    item->rect.top = top;
+    item->rect.bottom = top + height;
+    m_nContentHeight = top + height < kMaxScrolledContent ? top + height : kMaxScrolledContent;
+  } else {
+    item->rect = RECT{};
+  }
+  m_items.push_back(std::move(item));
+  return m_items.back().get();
+}
+
+DetailItem* CCMDetailCtrl::AddTextItem(uint32_t kind, int x, LPCWSTR text) {
+  std::unique_ptr<DetailItem> item(new (std::nothrow) DetailItem());
+  if (!item) return nullptr;
+  item->kind = kind;
+  if (text != nullptr) item->text.assign(text, WStrLen(text) < DetailItem::kTextChars - 1 ? WStrLen(text)
+                                                                                           : DetailItem::kTextChars - 1);
+  if (m_nContentHeight >= kMaxScrolledContent) return Append(std::move(item), -1);
+  RECT measured{x, 0, m_nContentWidth - x, 0};
+  HDC screen = ::GetDC(nullptr);
+  const int height = screen != nullptr && !item->text.empty()
+                         ? DrawText(screen, item->text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK)
+                         : 0;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  item->rect.left = measured.left;
+  item->rect.right = measured.right;
+  return Append(std::move(item), height > 0 ? measured.bottom - measured.top : 0);
+}
+
+DetailItem* CCMDetailCtrl::AddImageItem(uint32_t kind, int x, UINT picture, LPCWSTR path) {
+  std::unique_ptr<DetailItem> item(new (std::nothrow) DetailItem());
+  if (!item) return nullptr;
+  item->kind = kind;
+  item->picture = picture;
+  if (path != nullptr) WStrCpyN(item->path, DetailItem::kPathChars, path);
+  if (m_nContentHeight >= kMaxScrolledContent) return Append(std::move(item), -1);
+  int width = 0, height = 0;
+  if (HBITMAP bitmap = ItemBitmap(*item)) {
+    BITMAP info{};
+    GetObject(bitmap, sizeof info, &info);
+    width = info.bmWidth;
+    height = info.bmHeight;
+    DeleteObject(bitmap);
+  }
+  item->rect.left = x;
+  item->rect.right = width;
+  return Append(std::move(item), height);
+}
+
+// ---- creation ------------------------------------------------------------------------------------
+
+BOOL CCMDetailCtrl::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+  m_nClientWidth = rect.right - rect.left;
+  m_nClientHeight = rect.bottom - rect.top;
+  return CWnd::Create(ControlWindowClass(), u"CMDetailCtrl", style, rect, parent, id);
+}
+
+int CCMDetailCtrl::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  Render();
+  // A column that could not be drawn does not scroll either.
+  m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_back.IsReady() ? m_nContentHeight : 0, m_nClientHeight);
+  m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
+  return 0;
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+void CCMDetailCtrl::Render() {
+  if (m_nContentHeight < m_nClientHeight) m_nContentHeight = m_nClientHeight;
+  if (!m_back.IsReady() && !MakeScrolledBuffer(m_back, m_hWnd, m_nClientWidth, m_nContentHeight, m_nClientHeight))
+    return;
+  HDC dc = m_back.GetDC();
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, m_textColor);
+  for (const auto& item : m_items) {
+    if (item->rect.bottom == 0) continue;  // beyond the cut, or nothing to show
+    RECT at = item->rect;
+    at.top += m_nClientHeight;
+    at.bottom += m_nClientHeight;
+    if (item->kind == DetailItem::kText) {
+      DrawText(dc, item->text.c_str(), -1, &at, DT_WORDBREAK);
+      continue;
+    }
+    const int x = item->rect.left;
+    const int width = item->rect.right;
+    const int height = item->rect.bottom - item->rect.top;
+    if (item->path[0] != 0 && width > m_nClientWidth) {
+      // Wider than the view: squeezed to the view less the margins, at its own height.
+      StretchFileBitmap(dc, item->path, x, at.top, m_nClientWidth - 2 * x, height);
+    } else if (HBITMAP bitmap = ItemBitmap(*item)) {
+      DrawBitmap(dc, x + (m_nClientWidth - width) / 2, at.top, width, height, bitmap);
+      DeleteObject(bitmap);
+    }
+  }
+  Invalidate(FALSE);
+}
+
+void CCMDetailCtrl::OnPaint() {
+  CPaintDC dc(this);
+  if (m_back.IsReady()) PaintScrolled(dc, m_back, m_sweep.Offset(), m_nClientWidth, m_nClientHeight);
+}
+
+// ---- pen -----------------------------------------------------------------------------------------
+
+void CCMDetailCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  m_nDownY = m_nLastY = point.y;
+  m_dwDownTime = GetTickCount();
+  m_sweep.Stop();
+  SetCapture();
+  m_sweep.ShowIndicator(TRUE);
+}
+
+void CCMDetailCtrl::OnMouseMove(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  if (GetCapture() == this && m_sweep.IsStopSet()) {
+    FollowPenPath(*this, m_sweep, m_nLastY, u"[Tesra][CCMDetailCtrl]Mouse Move Fail !!\n");
+  }
+  Default();
+}
+
+void CCMDetailCtrl::OnLButtonUp(UINT flags, CPoint point) {
+  if (PenIgnored() || GetCapture() != this) {
+    Default();
+    return;
+  }
+  const int dy = point.y - m_nDownY;
+  ReleaseCapture();
+  if (std::abs(dy) <= kTapPx && !m_sweep.IsInterrupted()) {
+    m_sweep.ShowIndicator(FALSE);
+    return;
+  }
+  m_sweep.SetInterrupted(TRUE);
+  m_sweep.Flick(dy, GetTickCount() - m_dwDownTime);
+}
+
+// ---- teardown ------------------------------------------------------------------------------------
+
+void CCMDetailCtrl::OnDestroy() {
+  m_sweep.Shutdown();
+  CWnd::OnDestroy();
+  m_back.Free();
+  m_nLastY = 0;
+  m_items.clear();
+}

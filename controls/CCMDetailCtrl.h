@@ -1,0 +1,76 @@
+// A page's detail as one scrolling column of word-wrapped text blocks and pictures: a news
+// article, a help text, a person's or a country's page. Items are laid out as they are added and
+// drawn once, into a back buffer, when the window is created; the column scrolls by dragging and
+// flicking. Taps do nothing and nothing is reported to the parent.
+//
+// Add every item before Create: items added later are laid out but not drawn. Texts are cut to
+// 20479 characters and paths to 255. Content beyond 10000 pixels (an article of thousands of
+// items) is cut: later items are neither measured nor drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBackBuffer.h"
+#include "CCMSweepCtrl.h"
+#include "pal/afxwin.h"
+
+struct DetailItem {
+  static constexpr int kTextChars = 20480;
+  static constexpr int kPathChars = 256;
+  enum Kind : uint32_t { kText = 0, kPicture = 1 };
+  uint32_t kind = kText;
+  uint32_t index = 0;        // items before it
+  std::u16string text;       // a text block's text
+  UINT picture = 0;          // library picture, used when the path is empty
+  WCHAR path[kPathChars] = {};
+  RECT rect{};               // content coordinates; a picture's right holds its width
+};
+
+class CCMDetailCtrl : public CWnd {
+  DECLARE_DYNAMIC(CCMDetailCtrl)
+
+ public:
+  CCMDetailCtrl() = default;
+  ~CCMDetailCtrl() override = default;
+
+  void ResetLayout();
+  // The width texts are laid out in (the screens pass 413).
+  void SetContentWidth(int width);
+  // A picture from the file at path, or, when the path is empty, the library picture. It lies
+  // 10 pixels below the item before it; one that cannot be loaded takes only that gap.
+  DetailItem* AddImageItem(uint32_t kind, int x, UINT picture, LPCWSTR path);
+  // A text block word-wrapped between x and the content width less x.
+  DetailItem* AddTextItem(uint32_t kind, int x, LPCWSTR text);
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
+
+  int ContentHeight() const { return m_nContentHeight; }
+  int ScrollOffset() const { return m_sweep.Offset(); }
+  const DetailItem* Item(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  DetailItem* Append(std::unique_ptr<DetailItem> item, int height);
+  void Render();
+
+  std::vector<std::unique_ptr<DetailItem>> m_items;
+  CCMSweepCtrl m_sweep;
+  int m_nContentWidth = 0;
+  int m_nContentHeight = 0;
+  int m_nClientWidth = 0;
+  int m_nClientHeight = 0;
+  int m_nDownY = 0;
+  int m_nLastY = 0;
+  COLORREF m_textColor = RGB(255, 255, 255);
+  DWORD m_dwDownTime = 0;
+  CBackBuffer m_back;
+};

@@ -1,0 +1,215 @@
+#include "CZorvTesra_IconList.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "CImageLibrary.h"
+#include "ControlKit.h"
+#include "ControlMessages.h"
+#include "ProcessState.h"
+#include "ScrollPane.h"
+#include "pal/shellops.h"
+#include "pal/trace.h"
+#include "pal/wstr.h"
+
+namespace {
+
+// One row of the table per style: columns, first picture's rectangle, step to the next column
+// and row, and the caption's height under the picture.
+struct GridStyle {
+  int columns;
+  int left, top, width, height;
+  int columnStep, rowStep;
+  int captionHeight;
+};
+constexpr GridStyle kStyles[2] = {
+    {3, 32, 32, 108, 108, 140, 190, 82},
+    {4, 28, 28, 72, 48, 108, 148, 100},
+};
+constexpr int kContentMargin = 60;
+constexpr UINT kFramePicture = 24003;  // behind the selected icon of style 1
+constexpr int kTapPx = 10;
+constexpr UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CZorvTesra_IconList, CWnd)
+
+BEGIN_MESSAGE_MAP(CZorvTesra_IconList, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+// ---- creation ------------------------------------------------------------------------------------
+
+BOOL CZorvTesra_IconList::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+  return CWnd::Create(ControlWindowClass(), u"ZorvTesra_IconList", style, rect, parent, id);
+}
+
+int CZorvTesra_IconList::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  m_nStyle = 2;
+  m_nSelected = 0;
+  CreateTahomaFont(m_font, 22, 400);
+  return 0;
+}
+
+// ---- setters -------------------------------------------------------------------------------------
+
+void CZorvTesra_IconList::SetStyle(int style) { m_nStyle = style; }
+
+IconItem* CZorvTesra_IconList::AddItem(DWORD, UINT picture, UINT selectedPicture, LPCWSTR caption) {
+  std::unique_ptr<IconItem> item(new (std::nothrow) IconItem());
+  if (!item) return nullptr;
+  const int n = static_cast<int>(m_items.size());
+  item->index = static_cast<uint32_t>(n);
+  item->picture = picture;
+  item->selectedPicture = selectedPicture;
+  if (caption != nullptr) WStrCpyN(item->caption, IconItem::kCaptionChars, caption);
+  if (m_nStyle == 0 || m_nStyle == 1) {
+    const GridStyle& s = kStyles[m_nStyle];
+    // Computed wide: a position far down a huge grid lies beyond the cut content, not at a
+    // wrapped-around place inside it.
+    const long long top = s.top + static_cast<long long>(n / s.columns) * s.rowStep;
+    const int left = s.left + (n % s.columns) * s.columnStep;
+    if (top + s.height < kMaxScrolledContent) item->cell = RECT{left, static_cast<LONG>(top), left + s.width,
+                                                                static_cast<LONG>(top) + s.height};
+  }
+  m_items.push_back(std::move(item));
+  return m_items.back().get();
+}
+
+void CZorvTesra_IconList::Refresh() {
+  Layout();
+  Render();
+}
+
+void CZorvTesra_IconList::Layout() {
+  if (m_items.empty() || m_hWnd == nullptr) return;
+  RECT client{};
+  GetClientRect(&client);
+  m_nVisibleHeight = client.bottom;
+  const int rowStep = m_nStyle == 1 ? kStyles[1].rowStep : kStyles[0].rowStep;
+  const long long rows = (static_cast<long long>(m_items.size()) - 1) / (m_nStyle == 1 ? 4 : 3) + 1;
+  long long content = rows * rowStep + kContentMargin;
+  if (content > kMaxScrolledContent) content = kMaxScrolledContent;
+  m_nContentHeight = content > m_nVisibleHeight ? static_cast<int>(content) : m_nVisibleHeight;
+  m_sweep.Init(0, m_hWnd, this, client.right, m_nContentHeight, m_nVisibleHeight);
+  m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+void CZorvTesra_IconList::Render() {
+  if (m_hWnd == nullptr || (m_nStyle != 0 && m_nStyle != 1)) return;
+  RECT client{};
+  GetClientRect(&client);
+  if (!MakeScrolledBuffer(m_back, m_hWnd, client.right, m_nContentHeight, m_nVisibleHeight)) {
+    // Nothing drawn, so nothing to scroll to either.
+    m_sweep.Init(0, m_hWnd, this, client.right, 0, m_nVisibleHeight);
+    return;
+  }
+  HDC dc = m_back.GetDC();
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ oldFont = SelectObject(dc, m_font);
+  SetTextColor(dc, RGB(255, 255, 255));
+  const GridStyle& s = kStyles[m_nStyle];
+  int position = 1;
+  for (const auto& item : m_items) {
+    const bool selected = position++ == m_nSelected;
+    if (item->cell.right == 0) continue;  // beyond the cut content
+    CRect cell(item->cell);
+    cell.OffsetRect(0, m_nVisibleHeight);
+    if (g_pImageLibrary != nullptr) {
+      if (m_nStyle == 1 && selected) {
+        const RECT frame{cell.left - 4, cell.top - 3, cell.right + 4, cell.bottom + 3};
+        g_pImageLibrary->DrawImage(dc, &frame, kFramePicture, u"GIF");
+      }
+      const UINT picture = m_nStyle == 0 && selected ? item->selectedPicture : item->picture;
+      g_pImageLibrary->DrawImage(dc, &cell, picture, u"GIF");
+    }
+    RECT caption{cell.left - 2, cell.bottom, cell.right + 2, cell.bottom + s.captionHeight};
+    DrawText(dc, item->caption, -1, &caption, kCaptionFormat);
+  }
+  SelectObject(dc, oldFont);
+  Invalidate(FALSE);
+}
+
+void CZorvTesra_IconList::OnPaint() {
+  CPaintDC dc(this);
+  RECT client{};
+  GetClientRect(&client);
+  if (m_back.IsReady()) PaintScrolled(dc, m_back, m_sweep.Offset(), client.right, m_nVisibleHeight);
+}
+
+// ---- pen -----------------------------------------------------------------------------------------
+
+int CZorvTesra_IconList::HitTest(POINT content) const {
+  for (const auto& item : m_items) {
+    if (PtInRect(&item->cell, content)) return static_cast<int>(item->index);
+  }
+  return -1;
+}
+
+void CZorvTesra_IconList::OnLButtonDown(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  m_nDownY = m_nLastY = point.y;
+  m_dwDownTime = GetTickCount();
+  m_sweep.Stop();
+  SHELL_TAPHOLD_INFO hold{sizeof(SHELL_TAPHOLD_INFO), m_hWnd, point, SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET};
+  if (Shell_RecognizeTapHold(&hold) != 0) {
+    m_sweep.SetInterrupted(FALSE);
+    return;
+  }
+  SetCapture();
+  m_sweep.ShowIndicator(TRUE);
+}
+
+void CZorvTesra_IconList::OnMouseMove(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  if (GetCapture() == this && m_sweep.IsStopSet()) FollowPenPath(*this, m_sweep, m_nLastY, u"[Zorv]Mouse Move Fail !!\n");
+  Default();
+}
+
+void CZorvTesra_IconList::OnLButtonUp(UINT flags, CPoint point) {
+  if (PenIgnored() || GetCapture() != this) {
+    Default();
+    return;
+  }
+  const int dy = point.y - m_nDownY;
+  ReleaseCapture();
+  if (std::abs(dy) <= kTapPx && !m_sweep.IsInterrupted()) {
+    m_sweep.ShowIndicator(FALSE);
+    const int position = HitTest(POINT{point.x, point.y + m_sweep.Offset()});
+    if (position < 0) return;
+    m_nSelected = position + 1;
+    Render();
+    UpdateWindow();
+    GetParent()->PostMessage(WM_ZT_ICONCLICK, static_cast<WPARAM>(position), 0);
+    return;
+  }
+  m_sweep.SetInterrupted(TRUE);
+  m_sweep.Flick(dy, GetTickCount() - m_dwDownTime);
+}
+
+// ---- teardown ------------------------------------------------------------------------------------
+
+void CZorvTesra_IconList::OnDestroy() {
+  m_sweep.Shutdown();
+  CWnd::OnDestroy();
+  m_back.Free();
+  m_font.DeleteObject();
+  m_nLastY = 0;
+  m_items.clear();
+  DebugTrace(u"[CZorvTesra_IconList] OnDestroy()_Complete \r\n");
+}

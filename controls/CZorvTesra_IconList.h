@@ -1,0 +1,73 @@
+// A scrolling grid of pictures with a caption under each: the country list (flags, four columns)
+// and the sports screen (sport pictures, three columns). All icons are drawn once into a back
+// buffer; the grid scrolls by dragging and flicking, and a tap on an icon's picture selects it and
+// posts WM_ZT_ICONCLICK (its 0-based position) to the parent. A long press does nothing.
+//
+// Style 0: three columns of 108 x 108 pictures; the selected icon shows its selected picture.
+// Style 1: four columns of 72 x 48 pictures; the selected icon is framed by picture 24003.
+// Content beyond 10000 pixels (a grid of hundreds of rows from the server) is cut.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CBackBuffer.h"
+#include "CCMSweepCtrl.h"
+#include "pal/afxwin.h"
+
+struct IconItem {
+  static constexpr int kCaptionChars = 512;
+  uint32_t index = 0;            // position in the grid
+  UINT picture = 0;
+  UINT selectedPicture = 0;      // style 0 only; 0 when not used
+  WCHAR caption[kCaptionChars] = {};
+  RECT cell{};                   // the picture's rectangle in content coordinates
+};
+
+class CZorvTesra_IconList : public CWnd {
+  DECLARE_DYNAMIC(CZorvTesra_IconList)
+
+ public:
+  CZorvTesra_IconList() = default;
+  ~CZorvTesra_IconList() override = default;
+
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
+  // 0 or 1; after Create and before the first item.
+  void SetStyle(int style);
+  // Appends an icon at the next position (the first value is not used); the caption may be null
+  // and is cut to 511 characters. Null when the icon cannot be kept.
+  IconItem* AddItem(DWORD unused, UINT picture, UINT selectedPicture, LPCWSTR caption);
+  // Lays the grid out and draws it.
+  void Refresh();
+
+  int ContentHeight() const { return m_nContentHeight; }
+  int ScrollOffset() const { return m_sweep.Offset(); }
+  // 1-based position of the selected icon, 0 for none.
+  int Selected() const { return m_nSelected; }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Layout();
+  void Render();
+  int HitTest(POINT content) const;  // position, or -1
+
+  CBackBuffer m_back;
+  CFont m_font;
+  int m_nStyle = 2;
+  std::vector<std::unique_ptr<IconItem>> m_items;
+  int m_nSelected = 0;
+  int m_nVisibleHeight = 0;
+  int m_nContentHeight = 0;
+  int m_nDownY = 0;
+  int m_nLastY = 0;
+  DWORD m_dwDownTime = 0;
+  CCMSweepCtrl m_sweep;
+};
