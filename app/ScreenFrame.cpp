@@ -4,9 +4,11 @@
 
 #include "ControlKit.h"
 #include "DrawHelpers.h"
+#include "Rotation.h"
 #include "ZorvMessages.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
+#include "pal/wstr.h"
 
 namespace {
 
@@ -18,6 +20,10 @@ constexpr UINT kComboBackground = 23203;
 constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
 constexpr UINT kComboRow = 23204, kComboRowSelected = 23205;
 constexpr int kListWidth = 453;
+constexpr int kFlowSpeed = 5;
+constexpr int kBulletRowHeight = 72;
+constexpr UINT kBulletPicture = 23005;  // 8 x 8
+constexpr int kBulletX = 34, kBulletTextX = 50;
 
 const WCHAR* const kInputPanelClasses[] = {u"SipWndClass", u"MS_SIPBUTTON", u"XT9UI_IME"};
 
@@ -34,6 +40,16 @@ void CScreenFrame::TakeFullScreen(CWnd& screen, bool windowState) {
   }
   Shell_FullScreen(screen.m_hWnd, SHELL_FS_HIDESIPBUTTON);
   if (windowState) Shell_WindowState(screen.m_hWnd, 4);
+}
+
+void CScreenFrame::KeepPortrait(CWnd& screen, UINT state, CWnd* other) {
+  if (screen.m_hWnd == nullptr) return;
+  if (state == WA_INACTIVE) {
+    SetForcedPortrait(other != nullptr);
+  } else {
+    SetForcedPortrait(TRUE);
+    if (HWND menuBar = Shell_FindMenuBar(screen.m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
+  }
 }
 
 HDC CScreenFrame::BeginDraw(CWnd& screen) {
@@ -70,11 +86,23 @@ void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
   SelectObject(dc, old);
 }
 
-void CScreenFrame::DrawPanel(const RECT& rect) {
-  if (HBITMAP panel = LibraryBitmap(kPanelPicture)) {
-    StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, panel);
-    DeleteObject(panel);
+void CScreenFrame::DrawPanel(const RECT& rect) { DrawStretched(kPanelPicture, rect); }
+
+void CScreenFrame::DrawStretched(UINT picture, const RECT& rect) {
+  if (HBITMAP bitmap = LibraryBitmap(picture)) {
+    StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, bitmap);
+    DeleteObject(bitmap);
   }
+}
+
+int CScreenFrame::TextWidth(LPCWSTR text, HFONT font) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr || text == nullptr) return 0;
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &extent);
+  SelectObject(dc, old);
+  return extent.cx;
 }
 
 void CScreenFrame::Paint(CWnd& screen) {
@@ -100,6 +128,18 @@ void CScreenFrame::FillCombo(CCMComboBox& combo, const ComboSet& set, std::vecto
   combo.ShowWindow(SW_SHOW);
 }
 
+void CScreenFrame::FillComboSets(CCMComboBox& combo, const CPtrList& sets, std::vector<LinkItem>* records) {
+  combo.RemoveAllItems();
+  *records = CopySetItems<LinkItem>(sets);
+  if (records->empty()) return;
+  for (size_t i = 0; i < records->size(); ++i) combo.AddItem(static_cast<int32_t>(i), (*records)[i].text);
+  if (const auto* last = static_cast<const ComboSet*>(sets.GetTail())) {
+    const int32_t lastStart = static_cast<int32_t>(records->size()) - static_cast<int32_t>(last->items.GetCount());
+    combo.SetCurSel(lastStart + last->selected);
+  }
+  combo.ShowWindow(SW_SHOW);
+}
+
 LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
                                     LPARAM control, UINT id) {
   if (control != static_cast<LPARAM>(id)) return -1;
@@ -121,6 +161,35 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int
   const int bottom = std::min(list->GetListHeight(top), maxBottom);
   if (!list->Create(RECT{14, top, 14 + kListWidth, bottom}, &screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
   return list;
+}
+
+void CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
+                                 UINT background) {
+  if (!flow.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return;
+  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, RGB(255, 255, 255), RGB(255, 255, 255), 0};
+  flow.SetStyle(style);
+  flow.SetText(text);
+  flow.SetBackgroundId(background);
+  flow.StartThread();
+  flow.SetSpeed(kFlowSpeed);
+  flow.Resume();
+}
+
+void CScreenFrame::StopFlowText(CWEFlowText& flow) {
+  if (flow.GetSafeHwnd() == nullptr) return;
+  flow.Pause(FALSE);
+  flow.DestroyWindow();
+}
+
+std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int top,
+                                                            const std::vector<const WCHAR*>& texts) {
+  return CreateList(screen, top, kBulletRowHeight, CCMListCtrl::kMaxListHeight, [&texts](CCMListCtrl& list) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const int row = static_cast<int>(i);
+      list.AddItem(4, row, 0, kBulletX, nullptr, 0, nullptr, 0, kBulletPicture, 0);
+      list.SetItemCell(2, row, 1, kBulletTextX, texts[i], RGB(255, 255, 255), nullptr, 0, 0, 0);
+    }
+  });
 }
 
 void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {

@@ -27,6 +27,7 @@
 #include "CBackBuffer.h"
 #include "CCMComboBox.h"
 #include "CCMListCtrl.h"
+#include "CWEFlowText.h"
 #include "PageItems.h"
 #include "pal/afxwin.h"
 
@@ -44,6 +45,11 @@ class CScreenFrame {
   // screen's window state is set as well (most screens).
   static void TakeFullScreen(CWnd& screen, bool windowState = true);
 
+  // WM_ACTIVATE of the screens that keep the display in portrait: in front, portrait is forced
+  // and the menu bar hidden again; going to the back, portrait stays forced only when another
+  // window of the program takes over.
+  static void KeepPortrait(CWnd& screen, UINT state, CWnd* other);
+
   // ---- the back buffer -------------------------------------------------------------------------
   // The back buffer at the screen's client size, made when there is none; null when it cannot be.
   HDC BeginDraw(CWnd& screen);
@@ -56,6 +62,10 @@ class CScreenFrame {
   void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
   // The body panel 23070 scaled into the rectangle.
   void DrawPanel(const RECT& rect);
+  // A library picture stretched into the rectangle (bands and panels of other sizes).
+  void DrawStretched(UINT picture, const RECT& rect);
+  // How wide the text is in the font, in pixels.
+  int TextWidth(LPCWSTR text, HFONT font);
   // The paint of every screen: the back buffer, copied whole.
   void Paint(CWnd& screen);
 
@@ -67,6 +77,9 @@ class CScreenFrame {
   // Copies the set's items to records (entry k is records[k]), adds an entry per item, selects the
   // set's choice and shows the combo box; an empty set leaves it hidden.
   static void FillCombo(CCMComboBox& combo, const ComboSet& set, std::vector<LinkItem>* records);
+  // The same over several sets (ItemSet* ComboSet), set after set: entries are numbered on through
+  // all of them, so entry k is records[k]; the last set's choice is selected.
+  static void FillComboSets(CCMComboBox& combo, const CPtrList& sets, std::vector<LinkItem>* records);
   // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is requested and
   // the entry selected again; 0. From another control: -1.
   static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
@@ -78,6 +91,18 @@ class CScreenFrame {
   // be made.
   static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
                                                  const std::function<void(CCMListCtrl&)>& addRows);
+
+  // ---- a heading too wide for its band -----------------------------------------------------------
+  // The heading runs as a ticker over the band instead: Tahoma 28 in white on the band's picture,
+  // at speed 5.
+  static void StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
+                            UINT background);
+  // A running ticker stops and its window goes (nothing when it was never made).
+  static void StopFlowText(CWEFlowText& flow);
+
+  // The host-city and venue lists: a bullet and a text per row, 72 pixels high, at (14, top), as
+  // tall as its rows. Null when the list could not be made.
+  static std::unique_ptr<CCMListCtrl> CreateBulletList(CWnd& screen, int top, const std::vector<const WCHAR*>& texts);
 
   // ---- requests -----------------------------------------------------------------------------------
   // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must
@@ -102,6 +127,19 @@ std::vector<T> CopyItems(const CPtrList& items) {
   copies.reserve(static_cast<size_t>(items.GetCount()));
   for (POSITION pos = items.GetHeadPosition(); pos != nullptr;) {
     if (const T* item = static_cast<const T*>(items.GetNext(pos))) copies.push_back(*item);
+  }
+  return copies;
+}
+
+// The items of several sets (ItemSet* in a list), set after set.
+template <class T>
+std::vector<T> CopySetItems(const CPtrList& sets) {
+  std::vector<T> copies;
+  for (POSITION pos = sets.GetHeadPosition(); pos != nullptr;) {
+    if (const auto* set = static_cast<const ItemSet*>(sets.GetNext(pos))) {
+      std::vector<T> items = CopyItems<T>(set->items);
+      copies.insert(copies.end(), items.begin(), items.end());
+    }
   }
   return copies;
 }
