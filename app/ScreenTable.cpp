@@ -2,6 +2,8 @@
 
 #include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
+#include "CZorvTesra_NewsDetailDlg.h"
+#include "CZorvTesra_NewsListDlg.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 // keep the screen on display.
 const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
+    {{u"A_NE_010"}, &MakeScreen<CZorvTesra_NewsListDlg>, false, nullptr},
+    {{u"A_NE_011"}, &MakeScreen<CZorvTesra_NewsDetailDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };
