@@ -82,6 +82,7 @@ class SiteScreenTest : public UiTest {
       if (CCMComboBox* c = Combo(id)) c->GetWindowRect(&combo);
     });
     if (combo.right == 0) return false;
+    h().Advance(100);  // a combo box just closed takes no tap for a moment
     h().Tap(combo.left + 100, (combo.top + combo.bottom) / 2);
     RECT list{};
     h().OnUi([&] {
