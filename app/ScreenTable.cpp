@@ -4,6 +4,7 @@
 #include "CZorvTesra_MainMenuDlg.h"
 #include "CZorvTesra_NewsDetailDlg.h"
 #include "CZorvTesra_NewsListDlg.h"
+#include "CZorvTesra_VenuesListDlg.h"
 #include "CZorvTesra_WeatherDlg.h"
 #include "pal/wstr.h"
 
@@ -15,6 +16,7 @@ const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
     {{u"A_NE_010"}, &MakeScreen<CZorvTesra_NewsListDlg>, false, nullptr},
     {{u"A_NE_011"}, &MakeScreen<CZorvTesra_NewsDetailDlg>, false, nullptr},
+    {{u"A_AB_015"}, &MakeScreen<CZorvTesra_VenuesListDlg>, false, nullptr},
     {{u"A_WE_001"}, &MakeScreen<CZorvTesra_WeatherDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
