@@ -1,6 +1,9 @@
 #include "ScreenTable.h"
 
 #include "CZorvTesra_HelpDlg.h"
+#include "CZorvTesra_LorvaneDetailDlg.h"
+#include "CZorvTesra_LorvaneDlg.h"
+#include "CZorvTesra_LorvaneListDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
 #include "CZorvTesra_NewsDetailDlg.h"
 #include "CZorvTesra_NewsListDlg.h"
@@ -16,6 +19,9 @@ const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
     {{u"A_NE_010"}, &MakeScreen<CZorvTesra_NewsListDlg>, false, nullptr},
     {{u"A_NE_011"}, &MakeScreen<CZorvTesra_NewsDetailDlg>, false, nullptr},
+    {{u"A_AB_001"}, &MakeScreen<CZorvTesra_LorvaneDlg>, false, nullptr},
+    {{u"A_AB_002"}, &MakeScreen<CZorvTesra_LorvaneListDlg>, false, nullptr},
+    {{u"A_AB_003", u"A_AB_014", u"A_AB_016"}, &MakeScreen<CZorvTesra_LorvaneDetailDlg>, false, nullptr},
     {{u"A_AB_015"}, &MakeScreen<CZorvTesra_VenuesListDlg>, false, nullptr},
     {{u"A_WE_001"}, &MakeScreen<CZorvTesra_WeatherDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
