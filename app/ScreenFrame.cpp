@@ -152,13 +152,13 @@ LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std:
 }
 
 std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
-                                                      const std::function<void(CCMListCtrl&)>& addRows) {
+                                                      const std::function<void(CCMListCtrl&)>& addRows, int extra) {
   auto list = std::make_unique<CCMListCtrl>();
   list->Init();
   list->SetRowHeight(rowHeight);
   list->SetWidth(kListWidth);
   addRows(*list);
-  const int bottom = std::min(list->GetListHeight(top), maxBottom);
+  const int bottom = std::min(list->GetListHeight(extra < 0 ? top : extra), maxBottom);
   if (!list->Create(RECT{14, top, 14 + kListWidth, bottom}, &screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
   return list;
 }

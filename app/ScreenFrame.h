@@ -87,10 +87,10 @@ class CScreenFrame {
 
   // ---- the list of a page ------------------------------------------------------------------------
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra
-  // height) but ending at most at maxBottom; addRows adds its rows. Null when the list could not
-  // be made.
+  // height, or with extra when given) but ending at most at maxBottom; addRows adds its rows. Null
+  // when the list could not be made.
   static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
-                                                 const std::function<void(CCMListCtrl&)>& addRows);
+                                                 const std::function<void(CCMListCtrl&)>& addRows, int extra = -1);
 
   // ---- a heading too wide for its band -----------------------------------------------------------
   // The heading runs as a ticker over the band instead: Tahoma 28 in white on the band's picture,

@@ -7,6 +7,9 @@
 #include "CZorvTesra_MainMenuDlg.h"
 #include "CZorvTesra_NewsDetailDlg.h"
 #include "CZorvTesra_NewsListDlg.h"
+#include "CZorvTesra_ParticipantDetailDlg.h"
+#include "CZorvTesra_ParticipantsDlg.h"
+#include "CZorvTesra_ParticipantsResultsDlg.h"
 #include "CZorvTesra_VenuesListDlg.h"
 #include "CZorvTesra_WeatherDlg.h"
 #include "pal/wstr.h"
@@ -21,7 +24,10 @@ const ScreenRow kScreens[] = {
     {{u"A_NE_011"}, &MakeScreen<CZorvTesra_NewsDetailDlg>, false, nullptr},
     {{u"A_AB_001"}, &MakeScreen<CZorvTesra_LorvaneDlg>, false, nullptr},
     {{u"A_AB_002"}, &MakeScreen<CZorvTesra_LorvaneListDlg>, false, nullptr},
+    {{u"A_AB_009", u"A_AB_012"}, &MakeScreen<CZorvTesra_ParticipantDetailDlg>, false, nullptr},
     {{u"A_AB_003", u"A_AB_014", u"A_AB_016"}, &MakeScreen<CZorvTesra_LorvaneDetailDlg>, false, nullptr},
+    {{u"A_AB_006"}, &MakeScreen<CZorvTesra_ParticipantsDlg>, false, nullptr},
+    {{u"A_AB_008", u"A_AB_011"}, &MakeScreen<CZorvTesra_ParticipantsResultsDlg>, false, nullptr},
     {{u"A_AB_015"}, &MakeScreen<CZorvTesra_VenuesListDlg>, false, nullptr},
     {{u"A_WE_001"}, &MakeScreen<CZorvTesra_WeatherDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
