@@ -46,10 +46,10 @@ void CZorvTesra_LorvaneDetailDlg::LoadData() {
   m_frame.DrawTitleBand(m_nHeaderPicture, kTitleBandBottom);
   const WCHAR* subTitle = StaticInfoData.subTitle;
   if (subTitle[0] != 0) {
-    if (m_frame.TextWidth(subTitle, m_font) < kSubTitleLimit) {
+    if (CScreenFrame::TextWidth(*this, subTitle, m_font) < kSubTitleLimit) {
       m_frame.DrawSubTitle(subTitle, m_font);
     } else {
-      m_frame.DrawSubTitle(u"", m_font);
+      m_frame.DrawSubTitleBand();
       CScreenFrame::StartFlowText(m_flowText, *this, kFlowRect, kFlowId, subTitle, kBandPicture);
     }
   }

@@ -83,10 +83,10 @@ void CZorvTesra_NewsDetailDlg::DrawScreen() {
   m_nHeaderPicture = GetTitleImageId(NewsDetailData.title);
   m_frame.DrawTitleBand(m_nHeaderPicture, kTitleBandBottom);
   if (!m_headline.empty()) {
-    if (m_frame.TextWidth(m_headline.c_str(), m_font) < kHeadlineLimit) {
+    if (CScreenFrame::TextWidth(*this, m_headline.c_str(), m_font) < kHeadlineLimit) {
       m_frame.DrawSubTitle(m_headline.c_str(), m_font, kHeadlineColor);
     } else {
-      m_frame.DrawSubTitle(u"", m_font);
+      m_frame.DrawSubTitleBand();
       const size_t first = m_headline.find_first_not_of(u' ');
       CScreenFrame::StartFlowText(m_flowText, *this, kFlowRect, kFlowId,
                                   m_headline.c_str() + (first == std::u16string::npos ? 0 : first), kBandPicture);

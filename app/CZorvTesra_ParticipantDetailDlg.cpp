@@ -72,14 +72,14 @@ void CZorvTesra_ParticipantDetailDlg::DrawScreen() {
   m_frame.DrawBackground();
   m_nHeaderPicture = GetTitleImageId(ResultInfoData.title);
   m_frame.DrawTitleBand(m_nHeaderPicture, kTitleBandBottom);
-  m_frame.DrawStretched(kBandPicture, kBand);
+  m_frame.DrawPicture(kBandPicture, kBand);
   m_frame.DrawPanel(kPanel);
   m_headerText = HeaderText(ResultInfoData.remark);
   if (m_headerText.empty()) return;
-  if (m_frame.TextWidth(m_headerText.c_str(), m_font) < kHeaderLimit) {
+  if (CScreenFrame::TextWidth(*this, m_headerText.c_str(), m_font) < kHeaderLimit) {
     m_frame.DrawSubTitle(m_headerText.c_str(), m_font, kHeaderColor);
   } else {
-    m_frame.DrawSubTitle(u"", m_font);
+    m_frame.DrawSubTitleBand();
     const std::u16string flowing = u"  " + m_headerText;
     CScreenFrame::StartFlowText(m_flowText, *this, kFlowRect, kFlowId, flowing.c_str(), kFlowBackground);
   }

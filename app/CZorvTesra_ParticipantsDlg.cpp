@@ -71,8 +71,8 @@ void CZorvTesra_ParticipantsDlg::DrawScreen() {
   HGDIOBJ old = SelectObject(dc, m_font);
   SetTextColor(dc, kLabelColor);
   for (const Section& section : kSections) {
-    m_frame.DrawStretched(kBandPicture, section.band);
-    m_frame.DrawStretched(kPanelPicture, section.panel);
+    m_frame.DrawPicture(kBandPicture, section.band);
+    m_frame.DrawPicture(kPanelPicture, section.panel);
     const std::u16string label = ProgramString(section.text).substr(0, 99);
     RECT rect = section.label;
     DrawText(dc, label.c_str(), -1, &rect, DT_CENTER | DT_SINGLELINE);

@@ -82,7 +82,7 @@ void CZorvTesra_ParticipantsResultsDlg::DrawScreen() {
   if (dc == nullptr) return;
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(kParticipantsTitle);
-  m_frame.DrawStretched(kBandPicture, kBand);
+  m_frame.DrawPicture(kBandPicture, kBand);
   HGDIOBJ old = SelectObject(dc, m_font);
   SetTextColor(dc, kTextColor);
   RECT rect = kSubTitleRect;

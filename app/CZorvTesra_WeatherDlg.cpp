@@ -78,7 +78,7 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
   if (m_font.GetSafeHandle() == nullptr) CreateTahomaFont(m_font, 28, FW_NORMAL);
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(kWeatherTitle, kTitleBandBottom);
-  m_frame.DrawStretched(kBandPicture, kBand);
+  m_frame.DrawPicture(kBandPicture, kBand);
   // The place title is "region|place", drawn "region - place"; a title without "|" is drawn as
   // it stands.
   if (m_szPlaceTitle[0] != 0) {
@@ -91,7 +91,7 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
     DrawText(dc, title.c_str(), -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);
   }
-  m_frame.DrawStretched(kPanelPicture, kPanel);
+  m_frame.DrawPicture(kPanelPicture, kPanel);
   if (m_nWeatherIndex < kWeatherCodes)
     DrawImageById(dc, kWeatherPictureAt.x, kWeatherPictureAt.y, 0, 0, kWeatherPicture + m_nWeatherIndex);
   for (int y : kBulletY) DrawImageById(dc, kBulletX, y, 0, 0, kBullet);

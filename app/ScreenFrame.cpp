@@ -20,7 +20,6 @@ constexpr UINT kComboBackground = 23203;
 constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
 constexpr UINT kComboRow = 23204, kComboRowSelected = 23205;
 constexpr int kListWidth = 453;
-constexpr int kFlowSpeed = 5;
 constexpr int kBulletRowHeight = 72;
 constexpr UINT kBulletPicture = 23005;  // 8 x 8
 constexpr int kBulletX = 34, kBulletTextX = 50;
@@ -75,10 +74,7 @@ void CScreenFrame::DrawTitleBand(UINT headerPicture, int bottom) {
 void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
   HDC dc = m_back.GetDC();
   if (dc == nullptr) return;
-  if (HBITMAP band = LibraryBitmap(kSubTitlePicture)) {
-    StretchBitmap(dc, kSubTitleBand.left, kSubTitleBand.top, kSubTitleBand.right, kSubTitleBand.bottom, band);
-    DeleteObject(band);
-  }
+  DrawSubTitleBand();
   HGDIOBJ old = SelectObject(dc, font);
   SetTextColor(dc, color);
   RECT band = kSubTitleBand;
@@ -86,23 +82,15 @@ void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
   SelectObject(dc, old);
 }
 
-void CScreenFrame::DrawPanel(const RECT& rect) { DrawStretched(kPanelPicture, rect); }
+void CScreenFrame::DrawSubTitleBand() { DrawPicture(kSubTitlePicture, kSubTitleBand); }
 
-void CScreenFrame::DrawStretched(UINT picture, const RECT& rect) {
+void CScreenFrame::DrawPanel(const RECT& rect) { DrawPicture(kPanelPicture, rect); }
+
+void CScreenFrame::DrawPicture(UINT picture, const RECT& rect) {
   if (HBITMAP bitmap = LibraryBitmap(picture)) {
     StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, bitmap);
     DeleteObject(bitmap);
   }
-}
-
-int CScreenFrame::TextWidth(LPCWSTR text, HFONT font) {
-  HDC dc = m_back.GetDC();
-  if (dc == nullptr || text == nullptr) return 0;
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE extent{};
-  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &extent);
-  SelectObject(dc, old);
-  return extent.cx;
 }
 
 void CScreenFrame::Paint(CWnd& screen) {
@@ -163,22 +151,33 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int
   return list;
 }
 
-void CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
+BOOL CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
                                  UINT background) {
-  if (!flow.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return;
-  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, RGB(255, 255, 255), RGB(255, 255, 255), 0};
+  if (!flow.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
+  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, 400, 400, RGB(255, 255, 255), RGB(255, 255, 255), 0};
   flow.SetStyle(style);
   flow.SetText(text);
   flow.SetBackgroundId(background);
   flow.StartThread();
-  flow.SetSpeed(kFlowSpeed);
+  flow.SetSpeed(5);
   flow.Resume();
+  return TRUE;
 }
 
 void CScreenFrame::StopFlowText(CWEFlowText& flow) {
-  if (flow.GetSafeHwnd() == nullptr) return;
+  if (flow.m_hWnd == nullptr) return;
   flow.Pause(FALSE);
   flow.DestroyWindow();
+}
+
+int CScreenFrame::TextWidth(CWnd& screen, LPCWSTR text, HFONT font) {
+  if (text == nullptr) return 0;
+  CClientDC dc(&screen);
+  HGDIOBJ old = SelectObject(dc.GetSafeHdc(), font);
+  SIZE extent{};
+  GetTextExtentPoint32(dc.GetSafeHdc(), text, static_cast<int>(WStrLen(text)), &extent);
+  SelectObject(dc.GetSafeHdc(), old);
+  return extent.cx;
 }
 
 std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int top,

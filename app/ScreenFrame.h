@@ -60,12 +60,12 @@ class CScreenFrame {
   void DrawTitleBand(UINT headerPicture, int bottom = 75);
   // The sub-title band 23225 at (14, 96)-(466, 156) with one line of text centred in it.
   void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
+  // The sub-title band alone.
+  void DrawSubTitleBand();
   // The body panel 23070 scaled into the rectangle.
   void DrawPanel(const RECT& rect);
-  // A library picture stretched into the rectangle (bands and panels of other sizes).
-  void DrawStretched(UINT picture, const RECT& rect);
-  // How wide the text is in the font, in pixels.
-  int TextWidth(LPCWSTR text, HFONT font);
+  // A library picture scaled into the rectangle; nothing for a missing one.
+  void DrawPicture(UINT picture, const RECT& rect);
   // The paint of every screen: the back buffer, copied whole.
   void Paint(CWnd& screen);
 
@@ -92,13 +92,15 @@ class CScreenFrame {
   static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
                                                  const std::function<void(CCMListCtrl&)>& addRows, int extra = -1);
 
-  // ---- a heading too wide for its band -----------------------------------------------------------
-  // The heading runs as a ticker over the band instead: Tahoma 28 in white on the band's picture,
-  // at speed 5.
-  static void StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
+  // ---- a heading text that does not fit ----------------------------------------------------------
+  // Runs the text in a ticker over its band instead: white 28-pixel Tahoma on the background
+  // picture, speed 5. FALSE when the ticker's window cannot be made.
+  static BOOL StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
                             UINT background);
-  // A running ticker stops and its window goes (nothing when it was never made).
+  // Stops a ticker that runs and destroys its window; nothing for one that was never started.
   static void StopFlowText(CWEFlowText& flow);
+  // The text's width in the font, in pixels, as the screen's window measures it.
+  static int TextWidth(CWnd& screen, LPCWSTR text, HFONT font);
 
   // The host-city and venue lists: a bullet and a text per row, 72 pixels high, at (14, top), as
   // tall as its rows. Null when the list could not be made.
