@@ -7,7 +7,7 @@
 
 #include "CCMComboBox.h"
 #include "CCMComboDropList.h"
-#include "site_page.h"
+#include "fixture_page.h"
 #include "temp_root.h"
 #include "ui_test.h"
 
@@ -20,7 +20,7 @@ class SiteScreenTest : public UiTest {
   // Stores the page, then makes the screen. fill, when given, changes the record first.
   void Show(const std::string& folder, const std::function<void()>& fill = nullptr) {
     StartUi([this, folder, fill] {
-      ASSERT_TRUE(StoreSitePage(folder));
+      ASSERT_TRUE(StoreFixturePage(folder));
       if (fill) fill();
       ASSERT_TRUE(main_.Make(CRect(0, kTop, 480, 800)));
       ASSERT_TRUE(screen_.Create(CRect(0, 0, 480, 653), &main_, 0));

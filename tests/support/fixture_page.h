@@ -38,7 +38,7 @@ inline void EmptyPageRecords() {
 }
 
 // A local page ("local/A_AB_001") as a page without attachments; empty when there is none.
-inline delivery::Page LocalPage(const std::string& aid) {
+inline delivery::Page LocalFixturePage(const std::string& aid) {
   delivery::Page page;
   std::ifstream conf(SourcePath("tests/fixtures/local/local.conf"));
   for (std::string line; std::getline(conf, line);) {
@@ -53,11 +53,11 @@ inline delivery::Page LocalPage(const std::string& aid) {
 
 // Stores the page of the named folder, or the local page "local/<aid>" (a device root must be
 // set; call where the screen will be made, for the records are the process's).
-inline ::testing::AssertionResult StoreSitePage(const std::string& folder) {
+inline ::testing::AssertionResult StoreFixturePage(const std::string& folder) {
   delivery::Page local;
   const delivery::Page* page = nullptr;
   if (folder.rfind("local/", 0) == 0) {
-    local = LocalPage(folder.substr(6));
+    local = LocalFixturePage(folder.substr(6));
     if (!local.document.empty()) page = &local;
   }
   for (const delivery::Page& p : FixtureSite().pages())
