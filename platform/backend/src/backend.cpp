@@ -26,6 +26,10 @@ bool HasText(const char* s) { return s != nullptr && s[0] != '\0'; }
 
 }  // namespace
 
+void PalBackend::PresentRows(const uint32_t* pixels, int width, int height, int stridePixels, int, int) {
+  Present(pixels, width, height, stridePixels);
+}
+
 std::unique_ptr<PalBackend> PalCreateBackend(const char* name) {
   if (name != nullptr) {
     for (const NamedBackend& b : kBackends) {

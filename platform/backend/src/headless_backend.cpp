@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,15 @@
 #include <vector>
 
 namespace {
+
+// A row of the screen with every pixel made opaque. Done in blocks of eight so that the compiler
+// turns it into vector instructions (as fast as a plain memory copy).
+void CopyOpaque(uint32_t* __restrict dst, const uint32_t* __restrict src, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (size_t j = 0; j < 8; ++j) dst[i + j] = src[i + j] | 0xFF000000u;
+  for (; i < n; ++i) dst[i] = src[i] | 0xFF000000u;
+}
 
 class HeadlessBackend final : public PalHeadlessBackend {
  public:
@@ -41,6 +51,7 @@ class HeadlessBackend final : public PalHeadlessBackend {
     height_ = height;
     screen_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
     presents_ = 0;
+    shown_ = nullptr;
     queue_.clear();
     woken_ = false;
     sizeReported_ = false;
@@ -63,21 +74,18 @@ class HeadlessBackend final : public PalHeadlessBackend {
   int Height() const override { return height_; }
 
   void Present(const uint32_t* pixels, int width, int height, int stridePixels) override {
-    if (!open_ || pixels == nullptr) return;
-    if (width != width_ || height != height_ || stridePixels < width) {
-      if (!sizeReported_) {
-        std::fprintf(stderr, "headless backend: screen of %d x %d (stride %d) does not fit %d x %d\n",
-                     width, height, stridePixels, width_, height_);
-        sizeReported_ = true;
-      }
-      return;
+    if (!Fits(pixels, width, height, stridePixels)) return;
+    Copy(pixels, stridePixels, 0, height);
+  }
+
+  void PresentRows(const uint32_t* pixels, int width, int height, int stridePixels, int top,
+                   int bottom) override {
+    if (!Fits(pixels, width, height, stridePixels)) return;
+    if (pixels != shown_ || stridePixels != shownStride_) {
+      top = 0;  // another image: all of it is new here
+      bottom = height;
     }
-    for (int y = 0; y < height; ++y) {
-      const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(stridePixels);
-      uint32_t* dst = screen_.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-      for (int x = 0; x < width; ++x) dst[x] = src[x] | 0xFF000000u;
-    }
-    ++presents_;
+    Copy(pixels, stridePixels, std::clamp(top, 0, height), std::clamp(bottom, 0, height));
   }
 
   bool PollInput(PalInputEvent* event) override {
@@ -135,6 +143,31 @@ class HeadlessBackend final : public PalHeadlessBackend {
  private:
   static constexpr int kMaxSide = 8192;
 
+  bool Fits(const uint32_t* pixels, int width, int height, int stridePixels) {
+    if (!open_ || pixels == nullptr) return false;
+    if (width != width_ || height != height_ || stridePixels < width) {
+      if (!sizeReported_) {
+        std::fprintf(stderr, "headless backend: screen of %d x %d (stride %d) does not fit %d x %d\n",
+                     width, height, stridePixels, width_, height_);
+        sizeReported_ = true;
+      }
+      return false;
+    }
+    return true;
+  }
+
+  // Rows [top, bottom) of a screen that fits.
+  void Copy(const uint32_t* pixels, int stridePixels, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(stridePixels);
+      uint32_t* dst = screen_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      CopyOpaque(dst, src, static_cast<size_t>(width_));
+    }
+    shown_ = pixels;
+    shownStride_ = stridePixels;
+    ++presents_;
+  }
+
   mutable std::mutex mutex_;
   std::condition_variable cond_;
   std::deque<PalInputEvent> queue_;
@@ -143,6 +176,8 @@ class HeadlessBackend final : public PalHeadlessBackend {
   int width_ = 0;
   int height_ = 0;
   uint64_t presents_ = 0;
+  const uint32_t* shown_ = nullptr;  // the image last presented (its address only)
+  int shownStride_ = 0;
   bool open_ = false;
   bool woken_ = false;
   bool sizeReported_ = false;

@@ -1,7 +1,9 @@
 // Invalidation, WM_PAINT generation, window DCs, default painting and the composition of the
 // screen from the windows' surfaces.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "wm_private.h"
 
@@ -24,44 +26,109 @@ WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
   return nullptr;
 }
 
-void ComposeLocked(WindowRecord* r, const RECT& clip, PalSurface& screen) {
+// One window's share of the screen: the pixels it shows (screen coordinates, already clipped to
+// its ancestors and to its surface) and where its surface's origin lies on the screen.
+struct Layer {
+  RECT shown;
+  PalSurface* surface;
+  LONG left, top;
+};
+
+// Every window draws its whole surface, so each screen pixel comes from the topmost window that
+// shows there; only what no window covers is black.
+void CollectLayersLocked(WindowRecord* r, const RECT& clip, std::vector<Layer>& layers) {
   if (!(r->style & WS_VISIBLE)) return;
   RECT sr = ScreenRectLocked(r);
   RECT vis;
   if (!IntersectRect(&vis, &sr, &clip)) return;
-  PalSurfaceRef surf = SurfaceLocked(r);
-  if (surf) {
-    std::lock_guard<std::mutex> sl(surf->mutex());
+  if (PalSurfaceRef surf = SurfaceLocked(r)) {
+    // The surface stays the window's while the window lock is held.
     const RECT extent{sr.left, sr.top, sr.left + surf->width(), sr.top + surf->height()};
-    RECT src;
-    IntersectRect(&src, &vis, &extent);
-    for (LONG y = src.top; y < src.bottom; ++y) {
-      const uint32_t* from = surf->row(int(y - sr.top)) + (src.left - sr.left);
-      uint32_t* to = screen.row(int(y)) + src.left;
-      for (LONG x = src.left; x < src.right; ++x) *to++ = *from++ | 0xFF000000u;
-    }
+    RECT shown;
+    if (IntersectRect(&shown, &vis, &extent)) layers.push_back(Layer{shown, surf.get(), sr.left, sr.top});
   }
   for (HWND h : r->children)  // bottom first
-    if (WindowRecord* c = Rec(h)) ComposeLocked(c, vis, screen);
+    if (WindowRecord* c = Rec(h)) CollectLayersLocked(c, vis, layers);
+}
+
+// A row copied as it is, with the alpha byte set: the screen is always opaque. Done in blocks of
+// eight so that the compiler turns it into vector instructions (as fast as a plain memory copy).
+void CopyOpaque(uint32_t* __restrict to, const uint32_t* __restrict from, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (size_t j = 0; j < 8; ++j) to[i + j] = from[i + j] | kBlack;
+  for (; i < n; ++i) to[i] = from[i] | kBlack;
+}
+
+void CopyLayer(PalSurface& screen, const Layer& l, const RECT& area) {
+  const size_t n = size_t(area.right - area.left);
+  for (LONG y = area.top; y < area.bottom; ++y)
+    CopyOpaque(screen.row(int(y)) + area.left, l.surface->row(int(y - l.top)) + (area.left - l.left), n);
+}
+
+void FillBlack(PalSurface& screen, const RECT& area) {
+  for (LONG y = area.top; y < area.bottom; ++y)
+    std::fill(screen.row(int(y)) + area.left, screen.row(int(y)) + area.right, kBlack);
+}
+
+// Composes `area` of the screen. Windows are taken topmost first; each fills what it shows of the
+// area still open, which leaves up to four rectangles open around it.
+void ComposeAreaLocked(PalSurface& screen, const RECT& area) {
+  // Under the window lock: kept from one composition to the next.
+  static std::vector<Layer> layers;
+  static std::vector<RECT> open, next;
+  layers.clear();
+  if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
+    for (HWND h : desk->children)
+      if (WindowRecord* t = Rec(h)) CollectLayersLocked(t, area, layers);
+  open.assign(1, area);
+  size_t below = layers.size();  // the layers not yet drawn are [0, below)
+  // Many windows cutting the area into many small pieces: the rest is drawn bottom up instead.
+  constexpr size_t kMaxPieces = 256;
+  while (below > 0 && !open.empty() && open.size() <= kMaxPieces) {
+    const Layer& l = layers[--below];
+    std::lock_guard<std::mutex> sl(l.surface->mutex());
+    next.clear();
+    for (const RECT& p : open) {
+      RECT x;
+      if (!IntersectRect(&x, &p, &l.shown)) {
+        next.push_back(p);
+        continue;
+      }
+      CopyLayer(screen, l, x);
+      if (p.top < x.top) next.push_back(RECT{p.left, p.top, p.right, x.top});
+      if (x.bottom < p.bottom) next.push_back(RECT{p.left, x.bottom, p.right, p.bottom});
+      if (p.left < x.left) next.push_back(RECT{p.left, x.top, x.left, x.bottom});
+      if (x.right < p.right) next.push_back(RECT{x.right, x.top, p.right, x.bottom});
+    }
+    open.swap(next);
+  }
+  for (const RECT& p : open) FillBlack(screen, p);
+  for (size_t i = 0; i < below && !open.empty(); ++i) {
+    const Layer& l = layers[i];
+    std::lock_guard<std::mutex> sl(l.surface->mutex());
+    for (const RECT& p : open) {
+      RECT x;
+      if (IntersectRect(&x, &p, &l.shown)) CopyLayer(screen, l, x);
+    }
+  }
 }
 
 PalSurfaceRef ComposeLocked() {
   Global& g = G();
-  if (!g.screen || g.screen->width() != g.screenWidth || g.screen->height() != g.screenHeight)
+  if (!g.screen || g.screen->width() != g.screenWidth || g.screen->height() != g.screenHeight) {
     g.screen = PalCreateSurface(g.screenWidth, g.screenHeight, kBlack);
+    MarkScreenDirtyLocked();
+  }
   if (!g.screen) return nullptr;
-  if (!g.screenDirty) return g.screen;
-  {
-    std::lock_guard<std::mutex> sl(g.screen->mutex());
-    std::fill(g.screen->pixels(), g.screen->pixels() + size_t(g.screenWidth) * size_t(g.screenHeight), kBlack);
-  }
-  RECT all{0, 0, g.screenWidth, g.screenHeight};
-  if (WindowRecord* desk = Rec(pal::DesktopHandleLocked())) {
-    std::lock_guard<std::mutex> sl(g.screen->mutex());
-    for (HWND h : desk->children)
-      if (WindowRecord* t = Rec(h)) ComposeLocked(t, all, *g.screen);
-  }
-  g.screenDirty = false;
+  const RECT all{0, 0, g.screen->width(), g.screen->height()};
+  RECT area;
+  const bool dirty = IntersectRect(&area, &g.dirty, &all);
+  g.dirty = RECT{};
+  if (!dirty) return g.screen;
+  std::lock_guard<std::mutex> sl(g.screen->mutex());
+  ComposeAreaLocked(*g.screen, area);
+  UnionRect(&g.composed, &g.composed, &area);
   return g.screen;
 }
 
@@ -80,6 +147,21 @@ PalSurfaceRef SurfaceLocked(WindowRecord* r) {
   }
   return s.surface;
 }
+
+void MarkDirtyLocked(const RECT& screenRect) {
+  Global& g = G();
+  const RECT all{0, 0, g.screenWidth, g.screenHeight};
+  RECT r;
+  if (IntersectRect(&r, &screenRect, &all)) UnionRect(&g.dirty, &g.dirty, &r);
+}
+
+void MarkWindowDirtyLocked(WindowRecord* r) {
+  if (r && !r->messageOnly && r->hwnd != pal::DesktopHandleLocked()) MarkDirtyLocked(ScreenRectLocked(r));
+}
+
+void MarkScreenDirtyLocked() { G().dirty = RECT{0, 0, G().screenWidth, G().screenHeight}; }
+
+bool ScreenDirtyLocked() { return !IsRectEmpty(&G().dirty); }
 
 void InvalidateLocked(WindowRecord* r, const RECT* rect, bool erase) {
   if (!r || r->messageOnly) return;
@@ -101,10 +183,13 @@ void InvalidateTreeLocked(WindowRecord* r) {
 
 void ComposeAndPresent() {
   PalSurfaceRef screen;
+  RECT rows;
   {
     std::lock_guard<std::mutex> lk(Lock());
-    if (!G().screenDirty) return;
+    if (!ScreenDirtyLocked()) return;
     screen = ComposeLocked();
+    rows = G().composed;
+    G().composed = RECT{};
   }
   PalBackend* b = PalCurrentBackend();
   if (!screen || !b || !b->IsOpen()) return;
@@ -115,7 +200,8 @@ void ComposeAndPresent() {
   }
   {
     std::lock_guard<std::mutex> sl(screen->mutex());
-    b->Present(screen->pixels(), screen->width(), screen->height(), screen->width());
+    b->PresentRows(screen->pixels(), screen->width(), screen->height(), screen->width(), int(rows.top),
+                   int(rows.bottom));
   }
 }
 
@@ -138,7 +224,7 @@ BOOL PeekPaint(MSG* msg, HWND filter, BOOL) {
       }
     }
     // Every window of this thread is painted: show the result.
-    present = G().screenDirty && OwnsTopLevelLocked(tid);
+    present = ScreenDirtyLocked() && OwnsTopLevelLocked(tid);
   }
   if (present) ComposeAndPresent();
   return FALSE;
@@ -269,6 +355,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     erase = s.erase;
     s.update = RECT{};
     s.erase = false;
+    UnionRect(&s.painting, &s.painting, &rc);
   }
   HDC dc = PalCreateSurfaceDC(surface);
   if (!dc) return nullptr;
@@ -284,7 +371,17 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps || !ps->hdc) return FALSE;
   DeleteDC(ps->hdc);
   std::lock_guard<std::mutex> lk(Lock());
-  if (IsVisibleLocked(Rec(hwnd))) G().screenDirty = true;
+  WindowRecord* r = Rec(hwnd);
+  if (!r || r->messageOnly) return TRUE;
+  // The paint DC clipped every drawing to what BeginPaint handed out.
+  WinState& s = State(*r);
+  if (IsVisibleLocked(r) && !IsRectEmpty(&s.painting)) {
+    const RECT sr = ScreenRectLocked(r);
+    auto at = [](int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    MarkDirtyLocked(RECT{at(int64_t(sr.left) + s.painting.left), at(int64_t(sr.top) + s.painting.top),
+                         at(int64_t(sr.left) + s.painting.right), at(int64_t(sr.top) + s.painting.bottom)});
+  }
+  s.painting = RECT{};
   return TRUE;
 }
 
@@ -309,7 +406,11 @@ int ReleaseDC(HWND hwnd, HDC dc) {
   if (!dc) return 0;
   DeleteDC(dc);
   std::lock_guard<std::mutex> lk(Lock());
-  if (!hwnd || IsVisibleLocked(Rec(hwnd))) G().screenDirty = true;
+  if (!hwnd) {
+    MarkScreenDirtyLocked();  // drawn on the screen image itself: the windows are shown again
+  } else if (WindowRecord* r = Rec(hwnd); IsVisibleLocked(r)) {
+    MarkWindowDirtyLocked(r);
+  }
   return 1;
 }
 

@@ -122,7 +122,7 @@ void OnCreated(HWND hwnd) {
     State(*r);
     if (r->style & WS_VISIBLE) {
       InvalidateTreeLocked(r);
-      G().screenDirty = true;
+      MarkWindowDirtyLocked(r);
       activate = IsTopLevel(r) && !(r->exStyle & WS_EX_NOACTIVATE);
     }
   }
@@ -136,7 +136,7 @@ void OnDestroying(HWND hwnd) {
     std::lock_guard<std::mutex> lk(Lock());
     WindowRecord* r = Rec(hwnd);
     if (!r || r->messageOnly) return;
-    if (IsVisibleLocked(r)) G().screenDirty = true;
+    if (IsVisibleLocked(r)) MarkWindowDirtyLocked(r);
     r->style &= ~DWORD(WS_VISIBLE);  // a dying window is no longer shown nor hit
     if (G().active == hwnd) {
       wasActive = true;
@@ -169,10 +169,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     if (show && !was) {
       r->style |= WS_VISIBLE;
       InvalidateTreeLocked(r);
-      G().screenDirty = true;
+      MarkWindowDirtyLocked(r);
     } else if (!show && was) {
+      MarkWindowDirtyLocked(r);
       r->style &= ~DWORD(WS_VISIBLE);
-      G().screenDirty = true;
       if (G().active == hwnd) {
         passActivation = true;
         next = SuccessorLocked(r);
@@ -202,6 +202,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!r) return FALSE;
     bool wasVisible = IsVisibleLocked(r);
     RECT old = r->rect;
+    // Whatever changes (place, size, z-order, visibility) shows within the old and the new area.
+    MarkWindowDirtyLocked(r);
     const bool move = !(flags & SWP_NOMOVE), size = !(flags & SWP_NOSIZE);
     RECT nr = pal::PlacementRect(move ? x : old.left, move ? y : old.top, size ? cx : old.right - old.left,
                                  size ? cy : old.bottom - old.top);
@@ -224,7 +226,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool visible = IsVisibleLocked(r);
     if (sized) InvalidateLocked(r, nullptr, true);
     if (visible && !wasVisible) InvalidateTreeLocked(r);
-    if (!r->messageOnly) G().screenDirty = true;
+    MarkWindowDirtyLocked(r);
     activate = visible && IsTopLevel(r) && !(flags & SWP_NOACTIVATE) && !(r->exStyle & WS_EX_NOACTIVATE);
   }
   if (passActivation) Activate(next, WA_ACTIVE);
@@ -471,7 +473,7 @@ void PalSetDisplaySize(int width, int height) {
   std::lock_guard<std::mutex> lk(Lock());
   G().screenWidth = std::clamp(width, 1, 8192);
   G().screenHeight = std::clamp(height, 1, 8192);
-  G().screenDirty = true;
+  MarkScreenDirtyLocked();
 }
 
 PalDisplayModeCalls PalGetDisplayModeCalls() {
@@ -512,7 +514,7 @@ LONG ChangeDisplaySettingsEx(LPCWSTR, const DEVMODE* mode, HWND, DWORD flags, LP
       ++G().modeCalls.changes;
       G().screenWidth = w;
       G().screenHeight = h;
-      G().screenDirty = true;
+      MarkScreenDirtyLocked();
     }
   }
   if (changed) {

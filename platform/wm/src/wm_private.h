@@ -18,6 +18,7 @@ using pal::WindowRecord;
 struct WinState : pal::WmWindowState {
   PalSurfaceRef surface;
   RECT update{};  // client coordinates; empty when nothing to paint
+  RECT painting{};  // client coordinates: handed out by BeginPaint, shown on the screen at EndPaint
   bool erase = false;
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
@@ -29,7 +30,10 @@ struct Global {
   HWND active = nullptr;
   int screenWidth = 480;
   int screenHeight = 800;
-  bool screenDirty = true;
+  // Screen coordinates, within the screen: what changed since the last composition (empty: the
+  // screen shows the windows as they are).
+  RECT dirty{0, 0, 480, 800};
+  RECT composed{};  // composed since the screen was last presented
   PalSurfaceRef screen;
   PalDisplayModeCalls modeCalls{0, 0};
   // Input
@@ -55,6 +59,12 @@ RECT ScreenRectLocked(WindowRecord* r);
 bool OwnsTopLevelLocked(DWORD tid);
 void InvalidateLocked(WindowRecord* r, const RECT* rect, bool erase);
 void InvalidateTreeLocked(WindowRecord* r);
+// The screen needs composing again there: a rectangle of the screen, the area of a window with
+// everything inside it, or the whole screen.
+void MarkDirtyLocked(const RECT& screenRect);
+void MarkWindowDirtyLocked(WindowRecord* r);
+void MarkScreenDirtyLocked();
+bool ScreenDirtyLocked();
 // Keeps the surface the size of the window; returns it (never null for a real window).
 PalSurfaceRef SurfaceLocked(WindowRecord* r);
 

@@ -25,6 +25,7 @@
 #include "ZorvMessages.h"
 #include "delivery/server.h"
 #include "device_image.h"
+#include "pal/asyncsocket.h"
 #include "pal/files.h"
 #include "pal/format.h"
 #include "pal/testkit.h"
@@ -57,6 +58,7 @@ class ProgramTest : public ::testing::Test {
     h_.reset();
     CZorvTesra_MainWnd::UseDeliveryAddress(nullptr);
     PalSetFreeStorageOverride(-1);
+    PalSocketSimulateSendFailures(0);
   }
 
   // Starts the program and lets it settle on its first page.

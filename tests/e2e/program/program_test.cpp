@@ -80,6 +80,18 @@ TEST_F(ProgramTest, EveryFailureTheSiteCanProvokeShowsItsMessage) {
     EXPECT_EQ(Shown(), ShownMessage{});
     EXPECT_EQ(ScreenName(), screen) << "a failure keeps the screen on display";
   }
+  // The request cannot be written; a body the library will not allocate.
+  PalSocketSimulateSendFailures(1);
+  Request(u"aid=A_HE_002&cateid=10");
+  EXPECT_EQ(Shown(), (ShownMessage{1, "Cannot write to server."}));
+  DismissMessage();
+  PalSocketSimulateSendFailures(0);
+  PalSetFreeStorageOverride(int64_t(1) << 40);
+  ASSERT_TRUE(server_.SetNextFault("length:1000000000"));
+  Request(u"aid=A_HE_002&cateid=10");
+  EXPECT_EQ(Shown(), (ShownMessage{1, "Memory error."}));
+  DismissMessage();
+  PalSetFreeStorageOverride(-1);
   // Nobody listening.
   server_.Stop();
   Request(u"aid=A_HE_002&cateid=10");

@@ -67,6 +67,33 @@ TEST(HeadlessBackend, PresentKeepsTheScreenOpaqueAndRejectsOtherSizes) {
   EXPECT_EQ(b->Screen()[0], 0xFF123456u);
 }
 
+// Only the named rows of the image shown last are taken again; any other image (or the first one
+// after opening) is taken whole.
+TEST(HeadlessBackend, PresentRowsTakesOnlyTheChangedRowsOfTheImageShownLast) {
+  auto b = OpenHeadless(2, 3);
+  std::vector<uint32_t> a(2 * 3, 0x00000001u), other(2 * 3, 0x00000002u);
+  b->PresentRows(a.data(), 2, 3, 2, 1, 2);  // nothing shown yet: all of it
+  EXPECT_EQ(b->Screen()[0], 0xFF000001u);
+  EXPECT_EQ(b->Screen()[5], 0xFF000001u);
+  a.assign(a.size(), 0x00000003u);  // the same image, every row changed
+  b->PresentRows(a.data(), 2, 3, 2, 1, 2);
+  EXPECT_EQ(b->Screen()[0], 0xFF000001u) << "row 0 was not named";
+  EXPECT_EQ(b->Screen()[3], 0xFF000003u);
+  EXPECT_EQ(b->Screen()[4], 0xFF000001u) << "row 2 was not named";
+  b->PresentRows(a.data(), 2, 3, 2, -5, 100);  // clamped to the screen
+  EXPECT_EQ(b->Screen()[0], 0xFF000003u);
+  EXPECT_EQ(b->Screen()[5], 0xFF000003u);
+  b->PresentRows(other.data(), 2, 3, 2, 0, 0);  // another image
+  EXPECT_EQ(b->Screen()[5], 0xFF000002u);
+  b->PresentRows(a.data(), 2, 3, 2, 0, 0);  // back to the first: shown whole
+  EXPECT_EQ(b->Screen()[5], 0xFF000003u);
+  b->Close();
+  ASSERT_TRUE(b->Open(2, 3));
+  b->PresentRows(a.data(), 2, 3, 2, 0, 0);  // opened afresh: shown whole
+  EXPECT_EQ(b->Screen()[5], 0xFF000003u);
+  EXPECT_EQ(b->PresentCount(), 1u);
+}
+
 TEST(HeadlessBackend, InjectedInputMakesTheDescriptorReadableUntilDrained) {
   auto b = OpenHeadless(480, 800);
   const int fd = b->InputFd();

@@ -11,8 +11,9 @@
 //   2. The loop watches InputFd() among its other descriptors. When it reports readable, the loop
 //      calls PollInput() until it returns false and routes each event; PollInput also clears the
 //      readiness, so a level-triggered poll() does not spin.
-//   3. After each batch of paints, the composed screen goes to Present(); the backend keeps no
-//      reference to the pixels after it returns.
+//   3. After each batch of paints, the composed screen goes to PresentRows() with the rows that
+//      changed since it was shown last; the backend reads no pixels after it returns (it may
+//      remember their address, to know the image again).
 // A loop without other descriptors may use WaitInput(timeout) instead of polling InputFd().
 #pragma once
 
@@ -65,6 +66,10 @@ class PalBackend {
   // pixel is shown opaque), rows `stridePixels` apart. A size other than the opened one is
   // ignored (nothing is shown) and reported once to standard error.
   virtual void Present(const uint32_t* pixels, int width, int height, int stridePixels) = 0;
+  // Shows the screen image last given to Present or PresentRows again, of which only the rows
+  // [top, bottom) changed since. When this backend last showed another image (or none since
+  // Open), it shows the whole screen as Present does; so does a backend that cannot tell.
+  virtual void PresentRows(const uint32_t* pixels, int width, int height, int stridePixels, int top, int bottom);
 
   // Takes the next pending input event without waiting. False when none is pending; it then
   // also clears the readiness of InputFd().
