@@ -149,6 +149,7 @@ TEST_F(ParticipantDetailTest, ALongNameFlows) {
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(WStrToUtf8(flow->GetText()), "   Mika Tarvo-Lindqvist of the Oulun Hiihtoseura");
   });
+  ExpectScreen("participant_flowing_name");
 }
 
 }  // namespace
