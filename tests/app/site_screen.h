@@ -14,8 +14,11 @@
 template <class Screen>
 class SiteScreenTest : public UiTest {
  protected:
-  explicit SiteScreenTest(const char16_t* className)
-      : teardown_(u"[" + std::u16string(className) + u"] OnDestroy()_Complete \r\n") {}
+  // The teardown line is built by appending (GCC's release build misreads a prepend).
+  explicit SiteScreenTest(const char16_t* className) : teardown_(u"[") {
+    teardown_ += className;
+    teardown_ += u"] OnDestroy()_Complete \r\n";
+  }
 
   // Stores the page, then makes the screen. fill, when given, changes the record first.
   void Show(const std::string& folder, const std::function<void()>& fill = nullptr) {
