@@ -75,6 +75,10 @@ TEST_F(NewsListTest, FourPagesStandOnOneSquareAndOnlyPreviousAndNextAnswer) {
   TapAt(55, 603);
   TapAt(425, 603);
   EXPECT_EQ(Heard(), (Log{"request aid=A_NE_010&cateid=08&page=1", "request aid=A_NE_010&cateid=08&page=3"}));
+  // Button identifiers reach at most the third page entry; anything else asks for nothing.
+  for (WPARAM id : {WPARAM(2), WPARAM(3), WPARAM(1002), WPARAM(-1)})
+    h().OnUi([&] { screen_.SendMessage(WM_ZT_BUTTONCLICK, id, 3); });
+  EXPECT_EQ(Heard(), (Log{"request aid=A_NE_010&cateid=08&page=3"}));
   ExpectScreen("news_list_four_pages");
 }
 
