@@ -18,8 +18,8 @@ struct NavButton {
 constexpr NavButton kPreviousButton{{20, 568, 90, 638}, CPagingBar::kPreviousId, 24106, 24107};
 constexpr NavButton kNextButton{{390, 568, 460, 638}, CPagingBar::kNextId, 24108, 24109};
 
-void CreateNavButton(CKWButton& button, CWnd& screen, const NavButton& spec) {
-  if (button.Create(spec.rect, &screen, spec.id)) button.SetImageIds(nullptr, spec.normal, spec.pressed);
+void CreateNavButton(CKWButton& button, CWnd& screen, const NavButton& shape) {
+  if (button.Create(shape.rect, &screen, shape.id)) button.SetImageIds(nullptr, shape.normal, shape.pressed);
 }
 
 // The last entry of a set, or none.
