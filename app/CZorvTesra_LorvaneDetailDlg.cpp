@@ -46,11 +46,11 @@ void CZorvTesra_LorvaneDetailDlg::LoadData() {
   m_frame.DrawTitleBand(m_nHeaderPicture, kTitleBandBottom);
   const WCHAR* subTitle = StaticInfoData.subTitle;
   if (subTitle[0] != 0) {
-    if (CScreenFrame::TextWidth(*this, subTitle, m_font) < kSubTitleLimit) {
+    if (CScreenFrame::TextWidth(*this, m_font, subTitle) < kSubTitleLimit) {
       m_frame.DrawSubTitle(subTitle, m_font);
     } else {
       m_frame.DrawSubTitleBand();
-      CScreenFrame::StartFlowText(m_flowText, *this, kFlowRect, kFlowId, subTitle, kBandPicture);
+      CScreenFrame::StartFlowText(m_flowText, *this, kFlowId, subTitle, kBandPicture, kFlowRect);
     }
   }
   m_bHasCombo = !StaticInfoData.combos.IsEmpty();

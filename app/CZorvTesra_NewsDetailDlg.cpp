@@ -83,13 +83,13 @@ void CZorvTesra_NewsDetailDlg::DrawScreen() {
   m_nHeaderPicture = GetTitleImageId(NewsDetailData.title);
   m_frame.DrawTitleBand(m_nHeaderPicture, kTitleBandBottom);
   if (!m_headline.empty()) {
-    if (CScreenFrame::TextWidth(*this, m_headline.c_str(), m_font) < kHeadlineLimit) {
+    if (CScreenFrame::TextWidth(*this, m_font, m_headline.c_str()) < kHeadlineLimit) {
       m_frame.DrawSubTitle(m_headline.c_str(), m_font, kHeadlineColor);
     } else {
       m_frame.DrawSubTitleBand();
       const size_t first = m_headline.find_first_not_of(u' ');
-      CScreenFrame::StartFlowText(m_flowText, *this, kFlowRect, kFlowId,
-                                  m_headline.c_str() + (first == std::u16string::npos ? 0 : first), kBandPicture);
+      const WCHAR* text = m_headline.c_str() + (first == std::u16string::npos ? 0 : first);
+      CScreenFrame::StartFlowText(m_flowText, *this, kFlowId, text, kBandPicture, kFlowRect);
     }
   }
   m_frame.DrawPanel(kPanel);

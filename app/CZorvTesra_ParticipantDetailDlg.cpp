@@ -76,12 +76,12 @@ void CZorvTesra_ParticipantDetailDlg::DrawScreen() {
   m_frame.DrawPanel(kPanel);
   m_headerText = HeaderText(ResultInfoData.remark);
   if (m_headerText.empty()) return;
-  if (CScreenFrame::TextWidth(*this, m_headerText.c_str(), m_font) < kHeaderLimit) {
+  if (CScreenFrame::TextWidth(*this, m_font, m_headerText.c_str()) < kHeaderLimit) {
     m_frame.DrawSubTitle(m_headerText.c_str(), m_font, kHeaderColor);
   } else {
     m_frame.DrawSubTitleBand();
     const std::u16string flowing = u"  " + m_headerText;
-    CScreenFrame::StartFlowText(m_flowText, *this, kFlowRect, kFlowId, flowing.c_str(), kFlowBackground);
+    CScreenFrame::StartFlowText(m_flowText, *this, kFlowId, flowing.c_str(), kFlowBackground, kFlowRect);
   }
 }
 

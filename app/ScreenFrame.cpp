@@ -2,19 +2,24 @@
 
 #include <algorithm>
 
+#include "CCMRegKey.h"
 #include "ControlKit.h"
 #include "DrawHelpers.h"
+#include "ProcessState.h"
 #include "Rotation.h"
 #include "ZorvMessages.h"
+#include "pal/wstr.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
-#include "pal/wstr.h"
 
 namespace {
 
-constexpr UINT kSubTitlePicture = 23225;
-constexpr UINT kPanelPicture = 23070;
 constexpr RECT kSubTitleBand{14, 96, 466, 156};
+constexpr UINT kRowSeparator = 23208;
+constexpr int kRowTimeX = 10;
+constexpr int kRowGap = 7;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kFlowSpeed = 5;
 
 constexpr UINT kComboBackground = 23203;
 constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
@@ -25,6 +30,16 @@ constexpr UINT kBulletPicture = 23005;  // 8 x 8
 constexpr int kBulletX = 34, kBulletTextX = 50;
 
 const WCHAR* const kInputPanelClasses[] = {u"SipWndClass", u"MS_SIPBUTTON", u"XT9UI_IME"};
+
+// The pages whose medal view choice the main menu remembers.
+const WCHAR* const kMedalViewPages[] = {u"A_ME_001", u"A_ME_004", u"A_ME_010"};
+
+bool OnMedalViewPage() {
+  for (const WCHAR* aid : kMedalViewPages) {
+    if (WStrCmp(g_szCurrentAid, aid) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -72,25 +87,48 @@ void CScreenFrame::DrawTitleBand(UINT headerPicture, int bottom) {
 }
 
 void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
-  HDC dc = m_back.GetDC();
-  if (dc == nullptr) return;
   DrawSubTitleBand();
-  HGDIOBJ old = SelectObject(dc, font);
-  SetTextColor(dc, color);
-  RECT band = kSubTitleBand;
-  DrawText(dc, text, -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, old);
+  DrawTextIn(kSubTitleBand, text, font, color);
 }
 
-void CScreenFrame::DrawSubTitleBand() { DrawPicture(kSubTitlePicture, kSubTitleBand); }
+void CScreenFrame::DrawSubTitleBand(UINT picture) {
+  if (HBITMAP band = LibraryBitmap(picture)) {
+    StretchBitmap(m_back.GetDC(), kSubTitleBand.left, kSubTitleBand.top, kSubTitleBand.right, kSubTitleBand.bottom,
+                  band);
+    DeleteObject(band);
+  }
+}
 
-void CScreenFrame::DrawPanel(const RECT& rect) { DrawPicture(kPanelPicture, rect); }
+void CScreenFrame::DrawPanel(const RECT& rect, UINT picture) { DrawPicture(picture, rect); }
+
+void CScreenFrame::DrawPicture(UINT picture, int x, int y) {
+  if (HDC dc = m_back.GetDC()) DrawImageById(dc, x, y, 0, 0, picture);
+}
 
 void CScreenFrame::DrawPicture(UINT picture, const RECT& rect) {
   if (HBITMAP bitmap = LibraryBitmap(picture)) {
     StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, bitmap);
     DeleteObject(bitmap);
   }
+}
+
+void CScreenFrame::Fill(const RECT& rect, COLORREF color) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr) return;
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color, UINT format) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr || text == nullptr) return;
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  RECT box = rect;
+  DrawText(dc, text, -1, &box, format);
+  if (old != nullptr) SelectObject(dc, old);
 }
 
 void CScreenFrame::Paint(CWnd& screen) {
@@ -129,11 +167,13 @@ void CScreenFrame::FillComboSets(CCMComboBox& combo, const CPtrList& sets, std::
 }
 
 LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                                    LPARAM control, UINT id) {
+                                    LPARAM control, UINT id, ComboMemory memory) {
   if (control != static_cast<LPARAM>(id)) return -1;
   const int32_t chosen = combo.GetCurSel();
   if (const LinkItem* record = RecordAt(records, chosen)) {
     combo.SetCurSel(chosen);
+    // A failed write is not reported: the page is asked for all the same.
+    if (memory == ComboMemory::kMedalView && OnMedalViewPage()) SetMedalURL(record->param);
     PostRequest(screen, record->param);
   }
   return 0;
@@ -151,33 +191,59 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int
   return list;
 }
 
-BOOL CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
-                                 UINT background) {
+int CScreenFrame::TextWidth(CWnd& screen, HFONT font, LPCWSTR text) {
+  HDC dc = ::GetDC(screen.m_hWnd);
+  if (dc == nullptr || text == nullptr) return 0;
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
+  if (old) SelectObject(dc, old);
+  ::ReleaseDC(screen.m_hWnd, dc);
+  return size.cx;
+}
+
+BOOL CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, UINT id, LPCWSTR text, UINT background,
+                                 const RECT& rect) {
   if (!flow.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
-  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, 400, 400, RGB(255, 255, 255), RGB(255, 255, 255), 0};
+  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, kWhite, kWhite, 0};
   flow.SetStyle(style);
   flow.SetText(text);
   flow.SetBackgroundId(background);
   flow.StartThread();
-  flow.SetSpeed(5);
+  flow.SetSpeed(kFlowSpeed);
   flow.Resume();
   return TRUE;
 }
 
 void CScreenFrame::StopFlowText(CWEFlowText& flow) {
-  if (flow.m_hWnd == nullptr) return;
+  if (flow.GetSafeHwnd() == nullptr) return;
   flow.Pause(FALSE);
   flow.DestroyWindow();
 }
 
-int CScreenFrame::TextWidth(CWnd& screen, LPCWSTR text, HFONT font) {
-  if (text == nullptr) return 0;
-  CClientDC dc(&screen);
-  HGDIOBJ old = SelectObject(dc.GetSafeHdc(), font);
-  SIZE extent{};
-  GetTextExtentPoint32(dc.GetSafeHdc(), text, static_cast<int>(WStrLen(text)), &extent);
-  SelectObject(dc.GetSafeHdc(), old);
-  return extent.cx;
+void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars, WCHAR* text, size_t textChars) {
+  if (timeChars > 0) time[0] = 0;
+  if (textChars > 0) text[0] = 0;
+  if (itemText == nullptr || itemText[0] == 0) return;
+  const WCHAR* bar = itemText;
+  while (*bar != 0 && *bar != u'|') ++bar;
+  if (*bar == 0) {
+    WStrCpyN(text, textChars, itemText);
+    return;
+  }
+  const std::u16string before(itemText, static_cast<size_t>(bar - itemText));
+  WStrCpyN(time, timeChars, before.c_str());
+  if (bar[1] != 0) WStrCpyN(text, textChars, bar + 1);
+}
+
+void CScreenFrame::AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
+                               LPCWSTR text) {
+  if (list.AddItem(0, row, cells.time, kRowTimeX, time, kWhite, nullptr, 0, 0, 0) == nullptr) return;
+  const int index = list.GetRowCount() - 1;
+  int x = kRowTimeX + TextWidth(screen, nullptr, time) + kRowGap;
+  list.SetItemCell(4, index, cells.separator, x, nullptr, 0, nullptr, 0, kRowSeparator, 0);
+  x += kRowGap;
+  list.SetItemCell(2, index, cells.text, x, text, kWhite, nullptr, 0, 0, 0);
 }
 
 std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int top,
@@ -194,6 +260,11 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int to
 void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {
   if (query == nullptr) return;
   if (CWnd* parent = screen.GetParent()) parent->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
+}
+
+void CScreenFrame::SendRequest(CWnd& screen, LPCWSTR query) {
+  if (query == nullptr) return;
+  if (CWnd* parent = screen.GetParent()) parent->SendMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
 }
 
 void CScreenFrame::Teardown() {

@@ -34,6 +34,8 @@
 class CScreenFrame {
  public:
   static constexpr UINT kBackgroundPicture = 23221;  // 480 x 748
+  static constexpr UINT kSubTitleBandPicture = 23225;
+  static constexpr UINT kPanelPicture = 23070;
 
   // The screen's class name (for its teardown line) and window name.
   CScreenFrame(LPCWSTR className, LPCWSTR windowName) : m_className(className), m_windowName(windowName) {}
@@ -44,7 +46,6 @@ class CScreenFrame {
   // A full-screen window: the menu bar and the input-panel windows hidden; with windowState the
   // screen's window state is set as well (most screens).
   static void TakeFullScreen(CWnd& screen, bool windowState = true);
-
   // WM_ACTIVATE of the screens that keep the display in portrait: in front, portrait is forced
   // and the menu bar hidden again; going to the back, portrait stays forced only when another
   // window of the program takes over.
@@ -60,12 +61,20 @@ class CScreenFrame {
   void DrawTitleBand(UINT headerPicture, int bottom = 75);
   // The sub-title band 23225 at (14, 96)-(466, 156) with one line of text centred in it.
   void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
-  // The sub-title band alone.
-  void DrawSubTitleBand();
-  // The body panel 23070 scaled into the rectangle.
-  void DrawPanel(const RECT& rect);
+  // The sub-title band's picture alone (23225 unless given), scaled into (14, 96)-(466, 156).
+  void DrawSubTitleBand(UINT picture = kSubTitleBandPicture);
+  // The body panel (23070 unless given) scaled into the rectangle.
+  void DrawPanel(const RECT& rect, UINT picture = kPanelPicture);
+  // A library picture at its own size with its top-left corner at (x, y).
+  void DrawPicture(UINT picture, int x, int y);
   // A library picture scaled into the rectangle; nothing for a missing one.
   void DrawPicture(UINT picture, const RECT& rect);
+  // The rectangle filled with one colour.
+  void Fill(const RECT& rect, COLORREF color);
+  // A text in the rectangle, transparent, in the font (null: the one the buffer holds) and colour,
+  // laid out by the DrawText format.
+  void DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color,
+                  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   // The paint of every screen: the back buffer, copied whole.
   void Paint(CWnd& screen);
 
@@ -80,10 +89,28 @@ class CScreenFrame {
   // The same over several sets (ItemSet* ComboSet), set after set: entries are numbered on through
   // all of them, so entry k is records[k]; the last set's choice is selected.
   static void FillComboSets(CCMComboBox& combo, const CPtrList& sets, std::vector<LinkItem>* records);
-  // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is requested and
-  // the entry selected again; 0. From another control: -1.
+  // What a choice keeps besides asking for its page.
+  enum class ComboMemory {
+    kNone,
+    // On the main medal pages (A_ME_001, A_ME_004, A_ME_010 on display) the chosen query becomes
+    // the medal view the main menu opens next time.
+    kMedalView,
+  };
+  // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is remembered as
+  // memory says, requested, and the entry selected again; 0. From another control: -1.
   static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                               LPARAM control, UINT id = kComboId);
+                               LPARAM control, UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
+
+  // ---- the band under the title of a grid page ---------------------------------------------------
+  // The combo box when the page offers choices, else the page's sub-title, else nothing and the
+  // grid below takes the band as well.
+  enum class BandMode { kNeither = 0, kSubTitle = 1, kCombo = 2 };
+  static BandMode BandModeOf(const ComboSet& combo, LPCWSTR subTitle) {
+    if (combo.items.GetCount() > 0) return BandMode::kCombo;
+    return subTitle != nullptr && subTitle[0] != 0 ? BandMode::kSubTitle : BandMode::kNeither;
+  }
+  // Where the grid of a page starts under the band.
+  static int GridTop(BandMode mode) { return mode == BandMode::kNeither ? 96 : 156; }
 
   // ---- the list of a page ------------------------------------------------------------------------
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra
@@ -91,25 +118,40 @@ class CScreenFrame {
   // when the list could not be made.
   static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
                                                  const std::function<void(CCMListCtrl&)>& addRows, int extra = -1);
-
-  // ---- a heading text that does not fit ----------------------------------------------------------
-  // Runs the text in a ticker over its band instead: white 28-pixel Tahoma on the background
-  // picture, speed 5. FALSE when the ticker's window cannot be made.
-  static BOOL StartFlowText(CWEFlowText& flow, CWnd& screen, const RECT& rect, UINT id, LPCWSTR text,
-                            UINT background);
-  // Stops a ticker that runs and destroys its window; nothing for one that was never started.
-  static void StopFlowText(CWEFlowText& flow);
-  // The text's width in the font, in pixels, as the screen's window measures it.
-  static int TextWidth(CWnd& screen, LPCWSTR text, HFONT font);
-
   // The host-city and venue lists: a bullet and a text per row, 72 pixels high, at (14, top), as
   // tall as its rows. Null when the list could not be made.
   static std::unique_ptr<CCMListCtrl> CreateBulletList(CWnd& screen, int top, const std::vector<const WCHAR*>& texts);
+
+  // ---- a heading that may not fit -----------------------------------------------------------------
+  // A heading fits its band when it is at most this wide; a wider one flows.
+  static constexpr int kBandTextLimit = 412;
+  static constexpr RECT kFlowBand{34, 96, 446, 156};
+  // The text's width in the font, measured on the screen window's DC.
+  static int TextWidth(CWnd& screen, HFONT font, LPCWSTR text);
+  // Starts the flowing text over the band: white "Tahoma" 28 on the background picture, speed 5.
+  static BOOL StartFlowText(CWEFlowText& flow, CWnd& screen, UINT id, LPCWSTR text, UINT background,
+                            const RECT& rect = kFlowBand);
+  // Pauses and destroys a flowing text that was started; nothing for one that was not.
+  static void StopFlowText(CWEFlowText& flow);
+
+  // ---- rows of a time and a text ------------------------------------------------------------------
+  // An item text "time|text" split at its first '|': the part before is the time, the part after
+  // the text; a text without '|' is all text. Both start empty and are cut to their fields.
+  static void SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars, WCHAR* text, size_t textChars);
+  // The cells of such a row: the time at x 10, the separator picture 7 pixels past the time's width
+  // (measured on the screen window's DC) and the text, wrapped over two lines, 7 pixels past that.
+  struct TimedCells {
+    int time, separator, text;  // cell indices
+  };
+  static void AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
+                          LPCWSTR text);
 
   // ---- requests -----------------------------------------------------------------------------------
   // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must
   // outlive the message: a screen's own copy of a page item, or a constant. Nothing for null.
   static void PostRequest(CWnd& screen, LPCWSTR query);
+  // The same, sent: the main window has taken its copy of the query when this returns.
+  static void SendRequest(CWnd& screen, LPCWSTR query);
 
   // ---- teardown -----------------------------------------------------------------------------------
   // Frees the back buffer and writes the screen's teardown line.
