@@ -1,10 +1,11 @@
-// News, host city, participants, venues and weather walked as a person would: each tap shows the
-// page's screen, the server sees the page's query (none for a page from the device), the busy
-// state is over and the screen before has written its teardown line once.
+// News, host city, countries, sports, participants, venues and weather walked as a person would:
+// each tap shows the page's screen, the server sees the page's query (none for a page from the
+// device), the busy state is over and the screen before has written its teardown line once.
 #include <algorithm>
 #include <functional>
 
 #include "CCMRegKey.h"
+#include "CZorvTesra_IconList.h"
 #include "program_rig.h"
 
 namespace {
@@ -32,6 +33,30 @@ class SectionWalk : public ProgramTest {
     if (before != "ZorvTesra_MainMenuDlg") {
       const std::string className = before[0] == 'C' ? before : "C" + before;
       EXPECT_EQ(TraceCount(WStrFromUtf8("[" + className + "] OnDestroy()_Complete")), 1) << className;
+    }
+  }
+
+  // Icon i of the grid on display, scrolled as it is now: three columns of pictograms or four of
+  // flags, rows 150 apart.
+  void TapIcon(int i, int columns) {
+    const HWND grid = h().Find(u"ZorvTesra_IconList");
+    RECT rect{};
+    for (const PalWindowInfo& w : h().Windows())
+      if (w.hwnd == grid) rect = w.rect;
+    int offset = 0;
+    h().OnUi([&] {
+      if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(CWnd::FromHandlePermanent(grid))) offset = icons->ScrollOffset();
+    });
+    const int width = 453 / columns;
+    h().Tap(rect.left + width * (i % columns) + width / 2, rect.top + (columns == 3 ? 60 : 30) + (i / columns) * 150 - offset);
+    Settle();
+  }
+  // Drags the grid or list on display up until it stands at its end.
+  void ScrollToEnd() {
+    for (int drag = 0; drag < 3; ++drag) {
+      h().Drag({{240, kTop + 600}, {240, kTop + 250}}, 400);
+      h().Advance(3000);
+      Settle();
     }
   }
 
@@ -72,9 +97,10 @@ TEST_F(SectionWalk, HostCityAndVenues) {
   Start();
   Step("the host-city tile", [&] { TapTile(4); }, "CZorvTesra_LorvaneDlg", "");
   Step("Lorvane 2010", [&] { TapListRow(0); }, "ZorvTesra_LorvaneListDlg", "aid=A_AB_002&cateid=06");
-  Step("the old town", [&] { TapListRow(1); }, "ZorvTesra_LorvaneDetailDlg", "aid=A_AB_003&topic=2");
+  Step("the city", [&] { TapListRow(0); }, "ZorvTesra_LorvaneDetailDlg", "aid=A_AB_003&topic=1");
+  Step("the old town from the combo box", [&] { ChooseInCombo(156, 1); }, "ZorvTesra_LorvaneDetailDlg",
+       "aid=A_AB_003&topic=2");
   ExpectScreen("program_lorvane_topic");
-  Step("the combo's first topic", [&] { ChooseInCombo(156, 0); }, "ZorvTesra_LorvaneDetailDlg", "aid=A_AB_003&topic=1");
   Step("home", [&] { TapBar(1); }, "ZorvTesra_MainMenuDlg", "");
   Step("the host-city tile again", [&] { TapTile(4); }, "CZorvTesra_LorvaneDlg", "");
   Step("venues", [&] { TapListRow(4); }, "ZorvTesra_VenuesListDlg", "aid=A_AB_015&cateid=06");
@@ -82,14 +108,14 @@ TEST_F(SectionWalk, HostCityAndVenues) {
   Step("a venue", [&] { TapListRow(0); }, "ZorvTesra_LorvaneDetailDlg", "aid=A_AB_016&venue=1");
 }
 
-// The participants entry page comes from the device; its lists by country start from a country
-// page, so the walk asks for Norway's athletes as that page would.
+// The participants entry page comes from the device; by country and by sport lead through the
+// country and sports grids to the lists and on to a participant.
 TEST_F(SectionWalk, Participants) {
   Start();
   Step("the host-city tile", [&] { TapTile(4); }, "CZorvTesra_LorvaneDlg", "");
   Step("participants", [&] { TapListRow(2); }, "ZorvTesra_ParticipantsDlg", "");
-  Step("Norway's athletes", [&] { Request(u"aid=A_AB_008&kind=ath&noc=NOR"); }, "ZorvTesra_ParticipantsResultsDlg",
-       "aid=A_AB_008&kind=ath&noc=NOR");
+  Step("athletes by country", [&] { TapAt(132, 196); }, "ZorvTesra_CountryDlg", "aid=A_AB_007&kind=ath");
+  Step("Norway", [&] { TapIcon(0, 4); }, "ZorvTesra_ParticipantsResultsDlg", "aid=A_AB_008&kind=ath&noc=NOR");
   Step("page 2", [&] { TapAt(241, 603); }, "ZorvTesra_ParticipantsResultsDlg", "aid=A_AB_008&kind=ath&noc=NOR&page=2");
   Step("page 3", [&] { TapAt(325, 603); }, "ZorvTesra_ParticipantsResultsDlg", "aid=A_AB_008&kind=ath&noc=NOR&page=3");
   const HWND rows = h().Find(u"CMLISTCTRL");
@@ -99,9 +125,27 @@ TEST_F(SectionWalk, Participants) {
     EXPECT_EQ(list->GetRowCount(), 100);
   });
   Step("a participant", [&] { TapListRow(0); }, "ZorvTesra_ParticipantDetailDlg", "aid=A_AB_009&id=1080");
-  Step("biathletes by sport", [&] { Request(u"aid=A_AB_011&kind=ath&sport=BT"); }, "ZorvTesra_ParticipantsResultsDlg",
-       "aid=A_AB_011&kind=ath&sport=BT");
+  Step("home", [&] { TapBar(1); }, "ZorvTesra_MainMenuDlg", "");
+  Step("the host-city tile again", [&] { TapTile(4); }, "CZorvTesra_LorvaneDlg", "");
+  Step("participants again", [&] { TapListRow(2); }, "ZorvTesra_ParticipantsDlg", "");
+  Step("athletes by sport", [&] { TapAt(348, 196); }, "ZorvTesra_SportsDlg", "aid=A_AB_010&kind=ath");
+  Step("biathlon", [&] { TapIcon(1, 3); }, "ZorvTesra_ParticipantsResultsDlg", "aid=A_AB_011&kind=ath&sport=BT");
   Step("a biathlete", [&] { TapListRow(1); }, "ZorvTesra_ParticipantDetailDlg", "aid=A_AB_012&id=2001");
+}
+
+TEST_F(SectionWalk, CountriesAndSports) {
+  Start();
+  Step("the host-city tile", [&] { TapTile(4); }, "CZorvTesra_LorvaneDlg", "");
+  Step("countries", [&] { TapListRow(1); }, "ZorvTesra_CountryDlg", "aid=A_AB_004&cateid=06");
+  Step("Norway", [&] { TapIcon(0, 4); }, "ZorvTesra_CountryDetailDlg", "aid=A_AB_005&noc=NOR");
+  Step("back", [&] { TapBar(2); }, "ZorvTesra_CountryDlg", "aid=A_AB_004&cateid=06");
+  ScrollToEnd();
+  Step("the independent athletes, last in the grid", [&] { TapIcon(26, 4); }, "ZorvTesra_CountryDetailDlg",
+       "aid=A_AB_005&noc=IOA");
+  Step("home", [&] { TapBar(1); }, "ZorvTesra_MainMenuDlg", "");
+  Step("the host-city tile again", [&] { TapTile(4); }, "CZorvTesra_LorvaneDlg", "");
+  Step("sports", [&] { TapListRow(3); }, "ZorvTesra_SportsDlg", "");
+  Step("biathlon", [&] { TapIcon(1, 3); }, "ZorvTesra_LorvaneDetailDlg", "aid=A_AB_014&sport=BT");
 }
 
 TEST_F(SectionWalk, WeatherRemembersThePlace) {
