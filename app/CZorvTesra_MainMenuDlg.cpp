@@ -2,8 +2,6 @@
 
 #include "CCMRegKey.h"
 #include "ControlMessages.h"
-#include "Rotation.h"
-#include "pal/shellops.h"
 
 namespace {
 
@@ -74,15 +72,8 @@ LRESULT CZorvTesra_MainMenuDlg::OnButtonClick(WPARAM id, LPARAM) {
   return 0;
 }
 
-void CZorvTesra_MainMenuDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-  if (m_hWnd != nullptr) {
-    if (state == WA_INACTIVE) {
-      SetForcedPortrait(other != nullptr);
-    } else {
-      SetForcedPortrait(TRUE);
-      if (HWND menuBar = Shell_FindMenuBar(m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
-    }
-  }
+void CZorvTesra_MainMenuDlg::OnActivate(UINT state, CWnd* other, BOOL) {
+  CScreenFrame::KeepPortrait(*this, state, other);
   Default();
 }
 

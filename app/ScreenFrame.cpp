@@ -6,6 +6,7 @@
 #include "ControlKit.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
+#include "Rotation.h"
 #include "ZorvMessages.h"
 #include "pal/wstr.h"
 #include "pal/shellops.h"
@@ -24,6 +25,9 @@ constexpr UINT kComboBackground = 23203;
 constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
 constexpr UINT kComboRow = 23204, kComboRowSelected = 23205;
 constexpr int kListWidth = 453;
+constexpr int kBulletRowHeight = 72;
+constexpr UINT kBulletPicture = 23005;  // 8 x 8
+constexpr int kBulletX = 34, kBulletTextX = 50;
 
 const WCHAR* const kInputPanelClasses[] = {u"SipWndClass", u"MS_SIPBUTTON", u"XT9UI_IME"};
 
@@ -50,6 +54,16 @@ void CScreenFrame::TakeFullScreen(CWnd& screen, bool windowState) {
   }
   Shell_FullScreen(screen.m_hWnd, SHELL_FS_HIDESIPBUTTON);
   if (windowState) Shell_WindowState(screen.m_hWnd, 4);
+}
+
+void CScreenFrame::KeepPortrait(CWnd& screen, UINT state, CWnd* other) {
+  if (screen.m_hWnd == nullptr) return;
+  if (state == WA_INACTIVE) {
+    SetForcedPortrait(other != nullptr);
+  } else {
+    SetForcedPortrait(TRUE);
+    if (HWND menuBar = Shell_FindMenuBar(screen.m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
+  }
 }
 
 HDC CScreenFrame::BeginDraw(CWnd& screen) {
@@ -140,6 +154,18 @@ void CScreenFrame::FillCombo(CCMComboBox& combo, const ComboSet& set, std::vecto
   combo.ShowWindow(SW_SHOW);
 }
 
+void CScreenFrame::FillComboSets(CCMComboBox& combo, const CPtrList& sets, std::vector<LinkItem>* records) {
+  combo.RemoveAllItems();
+  *records = CopySetItems<LinkItem>(sets);
+  if (records->empty()) return;
+  for (size_t i = 0; i < records->size(); ++i) combo.AddItem(static_cast<int32_t>(i), (*records)[i].text);
+  if (const auto* last = static_cast<const ComboSet*>(sets.GetTail())) {
+    const int32_t lastStart = static_cast<int32_t>(records->size()) - static_cast<int32_t>(last->items.GetCount());
+    combo.SetCurSel(lastStart + last->selected);
+  }
+  combo.ShowWindow(SW_SHOW);
+}
+
 LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
                                     LPARAM control, UINT id, ComboMemory memory) {
   if (control != static_cast<LPARAM>(id)) return -1;
@@ -154,13 +180,13 @@ LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std:
 }
 
 std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
-                                                      const std::function<void(CCMListCtrl&)>& addRows) {
+                                                      const std::function<void(CCMListCtrl&)>& addRows, int extra) {
   auto list = std::make_unique<CCMListCtrl>();
   list->Init();
   list->SetRowHeight(rowHeight);
   list->SetWidth(kListWidth);
   addRows(*list);
-  const int bottom = std::min(list->GetListHeight(top), maxBottom);
+  const int bottom = std::min(list->GetListHeight(extra < 0 ? top : extra), maxBottom);
   if (!list->Create(RECT{14, top, 14 + kListWidth, bottom}, &screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
   return list;
 }
@@ -218,6 +244,17 @@ void CScreenFrame::AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const T
   list.SetItemCell(4, index, cells.separator, x, nullptr, 0, nullptr, 0, kRowSeparator, 0);
   x += kRowGap;
   list.SetItemCell(2, index, cells.text, x, text, kWhite, nullptr, 0, 0, 0);
+}
+
+std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int top,
+                                                            const std::vector<const WCHAR*>& texts) {
+  return CreateList(screen, top, kBulletRowHeight, CCMListCtrl::kMaxListHeight, [&texts](CCMListCtrl& list) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const int row = static_cast<int>(i);
+      list.AddItem(4, row, 0, kBulletX, nullptr, 0, nullptr, 0, kBulletPicture, 0);
+      list.SetItemCell(2, row, 1, kBulletTextX, texts[i], RGB(255, 255, 255), nullptr, 0, 0, 0);
+    }
+  });
 }
 
 void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {

@@ -46,6 +46,10 @@ class CScreenFrame {
   // A full-screen window: the menu bar and the input-panel windows hidden; with windowState the
   // screen's window state is set as well (most screens).
   static void TakeFullScreen(CWnd& screen, bool windowState = true);
+  // WM_ACTIVATE of the screens that keep the display in portrait: in front, portrait is forced
+  // and the menu bar hidden again; going to the back, portrait stays forced only when another
+  // window of the program takes over.
+  static void KeepPortrait(CWnd& screen, UINT state, CWnd* other);
 
   // ---- the back buffer -------------------------------------------------------------------------
   // The back buffer at the screen's client size, made when there is none; null when it cannot be.
@@ -82,6 +86,9 @@ class CScreenFrame {
   // Copies the set's items to records (entry k is records[k]), adds an entry per item, selects the
   // set's choice and shows the combo box; an empty set leaves it hidden.
   static void FillCombo(CCMComboBox& combo, const ComboSet& set, std::vector<LinkItem>* records);
+  // The same over several sets (ItemSet* ComboSet), set after set: entries are numbered on through
+  // all of them, so entry k is records[k]; the last set's choice is selected.
+  static void FillComboSets(CCMComboBox& combo, const CPtrList& sets, std::vector<LinkItem>* records);
   // What a choice keeps besides asking for its page.
   enum class ComboMemory {
     kNone,
@@ -107,10 +114,13 @@ class CScreenFrame {
 
   // ---- the list of a page ------------------------------------------------------------------------
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra
-  // height) but ending at most at maxBottom; addRows adds its rows. Null when the list could not
-  // be made.
+  // height, or with extra when given) but ending at most at maxBottom; addRows adds its rows. Null
+  // when the list could not be made.
   static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
-                                                 const std::function<void(CCMListCtrl&)>& addRows);
+                                                 const std::function<void(CCMListCtrl&)>& addRows, int extra = -1);
+  // The host-city and venue lists: a bullet and a text per row, 72 pixels high, at (14, top), as
+  // tall as its rows. Null when the list could not be made.
+  static std::unique_ptr<CCMListCtrl> CreateBulletList(CWnd& screen, int top, const std::vector<const WCHAR*>& texts);
 
   // ---- a heading that may not fit -----------------------------------------------------------------
   // A heading fits its band when it is at most this wide; a wider one flows.
@@ -161,6 +171,19 @@ std::vector<T> CopyItems(const CPtrList& items) {
   copies.reserve(static_cast<size_t>(items.GetCount()));
   for (POSITION pos = items.GetHeadPosition(); pos != nullptr;) {
     if (const T* item = static_cast<const T*>(items.GetNext(pos))) copies.push_back(*item);
+  }
+  return copies;
+}
+
+// The items of several sets (ItemSet* in a list), set after set.
+template <class T>
+std::vector<T> CopySetItems(const CPtrList& sets) {
+  std::vector<T> copies;
+  for (POSITION pos = sets.GetHeadPosition(); pos != nullptr;) {
+    if (const auto* set = static_cast<const ItemSet*>(sets.GetNext(pos))) {
+      std::vector<T> items = CopyItems<T>(set->items);
+      copies.insert(copies.end(), items.begin(), items.end());
+    }
   }
   return copies;
 }

@@ -4,22 +4,32 @@
 #include "CZorvTesra_CountryDetailDlg.h"
 #include "CZorvTesra_CountryDlg.h"
 #include "CZorvTesra_HelpDlg.h"
+#include "CZorvTesra_LorvaneDetailDlg.h"
+#include "CZorvTesra_LorvaneDlg.h"
+#include "CZorvTesra_LorvaneListDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
 #include "CZorvTesra_MedalEventListDlg.h"
 #include "CZorvTesra_MedalResultDlg.h"
 #include "CZorvTesra_MedalsDlg.h"
+#include "CZorvTesra_NewsDetailDlg.h"
+#include "CZorvTesra_NewsListDlg.h"
+#include "CZorvTesra_ParticipantDetailDlg.h"
+#include "CZorvTesra_ParticipantsDlg.h"
+#include "CZorvTesra_ParticipantsResultsDlg.h"
 #include "CZorvTesra_ScheduleEventListDlg.h"
 #include "CZorvTesra_ScheduleUnitListDlg.h"
 #include "CZorvTesra_SelectTimeDlg.h"
 #include "CZorvTesra_SportsDlg.h"
 #include "CZorvTesra_SummaryDlg.h"
 #include "CZorvTesra_TodayEventListDlg.h"
+#include "CZorvTesra_VenuesListDlg.h"
+#include "CZorvTesra_WeatherDlg.h"
 #include "pal/wstr.h"
 
 namespace {
 
-// In the order the main window compares them. Screens not written yet have no row, so their pages
-// keep the screen on display.
+// In the order the main window compares them. A page identifier without a row keeps the screen on
+// display.
 const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
     {{u"A_ME_001", u"A_ME_004", u"A_ME_011"}, &MakeScreen<CZorvTesra_MedalsDlg>, false, nullptr},
@@ -34,7 +44,17 @@ const ScreenRow kScreens[] = {
     {{u"A_SC_005", u"A_SC_010", u"A_SC_016"}, &MakeScreen<CZorvTesra_ScheduleUnitListDlg>, false, nullptr},
     {{u"A_SC_006", u"A_SC_011", u"A_SC_017", u"A_TO_003"}, &MakeScreen<CZorvTesra_SummaryDlg>, false, nullptr},
     {{u"A_SC_012", u"A_AB_004", u"A_AB_007"}, &MakeScreen<CZorvTesra_CountryDlg>, false, nullptr},
+    {{u"A_NE_010"}, &MakeScreen<CZorvTesra_NewsListDlg>, false, nullptr},
+    {{u"A_NE_011"}, &MakeScreen<CZorvTesra_NewsDetailDlg>, false, nullptr},
+    {{u"A_AB_001"}, &MakeScreen<CZorvTesra_LorvaneDlg>, false, nullptr},
+    {{u"A_AB_002"}, &MakeScreen<CZorvTesra_LorvaneListDlg>, false, nullptr},
     {{u"A_AB_005"}, &MakeScreen<CZorvTesra_CountryDetailDlg>, false, nullptr},
+    {{u"A_AB_009", u"A_AB_012"}, &MakeScreen<CZorvTesra_ParticipantDetailDlg>, false, nullptr},
+    {{u"A_AB_003", u"A_AB_014", u"A_AB_016"}, &MakeScreen<CZorvTesra_LorvaneDetailDlg>, false, nullptr},
+    {{u"A_AB_006"}, &MakeScreen<CZorvTesra_ParticipantsDlg>, false, nullptr},
+    {{u"A_AB_008", u"A_AB_011"}, &MakeScreen<CZorvTesra_ParticipantsResultsDlg>, false, nullptr},
+    {{u"A_AB_015"}, &MakeScreen<CZorvTesra_VenuesListDlg>, false, nullptr},
+    {{u"A_WE_001"}, &MakeScreen<CZorvTesra_WeatherDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };

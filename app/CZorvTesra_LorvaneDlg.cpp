@@ -1,0 +1,59 @@
+#include "CZorvTesra_LorvaneDlg.h"
+
+#include "ControlMessages.h"
+#include "PageRecords.h"
+
+namespace {
+
+constexpr int kTitleBandBottom = 86;
+constexpr UINT kLorvaneTitle = 23012;
+constexpr int kListTop = 96;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZorvTesra_LorvaneDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_WM_ACTIVATE()
+  ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_LorvaneDlg::OnListClick)
+END_MESSAGE_MAP()
+
+int CZorvTesra_LorvaneDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this);
+  LoadData();
+  return 0;
+}
+
+void CZorvTesra_LorvaneDlg::LoadData() {
+  m_links = CopyItems<LinkItem>(LinkListData.links.items);
+  if (!m_links.empty()) {
+    std::vector<const WCHAR*> texts;
+    for (const LinkItem& link : m_links) texts.push_back(link.text);
+    m_pList = CScreenFrame::CreateBulletList(*this, kListTop, texts);
+  }
+  if (m_frame.BeginDraw(*this) != nullptr) {
+    m_frame.DrawBackground();
+    m_frame.DrawTitleBand(kLorvaneTitle, kTitleBandBottom);
+  }
+  Invalidate(TRUE);
+}
+
+void CZorvTesra_LorvaneDlg::OnActivate(UINT state, CWnd* other, BOOL) {
+  CScreenFrame::KeepPortrait(*this, state, other);
+  Default();
+}
+
+LRESULT CZorvTesra_LorvaneDlg::OnListClick(WPARAM row, LPARAM) {
+  if (const LinkItem* link = RecordAt(m_links, static_cast<long long>(row))) CScreenFrame::PostRequest(*this, link->param);
+  return 1;
+}
+
+void CZorvTesra_LorvaneDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  m_links.clear();
+  m_frame.Teardown();
+}

@@ -1,0 +1,134 @@
+#include "CZorvTesra_ParticipantsResultsDlg.h"
+
+#include <algorithm>
+
+#include "CodeTables.h"
+#include "ControlKit.h"
+#include "ControlMessages.h"
+#include "PageRecords.h"
+
+namespace {
+
+constexpr UINT kParticipantsTitle = 23023;
+constexpr UINT kBandPicture = 23225;
+constexpr RECT kBand{14, 96, 466, 156};
+constexpr RECT kSubTitleRect{20, 114, 461, 143};
+constexpr COLORREF kTextColor = RGB(255, 255, 255);
+constexpr UINT kComboId = 2000;
+constexpr RECT kComboRect{14, 166, 466, 226};
+constexpr int kListTop = 156, kListTopUnderCombo = 226;
+constexpr int kListExtra = 226, kListBottom = 552;  // the list never reaches the paging bar
+constexpr int kRowHeight = 94;
+constexpr int kPictogramX = 34, kTextX = 112;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantsResultsDlg, CWnd)
+
+BEGIN_MESSAGE_MAP(CZorvTesra_ParticipantsResultsDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_ParticipantsResultsDlg::OnComboSelect)
+  ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_ParticipantsResultsDlg::OnListClick)
+  ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_ParticipantsResultsDlg::OnButtonClick)
+END_MESSAGE_MAP()
+
+int CZorvTesra_ParticipantsResultsDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this);
+  CreateTahomaFont(m_font, 28, 800);
+  LoadData();
+  m_paging.CreateButtons(*this);
+  return 0;
+}
+
+void CZorvTesra_ParticipantsResultsDlg::LoadData() {
+  if (!EventListData.combo.items.IsEmpty() && CScreenFrame::CreateCombo(m_combo, *this, kComboRect, kComboId)) {
+    CScreenFrame::FillCombo(m_combo, EventListData.combo, &m_comboRecords);
+    m_bHasCombo = true;
+  }
+  m_participants = CopyItems<PageListItem>(EventListData.list.items);
+  if (!m_participants.empty()) CreateList();
+  m_paging.Load(EventListData.prevNavi, EventListData.pageSet, EventListData.nextNavi);
+  m_subTitle = EventListData.subTitle;
+  DrawScreen();
+}
+
+// A participant whose sport is missing or unknown gets a row without pictogram.
+void CZorvTesra_ParticipantsResultsDlg::CreateList() {
+  const int top = m_bHasCombo ? kListTopUnderCombo : kListTop;
+  const size_t rows = std::min<size_t>(m_participants.size(), kMaxRows);
+  m_pList = CScreenFrame::CreateList(
+      *this, top, kRowHeight, kListBottom,
+      [this, rows](CCMListCtrl& list) {
+        for (size_t i = 0; i < rows; ++i) {
+          const PageListItem& participant = m_participants[i];
+          const int row = static_cast<int>(i);
+          const int sport = GetSportIndex(participant.disciplineId);
+          const UINT pictogram = sport < kSportCodes ? kSmallSportPicture + static_cast<UINT>(sport) : 0;
+          list.AddItem(4, row, 0, kPictogramX, nullptr, 0, nullptr, 0, pictogram, 0);
+          list.SetItemCell(2, row, 1, kTextX, participant.text, kTextColor, nullptr, 0, 0, 0);
+        }
+      },
+      kListExtra);
+}
+
+// Drawn again on every pen-down while the page buttons answer, so the pressed one shows.
+void CZorvTesra_ParticipantsResultsDlg::DrawScreen() {
+  HDC dc = m_frame.BeginDraw(*this);
+  if (dc == nullptr) return;
+  m_frame.DrawBackground();
+  m_frame.DrawTitleBand(kParticipantsTitle);
+  m_frame.DrawPicture(kBandPicture, kBand);
+  HGDIOBJ old = SelectObject(dc, m_font);
+  SetTextColor(dc, kTextColor);
+  RECT rect = kSubTitleRect;
+  DrawText(dc, m_subTitle.c_str(), -1, &rect, DT_CENTER | DT_SINGLELINE);
+  SelectObject(dc, old);
+  m_paging.Draw(dc, m_font);
+  Invalidate(FALSE);
+}
+
+// The page buttons are the screen's own: they answer even while a page is on its way.
+void CZorvTesra_ParticipantsResultsDlg::OnLButtonDown(UINT, CPoint point) {
+  m_paging.PenDown(point);
+  if (m_paging.HasZones()) DrawScreen();
+  UpdateWindow();
+  Default();
+}
+
+void CZorvTesra_ParticipantsResultsDlg::OnLButtonUp(UINT, CPoint) {
+  CScreenFrame::PostRequest(*this, m_paging.PenUpQuery());
+  UpdateWindow();
+  Default();
+}
+
+LRESULT CZorvTesra_ParticipantsResultsDlg::OnComboSelect(WPARAM, LPARAM control) {
+  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, kComboId);
+}
+
+LRESULT CZorvTesra_ParticipantsResultsDlg::OnListClick(WPARAM row, LPARAM) {
+  if (row < static_cast<WPARAM>(kMaxRows)) {
+    if (const PageListItem* participant = RecordAt(m_participants, static_cast<long long>(row)))
+      CScreenFrame::PostRequest(*this, participant->param);
+  }
+  return 1;
+}
+
+LRESULT CZorvTesra_ParticipantsResultsDlg::OnButtonClick(WPARAM id, LPARAM) {
+  CScreenFrame::PostRequest(*this, m_paging.PageQuery(id));
+  return 0;
+}
+
+void CZorvTesra_ParticipantsResultsDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  m_font.DeleteObject();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  m_participants.clear();
+  m_comboRecords.clear();
+  m_frame.Teardown();
+}

@@ -1,0 +1,48 @@
+// A page of participants (by country or by sport), each with the pictogram of their sport, under
+// an optional combo box and over the paging bar the news list has. A participant asks for their
+// page; the combo box and the paging bar ask for other pages of the list.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CCMComboBox.h"
+#include "PagingBar.h"
+#include "ScreenFrame.h"
+
+class CZorvTesra_ParticipantsResultsDlg : public CWnd {
+  DECLARE_DYNAMIC(CZorvTesra_ParticipantsResultsDlg)
+
+ public:
+  static constexpr int kMaxRows = 100;  // later participants are not shown
+
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
+    return m_frame.Create(*this, rect, parent, id, style);
+  }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
+  afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
+  afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void LoadData();
+  void CreateList();
+  void DrawScreen();
+
+  CScreenFrame m_frame{u"CZorvTesra_ParticipantsResultsDlg", u"ZorvTesra_ParticipantsResultsDlg"};
+  CFont m_font;  // the sub-title and the page-button labels
+  std::vector<PageListItem> m_participants;
+  std::vector<LinkItem> m_comboRecords;
+  CCMComboBox m_combo;
+  CPagingBar m_paging;
+  std::unique_ptr<CCMListCtrl> m_pList;
+  bool m_bHasCombo = false;
+  std::u16string m_subTitle;
+};

@@ -1,0 +1,68 @@
+#include "CZorvTesra_VenuesListDlg.h"
+
+#include "ControlMessages.h"
+#include "PageRecords.h"
+
+namespace {
+
+constexpr UINT kVenuesTitle = 23025;
+constexpr UINT kComboId = 3000;
+constexpr RECT kComboRect{14, 96, 466, 156};
+constexpr int kListTop = 166;  // with or without the combo box above it
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZorvTesra_VenuesListDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_VenuesListDlg::OnComboSelect)
+  ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_VenuesListDlg::OnListClick)
+END_MESSAGE_MAP()
+
+int CZorvTesra_VenuesListDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this);
+  LoadData();
+  return 0;
+}
+
+void CZorvTesra_VenuesListDlg::LoadData() {
+  if (!StaticInfoData.combos.IsEmpty() && CScreenFrame::CreateCombo(m_combo, *this, kComboRect, kComboId))
+    CScreenFrame::FillComboSets(m_combo, StaticInfoData.combos, &m_comboRecords);
+  m_venues = CopySetItems<PageListItem>(StaticInfoData.lists);
+  if (!m_venues.empty()) CreateList();
+  DrawScreen();
+}
+
+void CZorvTesra_VenuesListDlg::CreateList() {
+  std::vector<const WCHAR*> texts;
+  for (const PageListItem& venue : m_venues) texts.push_back(venue.text);
+  m_pList = CScreenFrame::CreateBulletList(*this, kListTop, texts);
+}
+
+// The fixed venues title and no sub-title.
+void CZorvTesra_VenuesListDlg::DrawScreen() {
+  if (m_frame.BeginDraw(*this) == nullptr) return;
+  m_frame.DrawBackground();
+  m_frame.DrawTitleBand(kVenuesTitle);
+}
+
+LRESULT CZorvTesra_VenuesListDlg::OnComboSelect(WPARAM, LPARAM control) {
+  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, kComboId);
+}
+
+LRESULT CZorvTesra_VenuesListDlg::OnListClick(WPARAM row, LPARAM) {
+  if (const PageListItem* venue = RecordAt(m_venues, static_cast<long long>(row)))
+    CScreenFrame::PostRequest(*this, venue->param);
+  return 1;
+}
+
+void CZorvTesra_VenuesListDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  m_venues.clear();
+  m_comboRecords.clear();
+  m_frame.Teardown();
+}

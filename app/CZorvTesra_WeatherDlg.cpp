@@ -1,0 +1,159 @@
+#include "CZorvTesra_WeatherDlg.h"
+
+#include "CCMRegKey.h"
+#include "CodeTables.h"
+#include "ControlKit.h"
+#include "ControlMessages.h"
+#include "DrawHelpers.h"
+#include "PageRecords.h"
+#include "pal/format.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr int kTitleBandBottom = 86;
+constexpr UINT kWeatherTitle = 23018;
+constexpr UINT kBandPicture = 23225;
+constexpr RECT kBand{14, 96, 466, 156};
+constexpr COLORREF kPlaceColor = RGB(0xBF, 0xDD, 0xFA);
+constexpr UINT kPanelPicture = 23084;
+constexpr RECT kPanel{14, 156, 466, 336};
+constexpr POINT kWeatherPictureAt{28, 176};
+constexpr UINT kBullet = 23006;
+constexpr int kBulletX = 178;
+constexpr int kBulletY[] = {208, 244, 280};
+constexpr COLORREF kValueColor = RGB(0x80, 0xAD, 0x2B);
+constexpr RECT kTemperatureRect{188, 198, 466, 222};
+constexpr RECT kWindSpeedRect{188, 236, 466, 258};
+constexpr RECT kHumidityRect{188, 272, 466, 294};
+
+constexpr UINT kFirstComboId = 1000;
+constexpr int kComboTop = 356, kComboStep = 76, kComboHeight = 60;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZorvTesra_WeatherDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_WeatherDlg::OnComboSelect)
+END_MESSAGE_MAP()
+
+int CZorvTesra_WeatherDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this);
+  LoadData();
+  return 0;
+}
+
+// At most four regions of four places each; longer names and place texts are cut.
+void CZorvTesra_WeatherDlg::LoadData() {
+  m_nWeatherIndex = GetWeatherIndex(WeatherInfoData.weatherId);
+  WStrCpyN(m_szTemperature, 8, WeatherInfoData.temperature);
+  WStrCpyN(m_szWindSpeed, 8, WeatherInfoData.windSpeed);
+  WStrCpyN(m_szHumidity, 8, WeatherInfoData.humidity);
+  int r = 0;
+  for (POSITION pos = WeatherInfoData.regions.GetHeadPosition(); pos != nullptr && r < kRegions;) {
+    const auto* set = static_cast<const ComboSet*>(WeatherInfoData.regions.GetNext(pos));
+    if (set == nullptr) continue;
+    WeatherRegion& region = m_regions[r++];
+    WStrCpyN(region.name, 34, set->name);
+    int c = 0;
+    for (POSITION item = set->items.GetHeadPosition(); item != nullptr && c < kCities;) {
+      const auto* city = static_cast<const LinkItem*>(set->items.GetNext(item));
+      if (city == nullptr) continue;
+      WStrCpyN(region.cities[c].text, 34, city->text);
+      WStrCpyN(region.cities[c].query, 256, city->param);
+      ++c;
+    }
+  }
+  WStrCpyN(m_szPlaceTitle, 128, WeatherInfoData.subTitle);
+  DrawScreen();
+  CreateCombos();
+}
+
+void CZorvTesra_WeatherDlg::DrawScreen() {
+  HDC dc = m_frame.BeginDraw(*this);
+  if (dc == nullptr) return;
+  if (m_font.GetSafeHandle() == nullptr) CreateTahomaFont(m_font, 28, FW_NORMAL);
+  m_frame.DrawBackground();
+  m_frame.DrawTitleBand(kWeatherTitle, kTitleBandBottom);
+  m_frame.DrawPicture(kBandPicture, kBand);
+  // The place title is "region|place", drawn "region - place"; a title without "|" is drawn as
+  // it stands.
+  if (m_szPlaceTitle[0] != 0) {
+    std::u16string title = m_szPlaceTitle;
+    const size_t bar = title.find(u'|');
+    if (bar != std::u16string::npos) title = title.substr(0, bar) + u" - " + title.substr(bar + 1);
+    HGDIOBJ old = SelectObject(dc, m_font);
+    SetTextColor(dc, kPlaceColor);
+    RECT band = kBand;
+    DrawText(dc, title.c_str(), -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, old);
+  }
+  m_frame.DrawPicture(kPanelPicture, kPanel);
+  if (m_nWeatherIndex < kWeatherCodes)
+    DrawImageById(dc, kWeatherPictureAt.x, kWeatherPictureAt.y, 0, 0, kWeatherPicture + m_nWeatherIndex);
+  for (int y : kBulletY) DrawImageById(dc, kBulletX, y, 0, 0, kBullet);
+  DrawValues(dc);
+  Invalidate(FALSE);
+}
+
+void CZorvTesra_WeatherDlg::DrawValues(HDC dc) {
+  HGDIOBJ old = SelectObject(dc, m_font);
+  SetTextColor(dc, kValueColor);
+  const struct {
+    const WCHAR* format;
+    const WCHAR* value;
+    RECT rect;
+  } lines[] = {
+      {u"Temperature : %s\u02DAC", m_szTemperature, kTemperatureRect},
+      {u"Wind Speed : %sm/s", m_szWindSpeed, kWindSpeedRect},
+      {u"Humidity : %s%%", m_szHumidity, kHumidityRect},
+  };
+  for (const auto& line : lines) {
+    const std::u16string text = FormatWStr(line.format, line.value);
+    RECT rect = line.rect;
+    DrawText(dc, text.c_str(), -1, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, old);
+}
+
+// A region's combo box shows the region's name until a place is chosen. A region whose places
+// are all unnamed gets its combo box without entries, which opens nothing.
+void CZorvTesra_WeatherDlg::CreateCombos() {
+  for (int r = 0; r < kRegions; ++r) {
+    const WeatherRegion& region = m_regions[r];
+    if (region.name[0] == 0) continue;
+    CCMComboBox& combo = m_combos[r];
+    if (combo.GetSafeHwnd() == nullptr) {
+      const int top = kComboTop + kComboStep * r;
+      if (!CScreenFrame::CreateCombo(combo, *this, RECT{14, top, 466, top + kComboHeight}, kFirstComboId + r)) continue;
+    }
+    combo.SetDefaultText(region.name);
+    for (int c = 0; c < kCities; ++c) {
+      if (region.cities[c].text[0] != 0) combo.AddItem(c, region.cities[c].text);
+    }
+    combo.SetCurSel(0);
+    combo.ShowWindow(SW_SHOW);
+  }
+}
+
+LRESULT CZorvTesra_WeatherDlg::OnComboSelect(WPARAM city, LPARAM control) {
+  if (control < static_cast<LPARAM>(kFirstComboId) || control >= static_cast<LPARAM>(kFirstComboId + kRegions))
+    return -1;
+  if (city >= static_cast<WPARAM>(kCities)) return 0;
+  const WeatherRegion& region = m_regions[control - kFirstComboId];
+  const WeatherCity& chosen = region.cities[city];
+  WStrCpyN(m_szPlaceTitle, 128, region.name);
+  WStrCpyN(m_szChosenCity, 128, chosen.text);
+  SetWeatherURL(chosen.query);
+  CScreenFrame::PostRequest(*this, chosen.query);
+  return 0;
+}
+
+void CZorvTesra_WeatherDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  m_font.DeleteObject();
+  m_frame.Teardown();
+}
