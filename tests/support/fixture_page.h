@@ -78,5 +78,7 @@ inline ::testing::AssertionResult StoreFixturePage(const std::string& folder) {
   if (!parser.ParseMultipart(body.data(), length)) return ::testing::AssertionFailure() << folder << " does not parse";
   EmptyPageRecords();
   if (!g_pfnSetPageData[index](&parser)) return ::testing::AssertionFailure() << folder << " is not stored";
+  // As the data manager does once a page is stored: its pictures take their own names.
+  parser.CommitAttachments();
   return ::testing::AssertionSuccess();
 }
