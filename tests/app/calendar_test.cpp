@@ -18,7 +18,7 @@ PalHarnessOptions OnFebruary14() {
 
 class CalendarTest : public ScreenTest<CZorvTesra_CalendarDlg> {
  protected:
-  CalendarTest() : ScreenTest("CZorvTesra_CalendarDlg") {}
+  CalendarTest() : ScreenTest(u"CZorvTesra_CalendarDlg") {}
 
   // "month|days" as the screen handed them to the month grid.
   std::string Shown() {
@@ -35,7 +35,7 @@ class CalendarTest : public ScreenTest<CZorvTesra_CalendarDlg> {
       if (calendar) cell = calendar->DayRect(day);
     });
     const RECT at = ChildRect(u"WV_CALENDAR");
-    TapScreen(at.left + (cell.left + cell.right) / 2, at.top + (cell.top + cell.bottom) / 2);
+    TapAt(at.left + (cell.left + cell.right) / 2, at.top + (cell.top + cell.bottom) / 2);
     h().Advance(100);
   }
 };
@@ -56,7 +56,7 @@ TEST_F(CalendarTest, LayoutsWithAndWithoutSubTitle) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.page);
-    Show(row.page, OnFebruary14());
+    Show(row.page, {}, OnFebruary14());
     EXPECT_EQ(Str(ChildRect(u"KW_COMBO_BOX", false)), row.combo);
     EXPECT_EQ(Str(ChildRect(u"WV_CALENDAR")), row.calendar);
     EXPECT_EQ(Str(ChildRect(u"WE_FLOW_TEXT")), row.flow);
@@ -76,7 +76,7 @@ TEST_F(CalendarTest, TheLatestMonthWithItsWellFormedDays) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.page);
-    Show(row.page, OnFebruary14());
+    Show(row.page, {}, OnFebruary14());
     EXPECT_EQ(Shown(), row.shown);
     if (std::string(row.page) == "sc-015-country-calendar-no-dates") ExpectScreen("calendar_no_dates");
   }
@@ -84,11 +84,10 @@ TEST_F(CalendarTest, TheLatestMonthWithItsWellFormedDays) {
 
 // A day listed twice answers with its first entry; a day without events and a combo choice.
 TEST_F(CalendarTest, TapsAskForTheDaysPage) {
-  ShowStored(OnFebruary14(), [] {
-    ASSERT_TRUE(StoreSitePage("sc-009-sport-calendar"));
+  Show("sc-009-sport-calendar", [] {
     auto* second = static_cast<PageListItem*>(CalendarInfoData.list.items.GetAt(CalendarInfoData.list.items.FindIndex(2)));
     CopyField(second->param, u"aid=A_SC_010&second=1");
-  });
+  }, OnFebruary14());
   TapDay(14);
   TapDay(13);
   TapDay(15);

@@ -6,15 +6,15 @@
 
 #include "CZorvTesra_CountryDetailDlg.h"
 #include "CZorvTesra_CountryDlg.h"
-#include "screen_rig.h"
+#include "screen_test.h"
 
 namespace {
 
 enum class Band { kCombo, kSubTitle, kNeither };
 
-class CountryListTest : public ScreenRig<CZorvTesra_CountryDlg> {
+class CountryListTest : public ScreenTest<CZorvTesra_CountryDlg> {
  protected:
-  CountryListTest() { ExpectTeardownLine(u"CZorvTesra_CountryDlg"); }
+  CountryListTest() : ScreenTest(u"CZorvTesra_CountryDlg") {}
 
   void ShowCountries(Band band, bool countries = true) {
     Show([band, countries] {
@@ -46,8 +46,8 @@ TEST_F(CountryListTest, TheGridStartsUnderTheBandOrTakesIt) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.reference);
     ShowCountries(row.band);
-    EXPECT_EQ(Visible(u"KW_COMBO_BOX"), row.combo);
-    EXPECT_EQ(RectOf(u"ZorvTesra_IconList"), Rect(14, row.gridTop, 467, 653));
+    EXPECT_EQ(HasChild(u"KW_COMBO_BOX"), row.combo);
+    EXPECT_EQ(ChildRect(u"ZorvTesra_IconList"), (RECT{14, row.gridTop, 467, 653}));
     ExpectScreen(row.reference);
     TearDown();
   }
@@ -85,9 +85,9 @@ TEST_F(CountryListTest, WhatAFlagAndTheComboAskFor) {
   EXPECT_EQ(main_.log, (Log{"request aid=A_AB_005&noc=RSA"}));
 }
 
-class CountryDetailTest : public ScreenRig<CZorvTesra_CountryDetailDlg> {
+class CountryDetailTest : public ScreenTest<CZorvTesra_CountryDetailDlg> {
  protected:
-  CountryDetailTest() { ExpectTeardownLine(u"CZorvTesra_CountryDetailDlg"); }
+  CountryDetailTest() : ScreenTest(u"CZorvTesra_CountryDetailDlg") {}
 
   void ShowCountry(const std::u16string& subTitle, const std::u16string& imageId, const std::u16string& remark) {
     std::ifstream in(SourcePath("tests/fixtures/site/pages/ab-005-country-norway/ab005-nor.png"), std::ios::binary);
@@ -115,7 +115,7 @@ class CountryDetailTest : public ScreenRig<CZorvTesra_CountryDetailDlg> {
 TEST_F(CountryDetailTest, PictureAndTextUnderTheName) {
   ShowCountry(u"Norway", u"AB005-NOR.png",
               u"Norway sends 99 athletes in 12 sports. Flag bearer at the opening ceremony: biathlete Erling Haldor.");
-  EXPECT_EQ(RectOf(u"CMDetailCtrl"), "(34,172)-(447,627)");
+  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
   EXPECT_EQ(ColumnItems(), 2u);
   ExpectScreen("country_page");
 }

@@ -6,22 +6,22 @@
 #include "CZorvTesra_LorvaneDlg.h"
 #include "CZorvTesra_LorvaneListDlg.h"
 #include "Rotation.h"
-#include "site_screen.h"
+#include "screen_test.h"
 
 namespace {
 
 // Row i of a bullet list starting at y 96, in the screen's coordinates.
 constexpr POINT RowAt(int i) { return POINT{240, 96 + 72 * i + 36}; }
 
-class LorvaneMenuTest : public SiteScreenTest<CZorvTesra_LorvaneDlg> {
+class LorvaneMenuTest : public ScreenTest<CZorvTesra_LorvaneDlg> {
  protected:
-  LorvaneMenuTest() : SiteScreenTest(u"CZorvTesra_LorvaneDlg") {}
+  LorvaneMenuTest() : ScreenTest(u"CZorvTesra_LorvaneDlg") {}
 };
 
 TEST_F(LorvaneMenuTest, LinksAndWhatTheyAskFor) {
   Show("local/A_AB_001");
-  EXPECT_EQ(WindowRect(u"CZorvTesra_LorvaneDlg"), (RECT{0, 0, 480, 653}));
-  EXPECT_EQ(WindowRect(u"CMLISTCTRL"), (RECT{14, 96, 467, 653}));
+  EXPECT_EQ(ChildRect(u"CZorvTesra_LorvaneDlg"), (RECT{0, 0, 480, 653}));
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL"), (RECT{14, 96, 467, 653}));
   ExpectScreen("lorvane_menu");
   for (int i : {0, 4, 6}) TapAt(RowAt(i).x, RowAt(i).y);
   EXPECT_EQ(Heard(), (Log{"request aid=A_AB_002&cateid=06", "request aid=A_AB_015&cateid=06", "request aid=A_SE_001"}));
@@ -37,11 +37,11 @@ TEST_F(LorvaneMenuTest, KeepsPortraitWhileInFront) {
     sensor.SetDWORD(u"AutoOrientation", 1);
     launcher.Create(HKEY_LOCAL_MACHINE, u"Software\\Zorv\\LAUNCHER\\SET");
     launcher.SetDWORD(u"bMotionAutomatic", 1);
-    screen_.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    screen().SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
     forced[0] = g_bPortraitForced;
-    screen_.SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(main_.m_hWnd));
+    screen().SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(main_.m_hWnd));
     forced[1] = g_bPortraitForced;
-    screen_.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    screen().SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
     forced[2] = g_bPortraitForced;
   });
   EXPECT_EQ(forced[0], 1);
@@ -49,9 +49,9 @@ TEST_F(LorvaneMenuTest, KeepsPortraitWhileInFront) {
   EXPECT_EQ(forced[2], 0);
 }
 
-class LorvaneListTest : public SiteScreenTest<CZorvTesra_LorvaneListDlg> {
+class LorvaneListTest : public ScreenTest<CZorvTesra_LorvaneListDlg> {
  protected:
-  LorvaneListTest() : SiteScreenTest(u"CZorvTesra_LorvaneListDlg") {}
+  LorvaneListTest() : ScreenTest(u"CZorvTesra_LorvaneListDlg") {}
 };
 
 TEST_F(LorvaneListTest, Topics) {
@@ -66,25 +66,26 @@ TEST_F(LorvaneListTest, SeveralSetsFollowEachOther) {
   Show("ab-002-test-pages");
   int rows = 0, expected = 0;
   std::string last;
+  CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
   h().OnUi([&] {
-    rows = Child<CCMListCtrl>()->GetRowCount();
+    rows = list->GetRowCount();
     for (POSITION pos = StaticInfoData.lists.GetHeadPosition(); pos != nullptr;)
       expected += static_cast<int>(static_cast<ItemSet*>(StaticInfoData.lists.GetNext(pos))->items.GetCount());
     const auto* border = static_cast<ItemSet*>(StaticInfoData.lists.GetTail());
     last = WStrToUtf8(static_cast<PageListItem*>(border->items.GetTail())->text);
-    EXPECT_EQ(WStrToUtf8(Child<CCMListCtrl>()->GetRow(rows - 1)->cells[1].text1), last);
+    EXPECT_EQ(WStrToUtf8(list->GetRow(rows - 1)->cells[1].text1), last);
   });
   EXPECT_GT(expected, 9);
   EXPECT_EQ(rows, expected);
 }
 
-class LorvaneDetailTest : public SiteScreenTest<CZorvTesra_LorvaneDetailDlg> {
+class LorvaneDetailTest : public ScreenTest<CZorvTesra_LorvaneDetailDlg> {
  protected:
-  LorvaneDetailTest() : SiteScreenTest(u"CZorvTesra_LorvaneDetailDlg") {}
+  LorvaneDetailTest() : ScreenTest(u"CZorvTesra_LorvaneDetailDlg") {}
   std::vector<std::string> Items() {
     std::vector<std::string> items;
+    auto* detail = Child<CCMDetailCtrl>(u"CMDetailCtrl");
     h().OnUi([&] {
-      auto* detail = Child<CCMDetailCtrl>();
       for (size_t i = 0; detail != nullptr && detail->Item(i) != nullptr; ++i) {
         const DetailItem& item = *detail->Item(i);
         items.push_back(item.kind == DetailItem::kPicture ? "picture " + WStrToUtf8(item.path)
@@ -98,9 +99,9 @@ class LorvaneDetailTest : public SiteScreenTest<CZorvTesra_LorvaneDetailDlg> {
 // A combo box of topics, a picture and a sub-title too wide for its band.
 TEST_F(LorvaneDetailTest, TopicWithComboAndPicture) {
   Show("ab-003-lorvane-topic-2");
-  EXPECT_EQ(WindowRect(u"KW_COMBO_BOX"), (RECT{14, 156, 466, 216}));
-  EXPECT_EQ(WindowRect(u"CMDetailCtrl"), (RECT{34, 202, 447, 627}));
-  EXPECT_EQ(WindowRect(u"WE_FLOW_TEXT"), (RECT{34, 96, 446, 156}));
+  EXPECT_EQ(ChildRect(u"KW_COMBO_BOX"), (RECT{14, 156, 466, 216}));
+  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 202, 447, 627}));
+  EXPECT_EQ(ChildRect(u"WE_FLOW_TEXT"), (RECT{34, 96, 446, 156}));
   EXPECT_EQ(Items(), (std::vector<std::string>{"picture \\Application Data\\Zorv\\Image\\ab003-old-town.jpg",
                                                "text The old town "}));
   ExpectScreen("lorvane_topic");
@@ -110,9 +111,9 @@ TEST_F(LorvaneDetailTest, TopicWithComboAndPicture) {
 
 TEST_F(LorvaneDetailTest, VenueWithoutCombo) {
   Show("ab-016-venue-1");
-  EXPECT_EQ(CountWindows(u"KW_COMBO_BOX"), 0);
-  EXPECT_EQ(CountWindows(u"WE_FLOW_TEXT"), 0);
-  EXPECT_EQ(WindowRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
+  EXPECT_FALSE(HasChild(u"KW_COMBO_BOX", false));
+  EXPECT_FALSE(HasChild(u"WE_FLOW_TEXT", false));
+  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
   ExpectScreen("lorvane_venue");
 }
 
@@ -120,9 +121,10 @@ TEST_F(LorvaneDetailTest, VenueWithoutCombo) {
 // topic (in the second set) is the one chosen.
 TEST_F(LorvaneDetailTest, TwoComboSetsAreOneRunOfEntries) {
   Show("ab-003-lorvane-topic-two-combos");
+  CCMComboBox* combo = Combo(1000);
   h().OnUi([&] {
-    EXPECT_EQ(Combo(1000)->GetCount(), 5);
-    EXPECT_EQ(Combo(1000)->GetCurSel(), 3);
+    EXPECT_EQ(combo->GetCount(), 5);
+    EXPECT_EQ(combo->GetCurSel(), 3);
   });
   for (int entry : {4, 1, 3}) ASSERT_TRUE(ChooseInCombo(1000, entry));
   EXPECT_EQ(Heard(), (Log{"request aid=A_AB_003&topic=5", "request aid=A_AB_003&topic=2", "request aid=A_AB_003&topic=7"}));

@@ -2,7 +2,7 @@
 // country panel (also empty), a page without events, what a row and a combo choice ask for.
 #include "CCMRegKey.h"
 #include "CZorvTesra_MedalEventListDlg.h"
-#include "screen_rig.h"
+#include "screen_test.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ TEST(MedalEventRow, TheTextSplitsAtItsFirstBar) {
   EXPECT_EQ(WStrToUtf8(made.detail), "rest");
 }
 
-class MedalEventListTest : public ScreenRig<CZorvTesra_MedalEventListDlg> {
+class MedalEventListTest : public ScreenTest<CZorvTesra_MedalEventListDlg> {
  protected:
-  MedalEventListTest() { ExpectTeardownLine(u"CZorvTesra_MedalEventListDlg"); }
+  MedalEventListTest() : ScreenTest(u"CZorvTesra_MedalEventListDlg") {}
 
   void ShowEvents(bool events = true, bool myCountry = true) {
     Show([events, myCountry] {
@@ -64,7 +64,7 @@ class MedalEventListTest : public ScreenRig<CZorvTesra_MedalEventListDlg> {
 
 TEST_F(MedalEventListTest, TheOwnCountryOverItsEvents) {
   ShowEvents();
-  EXPECT_EQ(RectOf(u"CMLISTCTRL"), "(14,264)-(467,624)");
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL"), (RECT{14, 264, 467, 624}));
   CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
   ASSERT_NE(list, nullptr);
   // The medal pictures; none exists for a kind other than G, S, B.
@@ -81,7 +81,7 @@ TEST_F(MedalEventListTest, TheOwnCountryOverItsEvents) {
 TEST_F(MedalEventListTest, NoEventsAndNoOwnCountry) {
   ShowEvents(false, false);
   EXPECT_EQ(h().Find(u"CMLISTCTRL"), nullptr);
-  EXPECT_TRUE(Visible(u"KW_COMBO_BOX"));
+  EXPECT_TRUE(HasChild(u"KW_COMBO_BOX"));
   ExpectScreen("medal_events_empty");
 }
 

@@ -5,7 +5,7 @@
 
 #include "CZorvTesra_MedalResultDlg.h"
 #include "ControlKit.h"
-#include "screen_rig.h"
+#include "screen_test.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST(MedalResultHeader, TheSubTitleGivesMedalAndTitle) {
   }
 }
 
-class MedalResultTest : public ScreenRig<CZorvTesra_MedalResultDlg> {
+class MedalResultTest : public ScreenTest<CZorvTesra_MedalResultDlg> {
  protected:
-  MedalResultTest() { ExpectTeardownLine(u"CZorvTesra_MedalResultDlg"); }
+  MedalResultTest() : ScreenTest(u"CZorvTesra_MedalResultDlg") {}
 
   void ShowResult(const std::u16string& subTitle, const std::u16string& imageId = u"ME003-Podium.png") {
     std::ifstream in(SourcePath("tests/fixtures/site/pages/me-003-medal-result/me003-podium.png"), std::ios::binary);
@@ -68,7 +68,7 @@ class MedalResultTest : public ScreenRig<CZorvTesra_MedalResultDlg> {
 TEST_F(MedalResultTest, HeaderAndColumn) {
   ShowResult(u"G|Men's 10 km Sprint");
   EXPECT_EQ(h().Find(u"WE_FLOW_TEXT"), nullptr);
-  EXPECT_EQ(RectOf(u"CMDetailCtrl"), "(34,172)-(447,627)");
+  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
   EXPECT_EQ(Column(), (std::vector<std::string>{"Biathlon", "14 February 2010, Kesta Nordic Centre",
                                                  "picture \\Application Data\\Zorv\\Image\\me003-podium.png",
                                                  "1. E. Haldor (NOR) 24:16.4", "2. J. Brandt (GER) +8.2"}));
@@ -97,7 +97,7 @@ TEST_F(MedalResultTest, ATitleTooWideRunsAsATicker) {
   ShowResult(u"S|Ladies' 4 x 6 km Relay, Kesta Nordic Centre, final standings");
   const HWND ticker = h().Find(u"WE_FLOW_TEXT");
   ASSERT_NE(ticker, nullptr);
-  EXPECT_EQ(RectOf(u"WE_FLOW_TEXT"), "(68,96)-(446,156)");
+  EXPECT_EQ(ChildRect(u"WE_FLOW_TEXT"), (RECT{68, 96, 446, 156}));
   CWEFlowText* flow = Child<CWEFlowText>(u"WE_FLOW_TEXT");
   EXPECT_EQ(WStrToUtf8(flow->GetText()), "  Ladies' 4 x 6 km Relay, Kesta Nordic Centre, final standings");
   EXPECT_TRUE(flow->IsRunning());
@@ -116,7 +116,7 @@ TEST_F(MedalResultTest, TheWidestTitleThatStandsStill) {
     for (int wide = 0; wide < 40 && (titles[0].empty() || titles[1].empty()); ++wide) {
       for (int narrow = 0; narrow < 80; ++narrow) {
         const std::u16string title = std::u16string(size_t(wide), u'W') + std::u16string(size_t(narrow), u'i');
-        const int width = CScreenFrame::TextWidth(*screen_, font, title.c_str());
+        const int width = CScreenFrame::TextWidth(screen(), font, title.c_str());
         if (width == 378 && titles[0].empty()) titles[0] = title;
         if (width == 379 && titles[1].empty()) titles[1] = title;
       }

@@ -2,13 +2,13 @@
 // main menu remembers, a table without rows, the pen held on the screen itself.
 #include "CCMRegKey.h"
 #include "CZorvTesra_MedalsDlg.h"
-#include "screen_rig.h"
+#include "screen_test.h"
 
 namespace {
 
-class MedalsTest : public ScreenRig<CZorvTesra_MedalsDlg> {
+class MedalsTest : public ScreenTest<CZorvTesra_MedalsDlg> {
  protected:
-  MedalsTest() { ExpectTeardownLine(u"CZorvTesra_MedalsDlg"); }
+  MedalsTest() : ScreenTest(u"CZorvTesra_MedalsDlg") {}
 
   // The overall table: three views, the second chosen; five rows, among them a country the flag
   // table lacks with no page of its own, one without a code, and one with counts missing.
@@ -32,9 +32,9 @@ class MedalsTest : public ScreenRig<CZorvTesra_MedalsDlg> {
 
 TEST_F(MedalsTest, RowsUnderTheHeadingsAndTheCombo) {
   ShowTable();
-  EXPECT_TRUE(Visible(u"KW_COMBO_BOX"));
-  EXPECT_EQ(RectOf(u"KW_COMBO_BOX"), "(14,96)-(466,156)");
-  EXPECT_EQ(RectOf(u"CMLISTCTRL"), "(14,236)-(467,596)");
+  EXPECT_TRUE(HasChild(u"KW_COMBO_BOX"));
+  EXPECT_EQ(ChildRect(u"KW_COMBO_BOX"), (RECT{14, 96, 466, 156}));
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL"), (RECT{14, 236, 467, 596}));
   CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
   ASSERT_NE(list, nullptr);
   // Flags: the country's own, the neutral one for a code the table lacks and for none.
@@ -108,7 +108,7 @@ TEST_F(MedalsTest, ThePenOnTheScreenItselfIsHeldUnlessBusy) {
     h().OnUi([busy] { g_bBusy = busy; });
     h().PenDown(240, 52 + 200);  // between the combo box and the list
     h().OnUi([&] { held = ::GetCapture(); });
-    EXPECT_EQ(held, busy ? nullptr : screen_->m_hWnd);
+    EXPECT_EQ(held, busy ? nullptr : screen().m_hWnd);
     h().OnUi([] { g_bBusy = 0; });
     h().PenUp(240, 52 + 200);
     h().OnUi([&] { held = ::GetCapture(); });

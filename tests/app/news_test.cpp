@@ -4,19 +4,19 @@
 #include "CCMDetailCtrl.h"
 #include "CZorvTesra_NewsDetailDlg.h"
 #include "CZorvTesra_NewsListDlg.h"
-#include "site_screen.h"
+#include "screen_test.h"
 
 namespace {
 
-class NewsListTest : public SiteScreenTest<CZorvTesra_NewsListDlg> {
+class NewsListTest : public ScreenTest<CZorvTesra_NewsListDlg> {
  protected:
-  NewsListTest() : SiteScreenTest(u"CZorvTesra_NewsListDlg") {}
+  NewsListTest() : ScreenTest(u"CZorvTesra_NewsListDlg") {}
 };
 
 TEST_F(NewsListTest, ThreePagesWithPictures) {
   Show("ne-010-news-page-1");
-  EXPECT_EQ(WindowRect(u"CMLISTCTRL"), (RECT{14, 96, 467, 552})) << "the list stops above the paging bar";
-  EXPECT_EQ(WindowRect(u"ZorvTesra_NewsListDlg"), (RECT{0, 0, 480, 653}));
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL"), (RECT{14, 96, 467, 552})) << "the list stops above the paging bar";
+  EXPECT_EQ(ChildRect(u"ZorvTesra_NewsListDlg"), (RECT{0, 0, 480, 653}));
   ExpectScreen("news_list");
 
   // Buttons at x 122, 206 and 290, each 70 wide; only the inside of a square counts. The first
@@ -77,7 +77,7 @@ TEST_F(NewsListTest, FourPagesStandOnOneSquareAndOnlyPreviousAndNextAnswer) {
   EXPECT_EQ(Heard(), (Log{"request aid=A_NE_010&cateid=08&page=1", "request aid=A_NE_010&cateid=08&page=3"}));
   // Button identifiers reach at most the third page entry; anything else asks for nothing.
   for (WPARAM id : {WPARAM(2), WPARAM(3), WPARAM(1002), WPARAM(-1)})
-    h().OnUi([&] { screen_.SendMessage(WM_ZT_BUTTONCLICK, id, 3); });
+    h().OnUi([&] { screen().SendMessage(WM_ZT_BUTTONCLICK, id, 3); });
   EXPECT_EQ(Heard(), (Log{"request aid=A_NE_010&cateid=08&page=3"}));
   ExpectScreen("news_list_four_pages");
 }
@@ -91,14 +91,14 @@ TEST_F(NewsListTest, PageButtonsAnswerWhileBusy) {
   EXPECT_EQ(Heard(), (Log{"request aid=A_NE_010&cateid=05&page=2"}));
 }
 
-class NewsDetailTest : public SiteScreenTest<CZorvTesra_NewsDetailDlg> {
+class NewsDetailTest : public ScreenTest<CZorvTesra_NewsDetailDlg> {
  protected:
-  NewsDetailTest() : SiteScreenTest(u"CZorvTesra_NewsDetailDlg") {}
+  NewsDetailTest() : ScreenTest(u"CZorvTesra_NewsDetailDlg") {}
   // The detail view's items as "text <first characters>" or "picture <path>".
   std::vector<std::string> Items() {
     std::vector<std::string> items;
+    auto* detail = Child<CCMDetailCtrl>(u"CMDetailCtrl");
     h().OnUi([&] {
-      auto* detail = Child<CCMDetailCtrl>();
       for (size_t i = 0; detail != nullptr && detail->Item(i) != nullptr; ++i) {
         const DetailItem& item = *detail->Item(i);
         items.push_back(item.kind == DetailItem::kPicture ? "picture " + WStrToUtf8(item.path)
@@ -114,8 +114,8 @@ TEST_F(NewsDetailTest, TextPictureTextAndNotTheBody) {
   EXPECT_EQ(Items(), (std::vector<std::string>{"text Kesta, 14 February \u2013",
                                                "picture \\Application Data\\Zorv\\Image\\ne011-1-photo.jpg",
                                                "text \u201CI heard the crowd f"}));
-  EXPECT_EQ(WindowRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
-  EXPECT_EQ(WindowRect(u"WE_FLOW_TEXT"), (RECT{34, 96, 446, 156})) << "the headline is wider than its band";
+  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
+  EXPECT_EQ(ChildRect(u"WE_FLOW_TEXT"), (RECT{34, 96, 446, 156})) << "the headline is wider than its band";
   ExpectScreen("news_article");
 }
 
@@ -126,7 +126,7 @@ TEST_F(NewsDetailTest, WithoutContentsTheBodyIsShown) {
 
 TEST_F(NewsDetailTest, AHeadlineThatFitsIsDrawnInItsBand) {
   Show("ne-011-article-2", [] { CopyField(NewsDetailData.subTitle, u"Curling: hosts unbeaten"); });
-  EXPECT_EQ(CountWindows(u"WE_FLOW_TEXT"), 0);
+  EXPECT_FALSE(HasChild(u"WE_FLOW_TEXT", false));
   ExpectScreen("news_article_fitting_headline");
 }
 

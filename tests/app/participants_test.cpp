@@ -4,13 +4,13 @@
 #include "CZorvTesra_ParticipantDetailDlg.h"
 #include "CZorvTesra_ParticipantsDlg.h"
 #include "CZorvTesra_ParticipantsResultsDlg.h"
-#include "site_screen.h"
+#include "screen_test.h"
 
 namespace {
 
-class ParticipantsEntryTest : public SiteScreenTest<CZorvTesra_ParticipantsDlg> {
+class ParticipantsEntryTest : public ScreenTest<CZorvTesra_ParticipantsDlg> {
  protected:
-  ParticipantsEntryTest() : SiteScreenTest(u"CZorvTesra_ParticipantsDlg") {}
+  ParticipantsEntryTest() : ScreenTest(u"CZorvTesra_ParticipantsDlg") {}
 };
 
 TEST_F(ParticipantsEntryTest, SixButtonsSixLinks) {
@@ -27,19 +27,19 @@ TEST_F(ParticipantsEntryTest, MissingLinksFallBackToTheLast) {
   Show("local/A_AB_006", [] {
     for (int i = 0; i < 4; ++i) delete static_cast<LinkItem*>(LinkListData.links.items.RemoveTail());
   });
-  for (int id : {0, 1, 2, 5, 6}) h().OnUi([&] { screen_.SendMessage(WM_ZT_BUTTONCLICK, id, 3); });
+  for (int id : {0, 1, 2, 5, 6}) h().OnUi([&] { screen().SendMessage(WM_ZT_BUTTONCLICK, id, 3); });
   EXPECT_EQ(Heard(), (Log{"request aid=A_AB_007&kind=ath", "request aid=A_AB_010&kind=ath", "request aid=A_AB_010&kind=ath",
                           "request aid=A_AB_010&kind=ath"}));
 }
 
-class ParticipantsListTest : public SiteScreenTest<CZorvTesra_ParticipantsResultsDlg> {
+class ParticipantsListTest : public ScreenTest<CZorvTesra_ParticipantsResultsDlg> {
  protected:
-  ParticipantsListTest() : SiteScreenTest(u"CZorvTesra_ParticipantsResultsDlg") {}
+  ParticipantsListTest() : ScreenTest(u"CZorvTesra_ParticipantsResultsDlg") {}
   // Each row as "<pictogram> <text>".
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
+    auto* list = Child<CCMListCtrl>(u"CMLISTCTRL");
     h().OnUi([&] {
-      auto* list = Child<CCMListCtrl>();
       for (int i = 0; list != nullptr && i < list->GetRowCount(); ++i)
         rows.push_back(std::to_string(list->GetRow(i)->cells[0].param1) + " " + WStrToUtf8(list->GetRow(i)->cells[1].text1));
     });
@@ -49,8 +49,8 @@ class ParticipantsListTest : public SiteScreenTest<CZorvTesra_ParticipantsResult
 
 TEST_F(ParticipantsListTest, ByCountryWithCombo) {
   Show("ab-008-participants-page-1");
-  EXPECT_EQ(WindowRect(u"KW_COMBO_BOX"), (RECT{14, 166, 466, 226}));
-  EXPECT_EQ(WindowRect(u"CMLISTCTRL"), (RECT{14, 226, 467, 552}));
+  EXPECT_EQ(ChildRect(u"KW_COMBO_BOX"), (RECT{14, 166, 466, 226}));
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL"), (RECT{14, 226, 467, 552}));
   const std::vector<std::string> rows = Rows();
   ASSERT_EQ(rows.size(), 40u);
   EXPECT_EQ(rows[0], "30401 Erling Haldor");  // BT
@@ -73,8 +73,8 @@ TEST_F(ParticipantsListTest, BySportWithoutCombo) {
     auto* last = static_cast<PageListItem*>(EventListData.list.items.GetTail());
     ClearField(last->disciplineId);
   });
-  EXPECT_EQ(CountWindows(u"KW_COMBO_BOX"), 0);
-  EXPECT_EQ(WindowRect(u"CMLISTCTRL").top, 156);
+  EXPECT_FALSE(HasChild(u"KW_COMBO_BOX", false));
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL").top, 156);
   const std::vector<std::string> rows = Rows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back().substr(0, 2), "0 ");
@@ -85,7 +85,7 @@ TEST_F(ParticipantsListTest, AtMostAHundredRows) {
   Show("ab-008-participants-page-3");
   EXPECT_EQ(Rows().size(), 100u);
   LRESULT result = 0;
-  h().OnUi([&] { result = screen_.SendMessage(WM_ZT_LISTCLICK, 100, 0); });
+  h().OnUi([&] { result = screen().SendMessage(WM_ZT_LISTCLICK, 100, 0); });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Heard(), Log{}) << "the 101st participant is out of reach";
 }
@@ -109,13 +109,13 @@ TEST(ParticipantHeader, FromTheRemark) {
     EXPECT_EQ(CZorvTesra_ParticipantDetailDlg::HeaderText(row.remark), std::u16string(row.header)) << WStrToUtf8(row.remark);
 }
 
-class ParticipantDetailTest : public SiteScreenTest<CZorvTesra_ParticipantDetailDlg> {
+class ParticipantDetailTest : public ScreenTest<CZorvTesra_ParticipantDetailDlg> {
  protected:
-  ParticipantDetailTest() : SiteScreenTest(u"CZorvTesra_ParticipantDetailDlg") {}
+  ParticipantDetailTest() : ScreenTest(u"CZorvTesra_ParticipantDetailDlg") {}
   std::vector<std::string> Items() {
     std::vector<std::string> items;
+    auto* detail = Child<CCMDetailCtrl>(u"CMDetailCtrl");
     h().OnUi([&] {
-      auto* detail = Child<CCMDetailCtrl>();
       for (size_t i = 0; detail != nullptr && detail->Item(i) != nullptr; ++i) {
         const DetailItem& item = *detail->Item(i);
         items.push_back(item.kind == DetailItem::kPicture ? "picture " + WStrToUtf8(item.path) : "text " + WStrToUtf8(item.text));
@@ -130,8 +130,8 @@ TEST_F(ParticipantDetailTest, PhotoAndTheFurtherPieces) {
   EXPECT_EQ(Items(), (std::vector<std::string>{"picture \\Application Data\\Zorv\\Image\\ab009-athlete.jpg",
                                                "text Born 3 March 1984 in Kesta", "text Club: Kesta Skiskyttarlag",
                                                "text Events: 10 km Sprint (gold), 12.5 km Pursuit"}));
-  EXPECT_EQ(CountWindows(u"WE_FLOW_TEXT"), 0);
-  EXPECT_EQ(WindowRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
+  EXPECT_FALSE(HasChild(u"WE_FLOW_TEXT", false));
+  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 172, 447, 627}));
   ExpectScreen("participant");
 }
 
@@ -143,10 +143,10 @@ TEST_F(ParticipantDetailTest, APlainRemarkIsTheNameAlone) {
 
 TEST_F(ParticipantDetailTest, ALongNameFlows) {
   Show("ab-012-participant", [] { CopyField(ResultInfoData.remark, u"Name: Mika Tarvo-Lindqvist of the Oulun Hiihtoseura|x"); });
-  EXPECT_EQ(WindowRect(u"WE_FLOW_TEXT"), (RECT{17, 96, 463, 156}));
+  EXPECT_EQ(ChildRect(u"WE_FLOW_TEXT"), (RECT{17, 96, 463, 156}));
+  auto* flow = Child<CWEFlowText>(u"WE_FLOW_TEXT");
+  ASSERT_NE(flow, nullptr);
   h().OnUi([&] {
-    auto* flow = Child<CWEFlowText>();
-    ASSERT_NE(flow, nullptr);
     EXPECT_EQ(WStrToUtf8(flow->GetText()), "   Mika Tarvo-Lindqvist of the Oulun Hiihtoseura");
   });
   ExpectScreen("participant_flowing_name");

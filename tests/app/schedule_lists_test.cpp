@@ -51,11 +51,11 @@ class ListScreenTest : public ScreenTest<Screen> {
 
 class EventListTest : public ListScreenTest<CZorvTesra_ScheduleEventListDlg> {
  protected:
-  EventListTest() : ListScreenTest("CZorvTesra_ScheduleEventListDlg") {}
+  EventListTest() : ListScreenTest(u"CZorvTesra_ScheduleEventListDlg") {}
 };
 class UnitListTest : public ListScreenTest<CZorvTesra_ScheduleUnitListDlg> {
  protected:
-  UnitListTest() : ListScreenTest("CZorvTesra_ScheduleUnitListDlg") {}
+  UnitListTest() : ListScreenTest(u"CZorvTesra_ScheduleUnitListDlg") {}
 };
 
 TEST_F(EventListTest, WithSubTitleAndCombo) {
@@ -63,7 +63,7 @@ TEST_F(EventListTest, WithSubTitleAndCombo) {
   ExpectLayout({"sc-004-day-events", {14, 156, 466, 216}, 226, {}});
   ExpectScreen("schedule_events");
   // A row and the combo box ask for their pages; another control's choice is refused.
-  TapScreen(240, 226 + 72 + 36);
+  TapAt(240, 226 + 72 + 36);
   h().Advance(100);
   LRESULT other = 0;
   h().OnUi([&] { other = screen().SendMessage(WM_ZT_COMBOSELECT, 0, 1100); });
@@ -91,7 +91,7 @@ TEST_F(UnitListTest, AWideSubTitleFlowsOverTheBand) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"09:30/Final//", "10:45/Flower ceremony//",
                                               "19:00/Medal ceremony, Lorvane Medals Plaza//"}));
   ExpectScreen("schedule_units_flowing");
-  TapScreen(240, 226 + 2 * 72 + 36);
+  TapAt(240, 226 + 2 * 72 + 36);
   h().Advance(100);
   EXPECT_EQ(main_.log, Log{"request aid=A_SC_006&unit=3"});
 }

@@ -7,7 +7,7 @@ namespace {
 
 class SelectTimeTest : public ScreenTest<CZorvTesra_SelectTimeDlg> {
  protected:
-  SelectTimeTest() : ScreenTest("CZorvTesra_SelectTimeDlg") {}
+  SelectTimeTest() : ScreenTest(u"CZorvTesra_SelectTimeDlg") {}
 
   // "AM 101 03:00~06:00"
   std::string State() {
@@ -19,7 +19,7 @@ class SelectTimeTest : public ScreenTest<CZorvTesra_SelectTimeDlg> {
     return state;
   }
   void Tap(int x, int y) {
-    TapScreen(x, y);
+    TapAt(x, y);
     h().Advance(100);
   }
 };

@@ -3,15 +3,15 @@
 // sports.
 #include "CCMRegKey.h"
 #include "CZorvTesra_SportsDlg.h"
-#include "screen_rig.h"
+#include "screen_test.h"
 
 namespace {
 
 enum class Band { kCombo, kSubTitle, kNeither };
 
-class SportsTest : public ScreenRig<CZorvTesra_SportsDlg> {
+class SportsTest : public ScreenTest<CZorvTesra_SportsDlg> {
  protected:
-  SportsTest() { ExpectTeardownLine(u"CZorvTesra_SportsDlg"); }
+  SportsTest() : ScreenTest(u"CZorvTesra_SportsDlg") {}
 
   void ShowSports(Band band, bool sports = true, const char16_t* aid = u"A_SC_003") {
     Show([band, sports] {
@@ -46,8 +46,8 @@ TEST_F(SportsTest, TheGridStartsUnderTheBandOrTakesIt) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.reference);
     ShowSports(row.band);
-    EXPECT_EQ(Visible(u"KW_COMBO_BOX"), row.combo);
-    EXPECT_EQ(RectOf(u"ZorvTesra_IconList"), Rect(14, row.gridTop, 467, 653));
+    EXPECT_EQ(HasChild(u"KW_COMBO_BOX"), row.combo);
+    EXPECT_EQ(ChildRect(u"ZorvTesra_IconList"), (RECT{14, row.gridTop, 467, 653}));
     ExpectScreen(row.reference);
     TearDown();
   }

@@ -12,7 +12,7 @@ constexpr POINT kPaneCentre{14 + 226, 226 + 213};
 
 class SummaryTest : public ScreenTest<CZorvTesra_SummaryDlg> {
  protected:
-  SummaryTest() : ScreenTest("CZorvTesra_SummaryDlg") {}
+  SummaryTest() : ScreenTest(u"CZorvTesra_SummaryDlg") {}
 
   struct Pane {
     int mode, width, height, x, y;
@@ -108,8 +108,7 @@ TEST_F(SummaryTest, ANarrowTableFillsThePane) {
 
 // Only rows with as many cells as the header widen its columns.
 TEST_F(SummaryTest, AShortRowWidensNoColumn) {
-  ShowStored(PalHarnessOptions(), [] {
-    ASSERT_TRUE(StoreSitePage("sc-006-result-narrow"));
+  Show("sc-006-result-narrow", [] {
     SportsInfoData.rows.AddTail(NewHeapText(u"Disqualified for a missed penalty loop in the second shooting;"));
   });
   int first = 0, second = 0;
@@ -147,8 +146,7 @@ TEST_F(SummaryTest, OnlyTheFirstHundredColumnsTakePart) {
 
 // 20000 rows: the drawing stops where a back buffer must, and the pane still scrolls within it.
 TEST_F(SummaryTest, AHugeTableIsCutToWhatCanBeDrawn) {
-  ShowStored(PalHarnessOptions(), [] {
-    ASSERT_TRUE(StoreSitePage("sc-006-result-table"));
+  Show("sc-006-result-table", [] {
     for (int i = 0; i < 20000; ++i) SportsInfoData.rows.AddTail(NewHeapText(u"9;NOR;"));
   });
   const Pane p = State();
@@ -161,8 +159,7 @@ TEST_F(SummaryTest, AHugeTableIsCutToWhatCanBeDrawn) {
 
 // An article of a notice alone is shorter than the pane: it does not move.
 TEST_F(SummaryTest, ANoticeArticleStaysPut) {
-  ShowStored(PalHarnessOptions(), [] {
-    ASSERT_TRUE(StoreSitePage("to-003-summary"));
+  Show("to-003-summary", [] {
     for (WCHAR* field : {SportsInfoData.discipline, SportsInfoData.event, SportsInfoData.unit, SportsInfoData.venue})
       field[0] = 0;
     SportsInfoData.date[0] = 0;

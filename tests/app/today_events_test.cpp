@@ -7,7 +7,7 @@ namespace {
 
 class TodayTest : public ScreenTest<CZorvTesra_TodayEventListDlg> {
  protected:
-  TodayTest() : ScreenTest("CZorvTesra_TodayEventListDlg") {}
+  TodayTest() : ScreenTest(u"CZorvTesra_TodayEventListDlg") {}
 
   // The list's rows as "time/separator picture/event".
   std::vector<std::string> Rows() {
@@ -24,7 +24,7 @@ class TodayTest : public ScreenTest<CZorvTesra_TodayEventListDlg> {
     return rows;
   }
   void TapClock() {
-    TapScreen(436, 198);
+    TapAt(436, 198);
     h().Advance(100);
   }
 };

@@ -1,17 +1,18 @@
 // The venues screen: the venues of every list set, the combo box of venue groups when there is
 // one, and what a tap asks for.
 #include "CZorvTesra_VenuesListDlg.h"
-#include "site_screen.h"
+#include "screen_test.h"
 
 namespace {
 
-class VenuesTest : public SiteScreenTest<CZorvTesra_VenuesListDlg> {
+class VenuesTest : public ScreenTest<CZorvTesra_VenuesListDlg> {
  protected:
-  VenuesTest() : SiteScreenTest(u"CZorvTesra_VenuesListDlg") {}
+  VenuesTest() : ScreenTest(u"CZorvTesra_VenuesListDlg") {}
   int Rows() {
     int n = -1;
+    auto* list = Child<CCMListCtrl>(u"CMLISTCTRL");
     h().OnUi([&] {
-      if (auto* list = Child<CCMListCtrl>()) n = list->GetRowCount();
+      if (list != nullptr) n = list->GetRowCount();
     });
     return n;
   }
@@ -20,8 +21,8 @@ class VenuesTest : public SiteScreenTest<CZorvTesra_VenuesListDlg> {
 
 TEST_F(VenuesTest, TwoListSetsUnderTheGroups) {
   Show("ab-015-venues");
-  EXPECT_EQ(WindowRect(u"KW_COMBO_BOX"), (RECT{14, 96, 466, 156}));
-  EXPECT_EQ(WindowRect(u"CMLISTCTRL").top, 166);
+  EXPECT_EQ(ChildRect(u"KW_COMBO_BOX"), (RECT{14, 96, 466, 156}));
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL").top, 166);
   EXPECT_EQ(Rows(), 8);
   ExpectScreen("venues");
 
@@ -33,15 +34,15 @@ TEST_F(VenuesTest, TwoListSetsUnderTheGroups) {
   ASSERT_TRUE(ChooseInCombo(3000, 2));  // the one already chosen asks again
   EXPECT_EQ(Heard(), (Log{"request aid=A_AB_015&cateid=06&cluster=2", "request aid=A_AB_015&cateid=06&cluster=2"}));
   LRESULT other = 0;
-  h().OnUi([&] { other = screen_.SendMessage(WM_ZT_COMBOSELECT, 1, 1000); });
+  h().OnUi([&] { other = screen().SendMessage(WM_ZT_COMBOSELECT, 1, 1000); });
   EXPECT_EQ(other, -1);
   EXPECT_EQ(Heard(), Log{});
 }
 
 TEST_F(VenuesTest, WithoutGroupsTheListStaysWhereItWas) {
   Show("ab-015-venues-no-combo");
-  EXPECT_EQ(CountWindows(u"KW_COMBO_BOX"), 0);
-  EXPECT_EQ(WindowRect(u"CMLISTCTRL").top, 166);
+  EXPECT_FALSE(HasChild(u"KW_COMBO_BOX", false));
+  EXPECT_EQ(ChildRect(u"CMLISTCTRL").top, 166);
   ExpectScreen("venues_no_combo");
 }
 

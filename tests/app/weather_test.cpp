@@ -4,13 +4,13 @@
 
 #include "CCMRegKey.h"
 #include "CZorvTesra_WeatherDlg.h"
-#include "site_screen.h"
+#include "screen_test.h"
 
 namespace {
 
-class WeatherTest : public SiteScreenTest<CZorvTesra_WeatherDlg> {
+class WeatherTest : public ScreenTest<CZorvTesra_WeatherDlg> {
  protected:
-  WeatherTest() : SiteScreenTest(u"CZorvTesra_WeatherDlg") {}
+  WeatherTest() : ScreenTest(u"CZorvTesra_WeatherDlg") {}
   std::vector<RECT> ComboRects() {
     std::vector<RECT> rects;
     for (const PalWindowInfo& w : h().Windows())
@@ -32,7 +32,8 @@ class WeatherTest : public SiteScreenTest<CZorvTesra_WeatherDlg> {
 TEST_F(WeatherTest, FourRegionsOfFourPlaces) {
   Show("we-001-weather-01");
   EXPECT_EQ(ComboRects(), (std::vector<RECT>{{14, 356, 466, 416}, {14, 432, 466, 492}, {14, 508, 466, 568}, {14, 584, 466, 644}}));
-  h().OnUi([&] { EXPECT_EQ(Combo(1000)->GetCount(), 4); });
+  CCMComboBox* combo = Combo(1000);
+  h().OnUi([&] { EXPECT_EQ(combo->GetCount(), 4); });
   ExpectScreen("weather");
 
   struct Row {
@@ -62,7 +63,7 @@ TEST_F(WeatherTest, ChoicesFromElsewhereAreIgnored) {
   } rows[] = {{1, 999, -1}, {1, 1004, -1}, {4, 1000, 0}, {WPARAM(-1), 1003, 0}};
   for (const Row& row : rows) {
     LRESULT result = 0;
-    h().OnUi([&] { result = screen_.SendMessage(WM_ZT_COMBOSELECT, row.city, row.control); });
+    h().OnUi([&] { result = screen().SendMessage(WM_ZT_COMBOSELECT, row.city, row.control); });
     EXPECT_EQ(result, row.result);
   }
   EXPECT_EQ(Heard(), Log{});

@@ -1,86 +1,88 @@
-// A screen of the program on a page of the fixture site, where the main window puts it: the page
-// is stored in its record, the screen is made as a child of a stand-in main window that writes
-// down the requests it receives ("request aid=..."), and when the test ends the screen goes and
-// must write its teardown line exactly once.
+// A screen of the program where the main window puts it: its page in the page records, the screen
+// made as a child of a stand-in main window at screen y 52 that writes down the requests it
+// receives ("request aid=..."), and when the test ends the screen goes and must write its
+// teardown line exactly once.
 //
 //   class EventListTest : public ScreenTest<CZorvTesra_ScheduleEventListDlg> {
 //    protected:
-//     EventListTest() : ScreenTest("CZorvTesra_ScheduleEventListDlg") {}
+//     EventListTest() : ScreenTest(u"CZorvTesra_ScheduleEventListDlg") {}
 //   };
 //   TEST_F(EventListTest, ...) { Show("sc-004-day-events"); ... }
+//
+// Show takes a page folder of the fixture site, or a function that fills the records item by item
+// (AddLink, AddListItem, MedalRow in site_page.h). The finders (Child, Combo, ChildRect, HasChild)
+// are called from the test, never inside h().OnUi.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "CCMComboBox.h"
+#include "CCMComboDropList.h"
+#include "CCMListCtrl.h"
+#include "CZorvTesra_IconList.h"
 #include "pal/gdi.h"
 #include "site_page.h"
+#include "temp_root.h"
 #include "ui_test.h"
+
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+  return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
 
 template <class Screen>
 class ScreenTest : public UiTest {
  protected:
-  explicit ScreenTest(std::string className) : className_(std::move(className)) {}
-
-  // The page folder stored (on the UI thread, where the parser's COM lives), then the screen made
-  // on it.
-  // A second Show makes a new screen on the next page, with the options of the first.
-  void Show(const std::string& page, const PalHarnessOptions& options = PalHarnessOptions()) {
-    if (shown_) {
-      Remake([page] { ASSERT_TRUE(StoreSitePage(page)); });
-    } else {
-      ShowStored(options, [page] { ASSERT_TRUE(StoreSitePage(page)); });
-    }
+  // The teardown line is built by appending (GCC's release build misreads a prepend).
+  explicit ScreenTest(const std::u16string& className) : teardownLine_(u"[") {
+    teardownLine_ += className;
+    teardownLine_ += u"] OnDestroy()_Complete \r\n";
   }
-  // The screen made on what the records hold after fill() (run on the UI thread first).
-  void ShowStored(const PalHarnessOptions& options = PalHarnessOptions(),
-                  const std::function<void()>& fill = [] {}) {
-    StartUi(
-        [this, fill] {
-          fill();
-          ASSERT_TRUE(main_.Make(CRect(0, kTop, 480, 800)));
-          MakeScreen();
+
+  // The screen on the page folder of the fixture site (or "local/<aid>"); change, when given,
+  // alters the stored record before the screen is made.
+  void Show(const std::string& folder, const std::function<void()>& change = {},
+            const PalHarnessOptions& options = PalHarnessOptions()) {
+    Show(
+        [folder, change] {
+          ASSERT_TRUE(StoreFixturePage(folder));
+          if (change) change();
         },
-        options);
-    shown_ = true;
+        u"", options);
   }
-
-  void TearDown() override {
-    if (shown_) {
-      h().ClearTrace();
-      h().OnUi([this] { screen_->DestroyWindow(); });
-      const std::u16string line = u"[" + WStrFromUtf8(className_) + u"] OnDestroy()_Complete \r\n";
-      int lines = 0;
-      for (const std::u16string& traced : h().TraceLines()) lines += traced == line;
-      EXPECT_EQ(lines, 1) << "the teardown line";
-      // The records' items are freed before the records themselves go at the end of the process.
-      h().OnUi([] {
-        for (PageDeleteFunc empty : g_pfnDeletePageData) empty();
+  // The screen on what fill() writes into the emptied records, with aid the page identifier on
+  // display while the screen lives. A second Show makes a new screen, as the main window does for
+  // the next page (the harness options stay those of the first).
+  void Show(const std::function<void()>& fill, const std::u16string& aid = u"",
+            const PalHarnessOptions& options = PalHarnessOptions()) {
+    auto store = [fill, aid] {
+      EmptyPageRecords();
+      WStrCpyN(g_szCurrentAid, kCurrentAidChars, aid.c_str());
+      fill();
+    };
+    if (screen_) {
+      h().OnUi([&] {
+        screen_->DestroyWindow();
+        store();
+        MakeScreen();
       });
+    } else {
+      StartUi(
+          [this, store] {
+            store();
+            ASSERT_TRUE(main_.Make(CRect(0, kTop, 480, 800), nullptr, u"ZorvTesra_MainWnd"));
+            MakeScreen();
+          },
+          options);
     }
-    UiTest::TearDown();
   }
 
-  // A child window of the screen (any depth) by its window name, in screen coordinates relative to
-  // the screen's top-left corner; an empty rectangle when there is none. Only visible ones when
-  // visibleOnly.
-  RECT ChildRect(const std::u16string& name, bool visibleOnly = true) {
-    for (const PalWindowInfo& w : h().Windows()) {
-      if (w.name != name || w.depth < 2 || (visibleOnly && !w.visible)) continue;
-      return RECT{w.rect.left, w.rect.top - kTop, w.rect.right, w.rect.bottom - kTop};
-    }
-    return RECT{};
-  }
-  bool HasChild(const std::u16string& name, bool visibleOnly = true) {
-    const RECT r = ChildRect(name, visibleOnly);
-    return r.right > r.left;
-  }
-  // Taps at a point of the screen (screen-window coordinates).
-  void TapScreen(int x, int y) { h().Tap(x, kTop + y); }
-
-  // Destroys the screen, lets change() alter the records, and makes a new screen, as the main
-  // window does for the next page.
+  // Destroys the screen, lets change() alter the records, and makes a new screen.
   void Remake(const std::function<void()>& change) {
     h().OnUi([&] {
       screen_->DestroyWindow();
@@ -88,7 +90,88 @@ class ScreenTest : public UiTest {
       MakeScreen();
     });
   }
+
+  // The screen goes, and says so once; the records are emptied as the data manager leaves them.
+  void TearDown() override {
+    if (screen_) {
+      h().ClearTrace();
+      h().OnUi([this] { screen_->DestroyWindow(); });
+      int lines = 0;
+      for (const std::u16string& line : h().TraceLines()) lines += line == teardownLine_;
+      EXPECT_EQ(lines, 1) << "the teardown line";
+      h().OnUi([this] { screen_.reset(); });
+    }
+    UiTest::TearDown();
+    EmptyPageRecords();
+  }
+
   Screen& screen() { return *screen_; }
+
+  // What the screen asked the main window for since the last call (taken from main_.log).
+  Log Heard() {
+    Log heard;
+    heard.swap(main_.log);
+    return heard;
+  }
+
+  // Posts a notification to the screen as a control would, and runs until idle.
+  void Notify(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+    h().OnUi([&] { screen_->PostMessage(message, wParam, lParam); });
+  }
+  // A tap at a point of the screen (its own coordinates).
+  void TapAt(int x, int y) { h().Tap(x, kTop + y); }
+
+  // A window of the screen (the screen itself or any child) by window name, or null.
+  template <class Control>
+  Control* Child(const std::u16string& name) {
+    HWND hwnd = h().Find(name);
+    Control* control = nullptr;
+    h().OnUi([&] { control = dynamic_cast<Control*>(CWnd::FromHandlePermanent(hwnd)); });
+    return control;
+  }
+  // The screen's combo box with this control identifier, or null.
+  CCMComboBox* Combo(UINT id) {
+    CCMComboBox* found = nullptr;
+    h().OnUi([&] {
+      for (HWND w = GetWindow(screen_->m_hWnd, GW_CHILD); w != nullptr && found == nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        auto* combo = dynamic_cast<CCMComboBox*>(CWnd::FromHandlePermanent(w));
+        if (combo != nullptr && static_cast<UINT>(::GetDlgCtrlID(w)) == id) found = combo;
+      }
+    });
+    return found;
+  }
+  // The first window of the screen with that name, in the screen's coordinates; empty when there
+  // is none. Only visible ones when visibleOnly.
+  RECT ChildRect(const std::u16string& name, bool visibleOnly = true) {
+    for (const PalWindowInfo& w : h().Windows()) {
+      if (w.name != name || w.depth < 1 || (visibleOnly && !w.visible)) continue;
+      return RECT{w.rect.left, w.rect.top - kTop, w.rect.right, w.rect.bottom - kTop};
+    }
+    return RECT{};
+  }
+  bool HasChild(const std::u16string& name, bool visibleOnly = true) {
+    for (const PalWindowInfo& w : h().Windows())
+      if (w.name == name && w.depth >= 1 && (w.visible || !visibleOnly)) return true;
+    return false;
+  }
+
+  // Opens the combo box by a tap on its text and taps row i of its list (one of the first five);
+  // false when no list opened.
+  bool ChooseInCombo(UINT id, int row) {
+    CCMComboBox* combo = Combo(id);
+    if (combo == nullptr) return false;
+    RECT box{};
+    h().OnUi([&] { combo->GetWindowRect(&box); });
+    h().Advance(100);  // a combo box just closed takes no tap for a moment
+    h().Tap(box.left + 100, (box.top + box.bottom) / 2);
+    RECT list{};
+    h().OnUi([&] {
+      if (combo->GetDropList() != nullptr) combo->GetDropList()->GetWindowRect(&list);
+    });
+    if (list.right == 0) return false;
+    h().Tap(list.left + 100, list.top + 30 + 60 * row);
+    return true;
+  }
 
   // A text of letters exactly `width` pixels wide in the screens' 28-pixel font (measured on the
   // screen's DC); empty when none could be put together.
@@ -124,16 +207,15 @@ class ScreenTest : public UiTest {
   }
 
   static constexpr int kTop = 52;
+  TempDeviceRoot root_;
   CNotifyLog main_;
-  std::unique_ptr<Screen> screen_;
 
  private:
   void MakeScreen() {
     screen_ = std::make_unique<Screen>();
     ASSERT_TRUE(screen_->Create(CRect(0, 0, 480, 653), &main_, 0));
-    screen_->ShowWindow(SW_SHOW);
   }
 
-  std::string className_;
-  bool shown_ = false;
+  std::unique_ptr<Screen> screen_;
+  std::u16string teardownLine_;
 };
