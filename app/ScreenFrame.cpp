@@ -5,14 +5,18 @@
 #include "ControlKit.h"
 #include "DrawHelpers.h"
 #include "ZorvMessages.h"
+#include "pal/wstr.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
 
 namespace {
 
-constexpr UINT kSubTitlePicture = 23225;
-constexpr UINT kPanelPicture = 23070;
 constexpr RECT kSubTitleBand{14, 96, 466, 156};
+constexpr UINT kRowSeparator = 23208;
+constexpr int kRowTimeX = 10;
+constexpr int kRowGap = 7;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kFlowSpeed = 5;
 
 constexpr UINT kComboBackground = 23203;
 constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
@@ -57,24 +61,46 @@ void CScreenFrame::DrawTitleBand(UINT headerPicture, int bottom) {
 }
 
 void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
-  HDC dc = m_back.GetDC();
-  if (dc == nullptr) return;
-  if (HBITMAP band = LibraryBitmap(kSubTitlePicture)) {
-    StretchBitmap(dc, kSubTitleBand.left, kSubTitleBand.top, kSubTitleBand.right, kSubTitleBand.bottom, band);
-    DeleteObject(band);
-  }
-  HGDIOBJ old = SelectObject(dc, font);
-  SetTextColor(dc, color);
-  RECT band = kSubTitleBand;
-  DrawText(dc, text, -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, old);
+  DrawSubTitleBand();
+  DrawTextIn(kSubTitleBand, text, font, color);
 }
 
-void CScreenFrame::DrawPanel(const RECT& rect) {
-  if (HBITMAP panel = LibraryBitmap(kPanelPicture)) {
+void CScreenFrame::DrawSubTitleBand(UINT picture) {
+  if (HBITMAP band = LibraryBitmap(picture)) {
+    StretchBitmap(m_back.GetDC(), kSubTitleBand.left, kSubTitleBand.top, kSubTitleBand.right, kSubTitleBand.bottom,
+                  band);
+    DeleteObject(band);
+  }
+}
+
+void CScreenFrame::DrawPanel(const RECT& rect, UINT picture) {
+  if (HBITMAP panel = LibraryBitmap(picture)) {
     StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, panel);
     DeleteObject(panel);
   }
+}
+
+void CScreenFrame::DrawPicture(UINT picture, int x, int y) {
+  if (HDC dc = m_back.GetDC()) DrawImageById(dc, x, y, 0, 0, picture);
+}
+
+void CScreenFrame::Fill(const RECT& rect, COLORREF color) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr) return;
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color, UINT format) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr || text == nullptr) return;
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  RECT box = rect;
+  DrawText(dc, text, -1, &box, format);
+  SelectObject(dc, old);
 }
 
 void CScreenFrame::Paint(CWnd& screen) {
@@ -123,9 +149,69 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int
   return list;
 }
 
+int CScreenFrame::TextWidth(CWnd& screen, HFONT font, LPCWSTR text) {
+  HDC dc = ::GetDC(screen.m_hWnd);
+  if (dc == nullptr || text == nullptr) return 0;
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
+  if (old) SelectObject(dc, old);
+  ::ReleaseDC(screen.m_hWnd, dc);
+  return size.cx;
+}
+
+BOOL CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, UINT id, LPCWSTR text, UINT background,
+                                 const RECT& rect) {
+  if (!flow.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
+  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, kWhite, kWhite, 0};
+  flow.SetStyle(style);
+  flow.SetText(text);
+  flow.SetBackgroundId(background);
+  flow.StartThread();
+  flow.SetSpeed(kFlowSpeed);
+  flow.Resume();
+  return TRUE;
+}
+
+void CScreenFrame::StopFlowText(CWEFlowText& flow) {
+  if (flow.GetSafeHwnd() == nullptr) return;
+  flow.Pause(FALSE);
+  flow.DestroyWindow();
+}
+
+void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars, WCHAR* text, size_t textChars) {
+  if (timeChars > 0) time[0] = 0;
+  if (textChars > 0) text[0] = 0;
+  if (itemText == nullptr || itemText[0] == 0) return;
+  const WCHAR* bar = itemText;
+  while (*bar != 0 && *bar != u'|') ++bar;
+  if (*bar == 0) {
+    WStrCpyN(text, textChars, itemText);
+    return;
+  }
+  const std::u16string before(itemText, static_cast<size_t>(bar - itemText));
+  WStrCpyN(time, timeChars, before.c_str());
+  if (bar[1] != 0) WStrCpyN(text, textChars, bar + 1);
+}
+
+void CScreenFrame::AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
+                               LPCWSTR text) {
+  if (list.AddItem(0, row, cells.time, kRowTimeX, time, kWhite, nullptr, 0, 0, 0) == nullptr) return;
+  const int index = list.GetRowCount() - 1;
+  int x = kRowTimeX + TextWidth(screen, nullptr, time) + kRowGap;
+  list.SetItemCell(4, index, cells.separator, x, nullptr, 0, nullptr, 0, kRowSeparator, 0);
+  x += kRowGap;
+  list.SetItemCell(2, index, cells.text, x, text, kWhite, nullptr, 0, 0, 0);
+}
+
 void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {
   if (query == nullptr) return;
   if (CWnd* parent = screen.GetParent()) parent->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
+}
+
+void CScreenFrame::SendRequest(CWnd& screen, LPCWSTR query) {
+  if (query == nullptr) return;
+  if (CWnd* parent = screen.GetParent()) parent->SendMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
 }
 
 void CScreenFrame::Teardown() {

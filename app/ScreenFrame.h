@@ -27,12 +27,15 @@
 #include "CBackBuffer.h"
 #include "CCMComboBox.h"
 #include "CCMListCtrl.h"
+#include "CWEFlowText.h"
 #include "PageItems.h"
 #include "pal/afxwin.h"
 
 class CScreenFrame {
  public:
   static constexpr UINT kBackgroundPicture = 23221;  // 480 x 748
+  static constexpr UINT kSubTitleBandPicture = 23225;
+  static constexpr UINT kPanelPicture = 23070;
 
   // The screen's class name (for its teardown line) and window name.
   CScreenFrame(LPCWSTR className, LPCWSTR windowName) : m_className(className), m_windowName(windowName) {}
@@ -54,8 +57,17 @@ class CScreenFrame {
   void DrawTitleBand(UINT headerPicture, int bottom = 75);
   // The sub-title band 23225 at (14, 96)-(466, 156) with one line of text centred in it.
   void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
-  // The body panel 23070 scaled into the rectangle.
-  void DrawPanel(const RECT& rect);
+  // The sub-title band's picture alone (23225 unless given), scaled into (14, 96)-(466, 156).
+  void DrawSubTitleBand(UINT picture = kSubTitleBandPicture);
+  // The body panel (23070 unless given) scaled into the rectangle.
+  void DrawPanel(const RECT& rect, UINT picture = kPanelPicture);
+  // A library picture at its own size with its top-left corner at (x, y).
+  void DrawPicture(UINT picture, int x, int y);
+  // The rectangle filled with one colour.
+  void Fill(const RECT& rect, COLORREF color);
+  // A text in the rectangle, transparent, in the font and colour, laid out by the DrawText format.
+  void DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color,
+                  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   // The paint of every screen: the back buffer, copied whole.
   void Paint(CWnd& screen);
 
@@ -79,10 +91,36 @@ class CScreenFrame {
   static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
                                                  const std::function<void(CCMListCtrl&)>& addRows);
 
+  // ---- a heading that may not fit -----------------------------------------------------------------
+  // A heading fits its band when it is at most this wide; a wider one flows.
+  static constexpr int kBandTextLimit = 412;
+  static constexpr RECT kFlowBand{34, 96, 446, 156};
+  // The text's width in the font, measured on the screen window's DC.
+  static int TextWidth(CWnd& screen, HFONT font, LPCWSTR text);
+  // Starts the flowing text over the band: white "Tahoma" 28 on the background picture, speed 5.
+  static BOOL StartFlowText(CWEFlowText& flow, CWnd& screen, UINT id, LPCWSTR text, UINT background,
+                            const RECT& rect = kFlowBand);
+  // Pauses and destroys a flowing text that was started; nothing for one that was not.
+  static void StopFlowText(CWEFlowText& flow);
+
+  // ---- rows of a time and a text ------------------------------------------------------------------
+  // An item text "time|text" split at its first '|': the part before is the time, the part after
+  // the text; a text without '|' is all text. Both start empty and are cut to their fields.
+  static void SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars, WCHAR* text, size_t textChars);
+  // The cells of such a row: the time at x 10, the separator picture 7 pixels past the time's width
+  // (measured on the screen window's DC) and the text, wrapped over two lines, 7 pixels past that.
+  struct TimedCells {
+    int time, separator, text;  // cell indices
+  };
+  static void AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
+                          LPCWSTR text);
+
   // ---- requests -----------------------------------------------------------------------------------
   // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must
   // outlive the message: a screen's own copy of a page item, or a constant. Nothing for null.
   static void PostRequest(CWnd& screen, LPCWSTR query);
+  // The same, sent: the main window has taken its copy of the query when this returns.
+  static void SendRequest(CWnd& screen, LPCWSTR query);
 
   // ---- teardown -----------------------------------------------------------------------------------
   // Frees the back buffer and writes the screen's teardown line.

@@ -1,7 +1,13 @@
 #include "ScreenTable.h"
 
+#include "CZorvTesra_CalendarDlg.h"
 #include "CZorvTesra_HelpDlg.h"
 #include "CZorvTesra_MainMenuDlg.h"
+#include "CZorvTesra_ScheduleEventListDlg.h"
+#include "CZorvTesra_ScheduleUnitListDlg.h"
+#include "CZorvTesra_SelectTimeDlg.h"
+#include "CZorvTesra_SummaryDlg.h"
+#include "CZorvTesra_TodayEventListDlg.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -10,6 +16,12 @@ namespace {
 // keep the screen on display.
 const ScreenRow kScreens[] = {
     {{u"A_IN_001"}, &MakeScreen<CZorvTesra_MainMenuDlg>, true, nullptr},
+    {{u"A_TO_002"}, &MakeScreen<CZorvTesra_TodayEventListDlg>, false, nullptr},
+    {{u"A_TO_004"}, &MakeScreen<CZorvTesra_SelectTimeDlg>, false, nullptr},
+    {{u"A_SC_001", u"A_SC_009", u"A_SC_015"}, &MakeScreen<CZorvTesra_CalendarDlg>, false, nullptr},
+    {{u"A_SC_004", u"A_SC_008", u"A_SC_014"}, &MakeScreen<CZorvTesra_ScheduleEventListDlg>, false, nullptr},
+    {{u"A_SC_005", u"A_SC_010", u"A_SC_016"}, &MakeScreen<CZorvTesra_ScheduleUnitListDlg>, false, nullptr},
+    {{u"A_SC_006", u"A_SC_011", u"A_SC_017", u"A_TO_003"}, &MakeScreen<CZorvTesra_SummaryDlg>, false, nullptr},
     {{u"A_OL_001"}, nullptr, false, u"Contruction !!"},
     {{u"A_HE_002"}, &MakeScreen<CZorvTesra_HelpDlg>, false, nullptr},
 };

@@ -1,0 +1,46 @@
+// The competition units of a chosen event: the schedule's title band, the sub-title (flowing when
+// it is too wide for its band), an optional combo box (another event) and one row per unit with
+// its start time. A row or a combo entry asks for its page.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "PageRecords.h"
+#include "ScreenFrame.h"
+
+// One row as the screen keeps it: the item text split into time and unit, and the row's query.
+struct ScheduleUnitRecord {
+  WCHAR time[16];
+  WCHAR unit[128];
+  WCHAR query[255];
+};
+
+class CZorvTesra_ScheduleUnitListDlg : public CWnd {
+ public:
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
+    return m_frame.Create(*this, rect, parent, id, style);
+  }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
+  afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void LoadData();
+  void CreateList();
+  void DrawScreen();
+
+  CScreenFrame m_frame{u"CZorvTesra_ScheduleUnitListDlg", u"ZorvTesra_ScheduleUnitListDlg"};
+  CFont m_font;
+  WCHAR m_szSubTitle[128] = {};
+  std::vector<ScheduleUnitRecord> m_rows;
+  std::vector<LinkItem> m_comboRecords;
+  CCMComboBox m_combo;
+  CWEFlowText m_flowText;
+  std::unique_ptr<CCMListCtrl> m_pList;
+};

@@ -1,0 +1,345 @@
+#include "CZorvTesra_SummaryContent.h"
+
+#include <algorithm>
+
+#include "ControlKit.h"
+#include "DrawHelpers.h"
+#include "PageRecords.h"
+#include "ProcessState.h"
+#include "Rotation.h"
+#include "ScreenFrame.h"
+#include "pal/shellops.h"
+#include "pal/trace.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr COLORREF kNavy = RGB(6, 25, 45);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+constexpr int kArticleHeight = 720;
+constexpr int kNoticeArticleHeight = 424;
+constexpr int kBlockHeight = 120;
+constexpr POINT kFirstBlock{10, 10};
+constexpr RECT kFieldText{14, 24, 398, 88};  // from the block's corner
+constexpr UINT kLabels[6] = {23054, 23035, 23060, 23034, 23057, 23061};
+
+constexpr int kLineHeight = 60;
+constexpr int kCellPadding = 20;
+constexpr int kTableMargin = 120;  // below the table: the closing picture
+constexpr UINT kTableEnd = 23211;
+
+constexpr UINT kIndicatorPictures[4] = {23196, 23196, 23196, 23197};
+constexpr int kTapPx = 11;
+
+constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE;
+
+// The non-empty pieces of a row text "a;b;;c;" (consecutive separators give no empty cell), at
+// most the table's columns.
+std::vector<std::u16string> SplitRow(const WCHAR* text) {
+  std::vector<std::u16string> cells;
+  std::u16string cell;
+  for (const WCHAR* c = text; c != nullptr && *c != 0; ++c) {
+    if (*c != u';') {
+      cell += *c;
+      continue;
+    }
+    if (!cell.empty() && cells.size() < CZorvTesra_SummaryContent::kMaxColumns) cells.push_back(cell);
+    cell.clear();
+  }
+  if (!cell.empty() && cells.size() < CZorvTesra_SummaryContent::kMaxColumns) cells.push_back(cell);
+  return cells;
+}
+
+int Clamp(long long v, long long lo, long long hi) { return static_cast<int>(std::max(lo, std::min(v, hi))); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZorvTesra_SummaryContent, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_WM_ACTIVATE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+BOOL CZorvTesra_SummaryContent::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+  return CWnd::Create(ControlWindowClass(), u"ZorvTesra_SummaryContent", style, rect, parent, id);
+}
+
+int CZorvTesra_SummaryContent::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this, false);
+  RECT client{};
+  GetClientRect(&client);
+  m_nViewWidth = client.right - client.left;
+  m_nViewHeight = client.bottom - client.top;
+  LoadData();
+  CreateTahomaFont(m_font, m_nMode == kArticle ? 32 : 28, FW_NORMAL);
+  MeasureContent();
+  if (m_nMode == kArticle) {
+    DrawArticle();
+  } else {
+    DrawTable();
+  }
+  m_sweep.Init2D(0, 0, m_hWnd, this, m_nContentWidth, m_nViewWidth, m_nContentHeight, m_nViewHeight);
+  m_sweep.SetIndicatorImages(nullptr, kIndicatorPictures[0], kIndicatorPictures[1], kIndicatorPictures[2],
+                             kIndicatorPictures[3]);
+  return 0;
+}
+
+void CZorvTesra_SummaryContent::LoadData() {
+  m_notice = SportsInfoData.notice.text;
+  if (WStrCmp(SportsInfoData.sportsType, u"summary") == 0) {
+    m_nMode = kArticle;
+    const WCHAR* fields[6] = {SportsInfoData.discipline, SportsInfoData.event, SportsInfoData.unit,
+                              SportsInfoData.date,       SportsInfoData.status, SportsInfoData.venue};
+    for (int i = 0; i < 6; ++i) m_article[i] = fields[i];
+    return;
+  }
+  m_nMode = kTable;
+  for (POSITION pos = SportsInfoData.headerCells.GetHeadPosition(); pos != nullptr;) {
+    const auto* text = static_cast<const WCHAR*>(SportsInfoData.headerCells.GetNext(pos));
+    if (text != nullptr && text[0] != 0 && m_headerCells.size() < kMaxColumns) m_headerCells.emplace_back(text);
+  }
+  for (POSITION pos = SportsInfoData.rows.GetHeadPosition(); pos != nullptr;) {
+    const auto* text = static_cast<const WCHAR*>(SportsInfoData.rows.GetNext(pos));
+    if (text != nullptr && text[0] != 0) m_rows.push_back(SplitRow(text));
+  }
+}
+
+// Sizes are summed wide and cut to the drawing's limits before anything is made of them.
+void CZorvTesra_SummaryContent::MeasureContent() {
+  if (m_nMode == kArticle) {
+    bool empty = true;
+    for (const std::u16string& field : m_article) empty = empty && field.empty();
+    m_nContentHeight = empty && !m_notice.empty() ? kNoticeArticleHeight : kArticleHeight;
+    m_nContentWidth = m_nViewWidth;
+    return;
+  }
+  const long long height = kTableMargin + (m_headerCells.empty() ? 0 : kLineHeight) +
+                           static_cast<long long>(kLineHeight) * static_cast<long long>(m_rows.size());
+  m_nContentHeight = Clamp(height, 0, INT_MAX);
+  LayOutColumns();
+}
+
+void CZorvTesra_SummaryContent::LayOutColumns() {
+  m_nContentWidth = 0;
+  const int count = static_cast<int>(m_headerCells.size());
+  if (count == 0) return;
+  long long width = 0;
+  for (int j = 0; j < count; ++j) {
+    m_nColumnWidth[j] = Clamp(static_cast<long long>(TextWidth(m_headerCells[j])) + kCellPadding, 0, kMaxContentWidth);
+    width += m_nColumnWidth[j];
+  }
+  // Only rows with as many cells as the header widen their columns.
+  for (const std::vector<std::u16string>& row : m_rows) {
+    if (static_cast<int>(row.size()) != count) continue;
+    for (int j = 0; j < count; ++j) {
+      const int wanted = Clamp(static_cast<long long>(TextWidth(row[j])) + kCellPadding, 0, kMaxContentWidth);
+      if (wanted > m_nColumnWidth[j]) {
+        width += wanted - m_nColumnWidth[j];
+        m_nColumnWidth[j] = wanted;
+      }
+    }
+  }
+  m_nContentWidth = Clamp(width, 0, INT_MAX);
+  // A table narrower than the pane shares the spare width; the last column takes the remainder.
+  if (m_nContentWidth < m_nViewWidth) {
+    const int spare = m_nViewWidth - m_nContentWidth;
+    for (int j = 0; j < count; ++j) m_nColumnWidth[j] += spare / count;
+    m_nColumnWidth[count - 1] += spare % count;
+    m_nContentWidth = m_nViewWidth;
+  }
+}
+
+int CZorvTesra_SummaryContent::TextWidth(const std::u16string& text) {
+  return CScreenFrame::TextWidth(*this, m_font, text.c_str());
+}
+
+void CZorvTesra_SummaryContent::DrawCell(HDC dc, const RECT& rect, const std::u16string& text, UINT format) {
+  RECT box = rect;
+  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
+}
+
+void CZorvTesra_SummaryContent::DrawArticle() {
+  if (!m_back.Create(m_hWnd, m_nContentWidth, m_nContentHeight)) return;
+  HDC dc = m_back.GetDC();
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kWhite);
+  const RECT all{0, 0, m_nContentWidth, m_nContentHeight};
+  HBRUSH navy = CreateSolidBrush(kNavy);
+  FillRect(dc, &all, navy);
+  DeleteObject(navy);
+  if (m_nContentHeight == kNoticeArticleHeight) {
+    RECT box = all;
+    DrawText(dc, m_notice.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+    return;
+  }
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  for (int y = kBlockHeight - 1; y < kArticleHeight - 1; y += kBlockHeight) {
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, m_nContentWidth, y);
+  }
+  SelectObject(dc, oldPen);
+  HGDIOBJ oldFont = SelectObject(dc, m_font);
+  for (int i = 0; i < 6; ++i) {
+    const int x = kFirstBlock.x, y = kFirstBlock.y + i * kBlockHeight;
+    DrawImageById(dc, x, y, 0, 0, kLabels[i]);
+    const RECT text{x + kFieldText.left, y + kFieldText.top, x + kFieldText.right, y + kFieldText.bottom};
+    const bool fits = TextWidth(m_article[i]) <= text.right - text.left;
+    DrawCell(dc, text, m_article[i], fits ? DT_LEFT | kOneLine : DT_LEFT | DT_TOP | DT_WORDBREAK);
+  }
+  SelectObject(dc, oldFont);
+}
+
+void CZorvTesra_SummaryContent::DrawTable() {
+  // The drawing covers at least the pane; its size is the content's from now on.
+  const int width = std::min(std::max(m_nContentWidth, m_nViewWidth), kMaxContentWidth);
+  const long long tallest = width > 0 ? CBackBuffer::kMaxPixels / width : 0;
+  const int height = Clamp(std::max(m_nContentHeight, m_nViewHeight), 0, tallest);
+  m_nContentWidth = width;
+  m_nContentHeight = height;
+  if (!m_back.Create(m_hWnd, width, height)) return;
+  HDC dc = m_back.GetDC();
+  const RECT all{0, 0, width, height};
+  HBRUSH navy = CreateSolidBrush(kNavy);
+  FillRect(dc, &all, navy);
+  DeleteObject(navy);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kWhite);
+  HGDIOBJ oldFont = SelectObject(dc, m_font);
+  if (m_headerCells.empty() && !m_notice.empty()) {
+    RECT box{0, 0, m_nViewWidth, m_nViewHeight - kTableMargin};
+    DrawText(dc, m_notice.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+    DrawImageById(dc, 0, m_nViewHeight - kTableMargin, 0, 0, kTableEnd);
+    SelectObject(dc, oldFont);
+    return;
+  }
+  long long y = 0;
+  int x = 0;
+  for (size_t j = 0; j < m_headerCells.size(); ++j) {
+    DrawCell(dc, RECT{x, 0, x + m_nColumnWidth[j], kLineHeight}, m_headerCells[j], DT_CENTER | kOneLine);
+    x += m_nColumnWidth[j];
+  }
+  if (!m_headerCells.empty()) y += kLineHeight;
+  int nameColumn = -1;
+  for (size_t j = 0; j < m_headerCells.size() && nameColumn < 0; ++j)
+    if (m_headerCells[j] == u"Name") nameColumn = static_cast<int>(j);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
+  if (!m_rows.empty()) {
+    MoveToEx(dc, 0, static_cast<int>(y) - 1, nullptr);
+    LineTo(dc, width, static_cast<int>(y) - 1);
+  }
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  // Rows below the drawing's end are not drawn.
+  for (const std::vector<std::u16string>& row : m_rows) {
+    if (y >= height) break;
+    x = 0;
+    for (size_t j = 0; j < row.size(); ++j) {
+      const int columnWidth = m_nColumnWidth[j];
+      const UINT align = static_cast<int>(j) == nameColumn ? DT_LEFT : DT_CENTER;
+      DrawCell(dc, RECT{x, static_cast<int>(y), x + columnWidth, static_cast<int>(y) + kLineHeight}, row[j],
+               align | kOneLine);
+      x += columnWidth;
+    }
+    y += kLineHeight;
+    MoveToEx(dc, 0, static_cast<int>(y) - 1, nullptr);
+    LineTo(dc, width, static_cast<int>(y) - 1);
+  }
+  SelectObject(dc, oldPen);
+  if (y < height) DrawImageById(dc, 0, static_cast<int>(y), 0, 0, kTableEnd);
+  SelectObject(dc, oldFont);
+}
+
+// Where the drawing does not reach (a notice article shorter than the pane) the pane shows navy.
+void CZorvTesra_SummaryContent::OnPaint() {
+  CPaintDC dc(this);
+  if (m_back.Width() < m_nViewWidth || m_back.Height() < m_nViewHeight) {
+    const RECT all{0, 0, m_nViewWidth, m_nViewHeight};
+    HBRUSH navy = CreateSolidBrush(kNavy);
+    FillRect(dc, &all, navy);
+    DeleteObject(navy);
+  }
+  const int w = std::min(m_nViewWidth, m_back.Width()), h = std::min(m_nViewHeight, m_back.Height());
+  m_back.PaintTo(dc, m_sweep.OffsetX(), m_sweep.Offset(), w, h);
+}
+
+void CZorvTesra_SummaryContent::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  if (m_hWnd != nullptr) {
+    if (state == WA_INACTIVE) {
+      SetForcedPortrait(other != nullptr);
+    } else {
+      SetForcedPortrait(TRUE);
+      if (HWND menuBar = Shell_FindMenuBar(m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
+    }
+  }
+  Default();
+}
+
+void CZorvTesra_SummaryContent::OnLButtonDown(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  m_penDown = point;
+  if (!m_sweep.IsInterrupted()) {
+    m_dwPenDownTime = GetTickCount();
+    m_sweep.Stop();
+    m_last = point;
+    SetCapture();
+    m_sweep.ShowIndicator(TRUE);
+  }
+}
+
+// The drawing follows the pen in both directions, never past either end.
+void CZorvTesra_SummaryContent::OnMouseMove(UINT flags, CPoint point) {
+  if (GetCapture() != this || !m_sweep.IsStopSet()) return;
+  POINT points[100];
+  UINT count = 0;
+  if (!GetMouseMovePoints(points, 100, &count)) {
+    DebugTrace(u"[Zorv]Mouse Move Fail !!\n");
+    count = 0;
+  }
+  const int limitX = std::max(0, m_nContentWidth - m_nViewWidth);
+  const int limitY = std::max(0, m_nContentHeight - m_nViewHeight);
+  for (UINT i = 0; i < count; ++i) {
+    POINT p{points[i].x / 4, points[i].y / 4};
+    ScreenToClient(&p);
+    const int dx = p.x - m_last.x, dy = p.y - m_last.y;
+    m_sweep.SetOffsetX(std::clamp(m_sweep.OffsetX() - dx, 0, limitX));
+    m_sweep.SetOffset(std::clamp(m_sweep.Offset() - dy, 0, limitY));
+    m_last = p;
+  }
+  Invalidate(FALSE);
+  m_sweep.ShowIndicator(TRUE);
+  m_sweep.UpdateIndicator();
+}
+
+void CZorvTesra_SummaryContent::OnLButtonUp(UINT flags, CPoint point) {
+  if (PenIgnored()) {
+    Default();
+    return;
+  }
+  if (GetCapture() != this) return;
+  const int dx = point.x - m_penDown.x, dy = point.y - m_penDown.y;
+  ReleaseCapture();
+  if (std::abs(dx) < kTapPx && std::abs(dy) < kTapPx) {
+    m_sweep.ShowIndicator(FALSE);
+    return;
+  }
+  m_sweep.Flick2D(dx, dy, GetTickCount() - m_dwPenDownTime);
+}
+
+void CZorvTesra_SummaryContent::OnDestroy() {
+  m_sweep.Shutdown();
+  CWnd::OnDestroy();
+  m_font.DeleteObject();
+  m_back.Free();
+  m_last = CPoint(0, 0);
+  m_headerCells.clear();
+  m_rows.clear();
+  DebugTrace(u"[CZorvTesra_SummaryContent] OnDestroy()_Complete \r\n");
+}

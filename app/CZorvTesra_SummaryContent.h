@@ -1,0 +1,72 @@
+// The content pane of the summary screen: the summary of one competition unit, either an article
+// of six labelled fields or a results table of header cells and rows, drawn once into a back
+// buffer larger than the pane and dragged and flicked in both directions over it.
+//
+// A table from the server may be far larger than anything worth drawing: only its first 100
+// columns take part, and its drawing is cut to 4096 pixels across and to what a back buffer
+// allows downwards; the offsets never leave the drawing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CBackBuffer.h"
+#include "CCMSweepCtrl.h"
+#include "pal/afxwin.h"
+
+class CZorvTesra_SummaryContent : public CWnd {
+ public:
+  enum Mode { kArticle = 0, kTable = 1, kNothing = 2 };
+  static constexpr int kMaxColumns = 100;
+  static constexpr int kMaxContentWidth = 4096;
+
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
+
+  // The n-th header cell (empty when there is none) and the n-th row's cells (none when absent).
+  std::u16string HeaderCell(size_t n) const { return n < m_headerCells.size() ? m_headerCells[n] : std::u16string(); }
+  std::vector<std::u16string> Row(size_t n) const { return n < m_rows.size() ? m_rows[n] : std::vector<std::u16string>(); }
+
+  int GetMode() const { return m_nMode; }
+  int ContentWidth() const { return m_nContentWidth; }
+  int ContentHeight() const { return m_nContentHeight; }
+  int ColumnWidth(int column) const { return column >= 0 && column < kMaxColumns ? m_nColumnWidth[column] : 0; }
+  int OffsetX() const { return m_sweep.OffsetX(); }
+  int OffsetY() const { return m_sweep.Offset(); }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void LoadData();
+  void MeasureContent();
+  void LayOutColumns();
+  void DrawArticle();
+  void DrawTable();
+  void DrawCell(HDC dc, const RECT& rect, const std::u16string& text, UINT format);
+  int TextWidth(const std::u16string& text);
+
+  int m_nContentHeight = 0;
+  int m_nContentWidth = 0;
+  int m_nViewHeight = 0;
+  int m_nViewWidth = 0;
+  CPoint m_last{0, 0};
+  CPoint m_penDown{0, 0};
+  DWORD m_dwPenDownTime = 0;
+  CFont m_font;
+  CBackBuffer m_back;
+  CCMSweepCtrl m_sweep;
+  int m_nMode = kNothing;
+  std::vector<std::u16string> m_headerCells;
+  std::vector<std::vector<std::u16string>> m_rows;
+  int m_nColumnWidth[kMaxColumns] = {};
+  // The article's fields: discipline, event, unit, date, status, venue.
+  std::u16string m_article[6];
+  std::u16string m_notice;
+};

@@ -1,0 +1,111 @@
+#include "CZorvTesra_TodayEventListDlg.h"
+
+#include "ControlKit.h"
+#include "ControlMessages.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr UINT kTodayPicture = 23017;
+constexpr RECT kSubTitleText{20, 114, 461, 143};
+constexpr UINT kTimeBarPicture = 23203;
+constexpr POINT kTimeBar{14, 166};
+constexpr RECT kTimeText{14, 166, 431, 227};
+constexpr COLORREF kTimeColor = RGB(0xBF, 0xDD, 0xFA);
+constexpr int kListTop = 226;
+constexpr int kRowHeight = 72;
+constexpr CScreenFrame::TimedCells kCells{1, 2, 3};
+constexpr RECT kNoticePanel{14, 226, 467, 629};
+constexpr RECT kNoticeText{34, 246, 447, 609};
+constexpr COLORREF kNavy = RGB(6, 25, 45);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr UINT kClockId = 3000;
+constexpr RECT kClockRect{426, 184, 446, 212};
+constexpr UINT kClockPicture = 23065, kClockPressed = 23066;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CZorvTesra_TodayEventListDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_TodayEventListDlg::OnListClick)
+  ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_TodayEventListDlg::OnButtonClick)
+END_MESSAGE_MAP()
+
+int CZorvTesra_TodayEventListDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this);
+  CreateTahomaFont(m_font, 28, FW_NORMAL);
+  LoadData();
+  return 0;
+}
+
+// Rows together with a notice show neither: only the bands, the time bar and the clock.
+void CZorvTesra_TodayEventListDlg::LoadData() {
+  if (UnitListData.time[0] != 0) WStrCpyN(m_szTimeTitle, 128, UnitListData.time);
+  if (UnitListData.timeParam[0] != 0) WStrCpyN(m_szButtonQuery, 256, UnitListData.timeParam);
+  WStrCpyN(m_szSubTitle, 128, UnitListData.subTitle);
+  WStrCpyN(m_szNotice, 255, UnitListData.unitNotice.text);
+  m_bHasItems = !UnitListData.list.items.IsEmpty();
+  if (m_bHasItems && m_szNotice[0] == 0) {
+    // Each row starts empty: a text without a time leaves the time empty, whatever came before.
+    for (const PageListItem& item : CopyItems<PageListItem>(UnitListData.list.items)) {
+      TodayRowRecord record{};
+      CScreenFrame::SplitTimeText(item.text, record.time, 128, record.event, 128);
+      WStrCpyN(record.query, 256, item.param);
+      m_rows.push_back(record);
+    }
+    CreateList();
+  }
+  DrawScreen();
+  CreateButton();
+}
+
+void CZorvTesra_TodayEventListDlg::CreateList() {
+  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+    for (size_t r = 0; r < m_rows.size(); ++r)
+      CScreenFrame::AddTimedRow(list, *this, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].event);
+  });
+}
+
+void CZorvTesra_TodayEventListDlg::DrawScreen() {
+  if (m_frame.BeginDraw(*this) == nullptr) return;
+  m_frame.DrawBackground();
+  m_frame.DrawTitleBand(kTodayPicture);
+  m_frame.DrawSubTitleBand();
+  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
+  m_frame.DrawPicture(kTimeBarPicture, kTimeBar.x, kTimeBar.y);
+  if (m_szTimeTitle[0] != 0) m_frame.DrawTextIn(kTimeText, m_szTimeTitle, m_font, kTimeColor);
+  if (!m_bHasItems && m_szNotice[0] != 0) {
+    m_frame.Fill(kNoticePanel, kNavy);
+    m_frame.DrawTextIn(kNoticeText, m_szNotice, m_font, kWhite, DT_LEFT | DT_TOP | DT_WORDBREAK);
+  }
+}
+
+void CZorvTesra_TodayEventListDlg::CreateButton() {
+  m_clock.Create(kClockRect, this, kClockId, WS_CHILD | WS_VISIBLE);
+  m_clock.SetImageIds(nullptr, kClockPicture, kClockPressed);
+}
+
+// Sent, not posted: the main window has its copy of the query before the handler returns.
+LRESULT CZorvTesra_TodayEventListDlg::OnListClick(WPARAM row, LPARAM) {
+  if (const TodayRowRecord* record = RecordAt(m_rows, static_cast<long long>(row))) {
+    CScreenFrame::SendRequest(*this, record->query);
+  }
+  return 1;
+}
+
+// A page without a time-slot query leaves the clock without a page to ask for.
+LRESULT CZorvTesra_TodayEventListDlg::OnButtonClick(WPARAM id, LPARAM) {
+  if (id == kClockId && m_szButtonQuery[0] != 0) CScreenFrame::PostRequest(*this, m_szButtonQuery);
+  return 1;
+}
+
+void CZorvTesra_TodayEventListDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  m_font.DeleteObject();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  m_frame.Teardown();
+}
