@@ -21,9 +21,10 @@ using PalKeptPicture = std::shared_ptr<const PalPicture>;
 // is missing or cannot be decoded. The picture is shared with later loads: it must not change.
 PalKeptPicture PalResourcePicture(HMODULE module, UINT id, LPCWSTR type);
 
-// The bound on the kept pictures' pixels, in bytes. Lowering it lets go of the least recently
+// The bound on the kept pictures' pixels, in bytes: several times what the busiest page shows,
+// below what the whole picture library takes decoded. Lowering it lets go of the least recently
 // used pictures at once.
-constexpr size_t kPalKeptPictureBytes = 24u * 1024 * 1024;
+constexpr size_t kPalKeptPictureBytes = 16u * 1024 * 1024;
 void PalSetKeptPictureLimit(size_t bytes);
 
 // What is kept now: the number of pictures and their bytes of pixels.
