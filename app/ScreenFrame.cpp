@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "CCMRegKey.h"
 #include "ControlKit.h"
 #include "DrawHelpers.h"
+#include "ProcessState.h"
 #include "ZorvMessages.h"
 #include "pal/wstr.h"
 #include "pal/shellops.h"
@@ -24,6 +26,16 @@ constexpr UINT kComboRow = 23204, kComboRowSelected = 23205;
 constexpr int kListWidth = 453;
 
 const WCHAR* const kInputPanelClasses[] = {u"SipWndClass", u"MS_SIPBUTTON", u"XT9UI_IME"};
+
+// The pages whose medal view choice the main menu remembers.
+const WCHAR* const kMedalViewPages[] = {u"A_ME_001", u"A_ME_004", u"A_ME_010"};
+
+bool OnMedalViewPage() {
+  for (const WCHAR* aid : kMedalViewPages) {
+    if (WStrCmp(g_szCurrentAid, aid) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -73,15 +85,17 @@ void CScreenFrame::DrawSubTitleBand(UINT picture) {
   }
 }
 
-void CScreenFrame::DrawPanel(const RECT& rect, UINT picture) {
-  if (HBITMAP panel = LibraryBitmap(picture)) {
-    StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, panel);
-    DeleteObject(panel);
-  }
-}
+void CScreenFrame::DrawPanel(const RECT& rect, UINT picture) { DrawPicture(picture, rect); }
 
 void CScreenFrame::DrawPicture(UINT picture, int x, int y) {
   if (HDC dc = m_back.GetDC()) DrawImageById(dc, x, y, 0, 0, picture);
+}
+
+void CScreenFrame::DrawPicture(UINT picture, const RECT& rect) {
+  if (HBITMAP bitmap = LibraryBitmap(picture)) {
+    StretchBitmap(m_back.GetDC(), rect.left, rect.top, rect.right, rect.bottom, bitmap);
+    DeleteObject(bitmap);
+  }
 }
 
 void CScreenFrame::Fill(const RECT& rect, COLORREF color) {
@@ -95,12 +109,12 @@ void CScreenFrame::Fill(const RECT& rect, COLORREF color) {
 void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color, UINT format) {
   HDC dc = m_back.GetDC();
   if (dc == nullptr || text == nullptr) return;
-  HGDIOBJ old = SelectObject(dc, font);
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, color);
   RECT box = rect;
   DrawText(dc, text, -1, &box, format);
-  SelectObject(dc, old);
+  if (old != nullptr) SelectObject(dc, old);
 }
 
 void CScreenFrame::Paint(CWnd& screen) {
@@ -127,11 +141,13 @@ void CScreenFrame::FillCombo(CCMComboBox& combo, const ComboSet& set, std::vecto
 }
 
 LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                                    LPARAM control, UINT id) {
+                                    LPARAM control, UINT id, ComboMemory memory) {
   if (control != static_cast<LPARAM>(id)) return -1;
   const int32_t chosen = combo.GetCurSel();
   if (const LinkItem* record = RecordAt(records, chosen)) {
     combo.SetCurSel(chosen);
+    // A failed write is not reported: the page is asked for all the same.
+    if (memory == ComboMemory::kMedalView && OnMedalViewPage()) SetMedalURL(record->param);
     PostRequest(screen, record->param);
   }
   return 0;

@@ -63,9 +63,12 @@ class CScreenFrame {
   void DrawPanel(const RECT& rect, UINT picture = kPanelPicture);
   // A library picture at its own size with its top-left corner at (x, y).
   void DrawPicture(UINT picture, int x, int y);
+  // A library picture scaled into the rectangle; nothing for a missing one.
+  void DrawPicture(UINT picture, const RECT& rect);
   // The rectangle filled with one colour.
   void Fill(const RECT& rect, COLORREF color);
-  // A text in the rectangle, transparent, in the font and colour, laid out by the DrawText format.
+  // A text in the rectangle, transparent, in the font (null: the one the buffer holds) and colour,
+  // laid out by the DrawText format.
   void DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color,
                   UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   // The paint of every screen: the back buffer, copied whole.
@@ -79,10 +82,28 @@ class CScreenFrame {
   // Copies the set's items to records (entry k is records[k]), adds an entry per item, selects the
   // set's choice and shows the combo box; an empty set leaves it hidden.
   static void FillCombo(CCMComboBox& combo, const ComboSet& set, std::vector<LinkItem>* records);
-  // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is requested and
-  // the entry selected again; 0. From another control: -1.
+  // What a choice keeps besides asking for its page.
+  enum class ComboMemory {
+    kNone,
+    // On the main medal pages (A_ME_001, A_ME_004, A_ME_010 on display) the chosen query becomes
+    // the medal view the main menu opens next time.
+    kMedalView,
+  };
+  // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is remembered as
+  // memory says, requested, and the entry selected again; 0. From another control: -1.
   static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                               LPARAM control, UINT id = kComboId);
+                               LPARAM control, UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
+
+  // ---- the band under the title of a grid page ---------------------------------------------------
+  // The combo box when the page offers choices, else the page's sub-title, else nothing and the
+  // grid below takes the band as well.
+  enum class BandMode { kNeither = 0, kSubTitle = 1, kCombo = 2 };
+  static BandMode BandModeOf(const ComboSet& combo, LPCWSTR subTitle) {
+    if (combo.items.GetCount() > 0) return BandMode::kCombo;
+    return subTitle != nullptr && subTitle[0] != 0 ? BandMode::kSubTitle : BandMode::kNeither;
+  }
+  // Where the grid of a page starts under the band.
+  static int GridTop(BandMode mode) { return mode == BandMode::kNeither ? 96 : 156; }
 
   // ---- the list of a page ------------------------------------------------------------------------
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra

@@ -2,9 +2,15 @@
 
 # Warnings for the project's own code, treated as errors. Plain char is unsigned everywhere so
 # byte comparisons on server data behave the same on every target.
+#
+# GCC 12 at -O3 (Release) reports -Wrestrict inside its own std::basic_string copy routines where
+# no overlap can occur (GCC bug 105651, fixed in GCC 13); that one warning is left off there.
 function(zorv_defaults target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Werror -Wno-unused-parameter -funsigned-char)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # zorv_add_test(<name> LABEL <area> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>])

@@ -4,8 +4,8 @@
 
 #include "pal/files.h"
 
-bool WriteAttachmentFile(const std::u16string& devicePath, const char* data, size_t size) {
-  HANDLE file = CreateFile(devicePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+bool WriteAttachmentFile(const std::u16string& devicePath, const char* data, size_t size, bool onlyNew) {
+  HANDLE file = CreateFile(devicePath.c_str(), GENERIC_WRITE, 0, nullptr, onlyNew ? CREATE_NEW : CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool complete = true;

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 
-// Creates or truncates the device file `devicePath` (never through a symbolic link) and writes
-// `size` bytes into it. Returns true only when every byte was written; a file that was opened
+// Writes `size` bytes into the device file `devicePath` as a new file: an existing entry of that
+// name is replaced (never written through), or, with `onlyNew`, left alone and the call fails
+// with ERROR_FILE_EXISTS. Returns true only when every byte was written; a file that was opened
 // but not written completely is removed again.
-bool WriteAttachmentFile(const std::u16string& devicePath, const char* data, size_t size);
+bool WriteAttachmentFile(const std::u16string& devicePath, const char* data, size_t size, bool onlyNew = false);

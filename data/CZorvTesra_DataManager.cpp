@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "CCMRegKey.h"
 #include "CFileFindWnd.h"
@@ -275,7 +276,11 @@ BOOL CZorvTesra_DataManager::GetLocalPdu(LPCWSTR path, char** header, char** bod
     CloseHandle(file);
     return FALSE;
   }
-  std::unique_ptr<char[]> data(new char[size + 1]);
+  std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
+  if (!data) {
+    CloseHandle(file);
+    return FALSE;
+  }
   DWORD read = 0;
   if (!ReadFile(file, data.get(), size, &read, nullptr) || read != size) {
     DebugTrace(u"[CZorvTesra_DataManager] GetLocalPdu():cannot read file\r\n");
@@ -295,10 +300,16 @@ BOOL CZorvTesra_DataManager::GetLocalPdu(LPCWSTR path, char** header, char** bod
   if (!end) return FALSE;
   const DWORD headerLength = static_cast<DWORD>(end - data.get());
   const DWORD length = size - headerLength - 4;
-  *header = new char[headerLength + 1];
+  *header = new (std::nothrow) char[headerLength + 1];
+  *body = new (std::nothrow) char[length + 1];
+  if (!*header || !*body) {
+    delete[] *header;
+    delete[] *body;
+    *header = *body = nullptr;
+    return FALSE;
+  }
   std::memcpy(*header, data.get(), headerLength);
   (*header)[headerLength] = 0;
-  *body = new char[length + 1];
   std::memcpy(*body, end + 4, length);
   (*body)[length] = 0;
   *bodyLength = length;
@@ -370,60 +381,51 @@ void CZorvTesra_DataManager::OnResponse(const char* body, int length, int status
     m_szMsgType[kMsgTypeBytes - 1] = 0;
   }
   {
+    // The parser removes the attachments of an answer that ends with a message when it goes.
     CZorvTesra_ProtocolParser parser;
-    Answer(parser, body, length, status);
+    try {
+      LPCWSTR text = nullptr;
+      const int message = Answer(parser, body, length, status, text);
+      if (message != 0) PostShowMessage(message, text);
+    } catch (const std::bad_alloc&) {
+      // However large the answer, running out of memory on it is a data error, never the end of
+      // the program.
+      DebugTrace(u"[CZorvTesra_DataManager] OnResponse(). out of memory \r\n");
+      PostShowMessage(ZT_MSG_DATA_ERROR, nullptr);
+    }
   }
   if (network && m_pInstance && m_pfnHttpReleaseData) m_pfnHttpReleaseData(m_pInstance);
 }
 
-void CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const char* body, int length,
-                                    int status) {
-  if (status != 200 && status != 201) {
-    PostShowMessage(HttpError(status), nullptr);
-    return;
-  }
+int CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const char* body, int length,
+                                   int status, LPCWSTR& text) {
+  text = nullptr;
+  if (status != 200 && status != 201) return HttpError(status);
   if (!ParseRecvData(parser, body, length)) {
     DebugTrace(u"[CZorvTesra_DataManager] OnResponse(). parse error \r\n");
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ZT_MSG_DATA_ERROR, nullptr);
-    return;
+    return ZT_MSG_DATA_ERROR;
   }
   const int resultCode = GetResultCode(parser);
   DebugTrace(u"[CZorvTesra_DataManager] OnResponse(resultcode:%d) \r\n", resultCode);
   const CZorvTesra_XmlResponse* response = parser.GetResponse();
   if (resultCode != 2000 && resultCode != 2001) {
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ResultCodeToMsg(resultCode),
-                    response ? response->GetResultMsg().c_str() : u"");
-    return;
+    text = response ? response->GetResultMsg().c_str() : u"";
+    return ResultCodeToMsg(resultCode);
   }
   const int index = GetMsgTypeIndex(m_szMsgType);
-  if (index < 0) {
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ZT_MSG_BAD_TYPE, nullptr);
-    return;
-  }
+  if (index < 0) return ZT_MSG_BAD_TYPE;
   const int check = CheckNoData(index, parser);
   if (check != 0) {
     DebugTrace(u"[CZorvTesra_DataManager] OnResponse(nodata:%d) \r\n", check);
     const CZorvTesra_XmlData* data = response ? response->GetData() : nullptr;
-    if (!data || data->GetNoDataCount() == 0) {
-      DeleteFilesNotShown(parser);
-      PostShowMessage(ZT_MSG_NO_DATA, nullptr);
-      return;
-    }
+    if (!data || data->GetNoDataCount() == 0) return ZT_MSG_NO_DATA;
     if (const CZorvTesra_XmlNoData* time = data->FindNoData(u"time")) {
-      DeleteFilesNotShown(parser);
-      PostShowMessage(ZT_MSG_NODATA_TIME, time->GetText().c_str());
-      return;
+      text = time->GetText().c_str();
+      return ZT_MSG_NODATA_TIME;
     }
     // Other notices: the screen shows them with what there is.
   }
-  if (!SetDataByMsgType(index, parser)) {
-    DeleteFilesNotShown(parser);
-    PostShowMessage(ZT_MSG_BAD_TYPE, nullptr);
-    return;
-  }
+  if (!SetDataByMsgType(index, parser)) return ZT_MSG_BAD_TYPE;
 
   const CZorvTesra_XmlData* data = response ? response->GetData() : nullptr;
   const CZorvTesra_XmlMeta* meta = data ? data->GetMeta() : nullptr;
@@ -434,6 +436,7 @@ void CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const cha
   WStrCpyN(m_szStoredAid, 9, m_szCurrentAid);
   PostMessage(m_hOwner, WM_ZT_DATAREADY, reinterpret_cast<WPARAM>(m_szStoredAid), 0);
   DebugTrace(u"[CZorvTesra_DataManager] OnResponse() ________ END \r\n");
+  return 0;
 }
 
 BOOL CZorvTesra_DataManager::ParseRecvData(CZorvTesra_ProtocolParser& parser, const char* body,
@@ -534,11 +537,19 @@ int CZorvTesra_DataManager::CheckNoData(int index, const CZorvTesra_ProtocolPars
   }
 }
 
-BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, const CZorvTesra_ProtocolParser& parser) {
+BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, CZorvTesra_ProtocolParser& parser) {
   DebugTrace(u"[CZorvTesra_DataManager] SetDataByMsgType() \r\n");
   g_pfnDeletePageData[m_nMsgTypeIndex]();
   m_nMsgTypeIndex = index;
-  if (!g_pfnSetPageData[index](&parser)) return FALSE;
+  try {
+    if (!g_pfnSetPageData[index](&parser)) return FALSE;
+  } catch (const std::bad_alloc&) {
+    g_pfnDeletePageData[index]();  // no half-filled record stays behind
+    throw;
+  }
+  // Only now do the answer's files take the names the page uses, replacing those of the page on
+  // display where the names are the same.
+  parser.CommitAttachments();
 
   // The new page is stored: the files of the page it replaces go, except those the new page
   // brought again under the same name (a reload, or a picture two pages share).
@@ -558,17 +569,6 @@ void CZorvTesra_DataManager::DeleteTemporaryFile() {
   DebugTrace(u"[CZorvTesra_DataManager] DeleteTemporaryFile() \r\n");
   for (const std::u16string& path : m_tempFiles) DeleteIfFound(path);
   m_tempFiles.clear();
-}
-
-void CZorvTesra_DataManager::DeleteFilesNotShown(const CZorvTesra_ProtocolParser& parser) {
-  // An answer that ends with a message leaves nothing behind, but a file of the same name that
-  // belongs to the page on display stays.
-  for (int i = 0; i < parser.GetAttachmentCount(); ++i) {
-    const AttachmentInfo* info = parser.GetAttachmentAt(i);
-    if (!info || info->path.empty()) continue;
-    if (std::find(m_tempFiles.begin(), m_tempFiles.end(), info->path) != m_tempFiles.end()) continue;
-    DeleteIfFound(info->path);
-  }
 }
 
 void CZorvTesra_DataManager::PostShowMessage(int code, LPCWSTR text) {

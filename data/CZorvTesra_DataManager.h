@@ -87,15 +87,17 @@ class CZorvTesra_DataManager : public CBHttpEvent {
 
  private:
   void Init();
-  void Answer(CZorvTesra_ProtocolParser& parser, const char* body, int length, int status);
+  // Stores the answer's page, or tells which message ends it: 0 when the page was stored, else
+  // the message code, with `text` set to the server's text where the message carries one (it
+  // lives as long as the parser).
+  int Answer(CZorvTesra_ProtocolParser& parser, const char* body, int length, int status, LPCWSTR& text);
   BOOL ParseRecvData(CZorvTesra_ProtocolParser& parser, const char* body, int length);
   static int GetResultCode(const CZorvTesra_ProtocolParser& parser);
   static int ResultCodeToMsg(int resultCode);
   static int HttpError(int status);
   static int CheckNoData(int index, const CZorvTesra_ProtocolParser& parser);
-  BOOL SetDataByMsgType(int index, const CZorvTesra_ProtocolParser& parser);
+  BOOL SetDataByMsgType(int index, CZorvTesra_ProtocolParser& parser);
   void DeleteTemporaryFile();
-  void DeleteFilesNotShown(const CZorvTesra_ProtocolParser& parser);
   void PostShowMessage(int code, LPCWSTR text);
   // Ends the open exchange: the owner leaves the busy state.
   void EndExchange();

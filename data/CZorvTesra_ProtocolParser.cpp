@@ -1,7 +1,9 @@
 #include "CZorvTesra_ProtocolParser.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "AttachmentFile.h"
 #include "CZorvTesra_TextConverter.h"
@@ -9,6 +11,7 @@
 #include "ComScope.h"
 #include "ServerFileName.h"
 #include "pal/codepage.h"
+#include "pal/files.h"
 #include "pal/com.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
@@ -17,6 +20,8 @@
 namespace {
 
 constexpr std::string_view kBoundaryStart = "------=";
+// No page carries more than a few pictures and texts; an answer beyond this is not a page.
+constexpr int kMaxParts = 1000;
 // The page document's size in bytes stays below what its wide text's byte count can hold.
 constexpr size_t kMaxDocumentBytes = 0x3FFFFFFF;
 constexpr std::u16string_view kContentType = u"content-type:";
@@ -54,11 +59,54 @@ std::u16string RestAfter(std::u16string_view line, std::u16string_view name) {
   return std::u16string(line.substr(line.find(name) + name.size()));
 }
 
+// Text whose every character is ASCII or a well-formed two- or three-byte sequence (no overlong
+// form, no surrogate) and which holds no NUL.
+bool IsPlainUtf8(const char* text, size_t size) {
+  if (std::memchr(text, 0, size) != nullptr) return false;
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  size_t i = 0;
+  while (i < size) {
+    i += PalAsciiPrefix(s + i, size - i);
+    if (i >= size) break;
+    const unsigned b = s[i];
+    if (b < 0x80) {
+      ++i;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      if (size - i < 2 || (s[i + 1] & 0xC0) != 0x80) return false;
+      i += 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      if (size - i < 3 || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80) return false;
+      if (b == 0xE0 && s[i + 1] < 0xA0) return false;   // overlong
+      if (b == 0xED && s[i + 1] >= 0xA0) return false;  // surrogate
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
 
-CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() = default;
+CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
+  const PalFolderLookupBatch batch(m_imageFolder.c_str());
+  for (const auto& info : m_attachments)
+    if (info->pending) DeleteFile((info->tempPath.empty() ? info->path : info->tempPath).c_str());
+}
+
+void CZorvTesra_ProtocolParser::CommitAttachments() {
+  const PalFolderLookupBatch batch(m_imageFolder.c_str());
+  for (const auto& info : m_attachments) {
+    if (!info->pending) continue;
+    info->pending = false;
+    if (info->tempPath.empty()) continue;
+    if (!MoveFileEx(info->tempPath.c_str(), info->path.c_str(), MOVEFILE_REPLACE_EXISTING))
+      DeleteFile(info->tempPath.c_str());
+    info->tempPath.clear();
+  }
+}
 
 void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) { m_imageFolder = folder ? folder : u""; }
 
@@ -69,6 +117,8 @@ const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) cons
 
 BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length) {
   if (body == nullptr || length == 0) return FALSE;
+  // The picture folder is read once for all the attachments of the body.
+  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   const size_t start = FindText(body, length, kBoundaryStart);
   if (start == std::string_view::npos) return TRUE;  // nothing to parse
   const size_t crlf = FindText(body + start + 1, length - start - 1, "\r\n");
@@ -78,21 +128,43 @@ BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length
 
   // Every occurrence of the boundary closes the part that began at the previous one; what
   // follows the last occurrence (the closing delimiter's "--" and any epilogue) is never read.
+  // Occurrences are found left to right without overlapping, in one pass over the body: a
+  // mismatch falls back along the boundary's own prefixes instead of starting over.
+  std::vector<size_t> fallback;
+  try {
+    fallback.assign(boundaryLength, 0);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  for (size_t k = 1, matched = 0; k < boundaryLength; ++k) {
+    while (matched > 0 && boundary[k] != boundary[matched]) matched = fallback[matched - 1];
+    if (boundary[k] == boundary[matched]) ++matched;
+    fallback[k] = matched;
+  }
   bool havePart = false;
   size_t partStart = 0;
-  size_t i = 0;
-  while (i + 1 < length) {
-    const void* dash = std::memchr(body + i, '-', length - 1 - i);
-    if (dash == nullptr) break;
-    i = static_cast<size_t>(static_cast<const char*>(dash) - body);
-    if (boundaryLength <= length - i && std::memcmp(body + i, boundary, boundaryLength) == 0) {
-      if (havePart && !ParsePart(body + partStart, static_cast<int>(i - partStart - 1))) return FALSE;
-      havePart = true;
-      partStart = i;
-      i += boundaryLength + 1;  // the byte after the boundary text is skipped
-    } else {
-      ++i;
+  int parts = 0;
+  size_t matched = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (matched == 0) {
+      // Outside a partial match only the boundary's first character can start one.
+      const void* next = std::memchr(body + i, boundary[0], length - i);
+      if (next == nullptr) break;
+      i = static_cast<size_t>(static_cast<const char*>(next) - body);
     }
+    while (matched > 0 && body[i] != boundary[matched]) matched = fallback[matched - 1];
+    if (body[i] == boundary[matched]) ++matched;
+    if (matched < boundaryLength) continue;
+    const size_t at = i + 1 - boundaryLength;
+    if (havePart) {
+      // Far more parts than any page carries: the answer is refused as a whole.
+      if (++parts > kMaxParts) return FALSE;
+      if (!ParsePart(body + partStart, static_cast<int>(at - partStart - 1))) return FALSE;
+    }
+    havePart = true;
+    partStart = at;
+    matched = 0;
+    ++i;  // the byte after the boundary text is skipped
   }
   return TRUE;
 }
@@ -156,7 +228,14 @@ void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> i
   // opened: the part is not saved.
   if (!IsSafeServerFileName(info->contentId)) return;
   info->path = m_imageFolder + u"\\" + info->contentId;
-  if (!WriteAttachmentFile(info->path, data, size)) return;
+  if (!WriteAttachmentFile(info->path, data, size, true)) {
+    if (GetLastError() != ERROR_FILE_EXISTS) return;
+    // The name is taken: the file waits beside it. A leading '.' keeps the temporary name apart
+    // from every name the server can give.
+    info->tempPath = m_imageFolder + u"\\.~" + info->contentId;
+    if (!WriteAttachmentFile(info->tempPath, data, size)) return;
+  }
+  info->pending = true;
   m_attachments.push_back(std::move(info));
 }
 
@@ -166,6 +245,9 @@ BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
   // terminator; when the decoded text is shorter (it was not all ASCII) it is copied once more
   // at its own length.
   if (size >= kMaxDocumentBytes) return FALSE;
+  // Plain UTF-8 comes back unchanged from that decoding and the parser's encoding of it again:
+  // it goes to the parser as it stands.
+  if (IsPlainUtf8(bytes, size)) return LoadDocument(nullptr, bytes, size);
   BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(size));
   if (wide == nullptr) return FALSE;
   const unsigned written =
@@ -186,7 +268,7 @@ BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
   return LoadDocument(source);
 }
 
-BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source) {
+BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source, const char* utf8, size_t utf8Bytes) {
   ComRef<IXMLDOMDocument> document;
   const HRESULT created =
       CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
@@ -198,7 +280,8 @@ BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source) {
   document->put_async(VARIANT_FALSE);
 
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  const HRESULT hr = document->loadXML(source, &loaded);
+  const HRESULT hr =
+      utf8 ? PalXmlLoadUtf8(document.get(), utf8, utf8Bytes, &loaded) : document->loadXML(source, &loaded);
   SysFreeString(source);
   DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
   if (FAILED(hr)) return FALSE;
@@ -208,7 +291,13 @@ BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source) {
 
   // The root's own name is not examined: its children are read as those of the response.
   auto response = std::make_unique<CZorvTesra_XmlResponse>();
-  if (!response->Parse(root.get())) return FALSE;
+  try {
+    CZorvTesra_XmlElement::DocumentBudget budget;
+    if (!response->Parse(root.get())) return FALSE;
+  } catch (const CZorvTesra_XmlElement::TooLarge&) {
+    DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML(): too many elements \r\n");
+    return FALSE;
+  }
   m_pResponse = std::move(response);
   return TRUE;
 }

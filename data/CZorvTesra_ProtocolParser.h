@@ -1,7 +1,12 @@
 // Splits one response body into its page document and its attachment files. The data manager
-// makes one parser per response: SetImageFolder, ParseMultipart, then the getters. The parser
-// keeps the document tree and the list of saved attachments until it is destroyed; the saved
-// files stay on disk (their removal is the data manager's).
+// makes one parser per response: SetImageFolder, ParseMultipart, then the getters. An
+// attachment whose name is free is written under its name; one whose name a file already has
+// (it may belong to the page on display) waits under a temporary name beside it (a name no
+// server name can take), and only CommitAttachments, once the page is stored, renames it into
+// place. So an answer that ends with a message never replaces a file of the page on display.
+// The parser keeps the document tree and the list of attachments until it is destroyed, and
+// then removes the files it did not commit; committed files stay on disk (their removal is the
+// data manager's).
 #pragma once
 
 #include <memory>
@@ -22,7 +27,9 @@ enum AttachmentKind {
 struct AttachmentInfo {
   int kind = ATTACHMENT_NONE;
   std::u16string contentId;  // "zorv-content-id:" value, lower case, without blanks
-  std::u16string path;       // device path of the saved file
+  std::u16string path;       // device path of the file once committed
+  std::u16string tempPath;   // where it waits while a file of its name exists; else empty
+  bool pending = false;      // written, not yet committed
 };
 
 class CZorvTesra_ProtocolParser {
@@ -46,11 +53,15 @@ class CZorvTesra_ProtocolParser {
   const CZorvTesra_XmlResponse* GetResponse() const { return m_pResponse.get(); }
   int GetAttachmentCount() const { return static_cast<int>(m_attachments.size()); }
   const AttachmentInfo* GetAttachmentAt(int index) const;
+  // Keeps every saved attachment, renaming those that wait into place (replacing the file of
+  // their name). One that cannot be renamed is removed.
+  void CommitAttachments();
 
  private:
   BOOL LoadXmlPart(const char* bytes, size_t size);
-  // loadXML on text already held in a BSTR, which it takes over.
-  BOOL LoadDocument(BSTR source);
+  // loadXML on text already held in a BSTR, which it takes over; or, with `utf8`, on that UTF-8
+  // text as it stands (`source` is then null).
+  BOOL LoadDocument(BSTR source, const char* utf8 = nullptr, size_t utf8Bytes = 0);
   void SaveAttachment(std::unique_ptr<AttachmentInfo> info, const char* data, size_t size);
 
   std::unique_ptr<CZorvTesra_XmlResponse> m_pResponse;

@@ -11,6 +11,19 @@
 #include "pal/types.h"
 
 struct IXMLDOMNode;
+struct PalXmlNode;
+
+// The node an element is read from: given as the document's node object, or reached in the walk
+// over the parsed tree (no object is made for each node).
+class XmlNodeRef {
+ public:
+  XmlNodeRef(IXMLDOMNode* node);  // a node object stands for its node
+  explicit XmlNodeRef(const PalXmlNode* node) : m_node(node) {}
+  const PalXmlNode* get() const { return m_node; }
+
+ private:
+  const PalXmlNode* m_node;
+};
 
 class CZorvTesra_XmlElement {
  public:
@@ -21,11 +34,30 @@ class CZorvTesra_XmlElement {
 
   // Reads the element's attributes and children from `node`. FALSE when the element is unusable
   // (no attribute map, or a container without any child node); the caller then drops it.
-  virtual BOOL Parse(IXMLDOMNode* node);
+  virtual BOOL Parse(XmlNodeRef node);
 
   // The element's whole text content, handed in by the parent before Parse. Only the elements
   // that keep their own text store it.
   virtual void SetOwnText(std::u16string text) {}
+
+  // No page comes near these: the screens show a hundred rows at most and cut their lists long
+  // before 10,000 pixels. A document beyond them is refused as a whole (Parse throws TooLarge).
+  static constexpr size_t kMaxItemsPerSet = 5000;
+  static constexpr size_t kMaxItemsPerDocument = 50000;
+  struct TooLarge {};
+
+  // While one is alive on this thread, every object and text kept in a list counts against
+  // kMaxItemsPerDocument.
+  class DocumentBudget {
+   public:
+    DocumentBudget();
+    ~DocumentBudget();
+    DocumentBudget(const DocumentBudget&) = delete;
+    DocumentBudget& operator=(const DocumentBudget&) = delete;
+
+   private:
+    size_t m_saved;
+  };
 
  protected:
   using ElementPtr = std::unique_ptr<CZorvTesra_XmlElement>;
@@ -56,7 +88,7 @@ class CZorvTesra_XmlElement {
   // attribute map even if no rule is given), then, when child rules are given, every child node
   // in order, matched by base name exactly and case-sensitively; the first rule whose name is
   // equal decides, unmatched children are ignored.
-  BOOL ParseNode(IXMLDOMNode* node, bool readsAttributes, std::span<const AttributeRule> attributes,
+  BOOL ParseNode(XmlNodeRef node, bool readsAttributes, std::span<const AttributeRule> attributes,
                  std::span<const ChildRule> children);
 
   template <class T>

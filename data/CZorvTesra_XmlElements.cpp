@@ -4,7 +4,7 @@ const CZorvTesra_XmlData* CZorvTesra_XmlResponse::GetData() const {
   return static_cast<const CZorvTesra_XmlData*>(m_data.get());
 }
 
-BOOL CZorvTesra_XmlResponse::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlResponse::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"resultcode", .text = &m_resultCode},
       {.name = u"resultmsg", .text = &m_resultMsg},
@@ -44,7 +44,7 @@ const CZorvTesra_XmlPageInfo* CZorvTesra_XmlData::GetPageInfo() const {
   return static_cast<const CZorvTesra_XmlPageInfo*>(m_pageInfo.get());
 }
 
-BOOL CZorvTesra_XmlData::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlData::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"meta", .create = &Make<CZorvTesra_XmlMeta>, .single = &m_meta},
       {.name = u"ddselected", .text = &m_ddSelected},
@@ -71,7 +71,7 @@ const CZorvTesra_XmlNoData* CZorvTesra_XmlData::FindNoData(const WCHAR* name) co
   return nullptr;
 }
 
-BOOL CZorvTesra_XmlMeta::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlMeta::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"uparam", &m_uparam, true},
   };
@@ -103,7 +103,7 @@ const CZorvTesra_XmlDd* CZorvTesra_XmlDdSet::GetDdAt(int index) const {
   return ItemAt<CZorvTesra_XmlDd>(m_dd, index);
 }
 
-BOOL CZorvTesra_XmlDdSet::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlDdSet::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
   };
@@ -113,7 +113,7 @@ BOOL CZorvTesra_XmlDdSet::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-BOOL CZorvTesra_XmlDd::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlDd::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
       {u"id", &m_id, false},
@@ -125,7 +125,7 @@ const CZorvTesra_XmlList* CZorvTesra_XmlListSet::GetListAt(int index) const {
   return ItemAt<CZorvTesra_XmlList>(m_list, index);
 }
 
-BOOL CZorvTesra_XmlListSet::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlListSet::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
   };
@@ -140,7 +140,7 @@ const CZorvTesra_XmlIodParam* CZorvTesra_XmlList::GetIodParamObject() const {
   return static_cast<const CZorvTesra_XmlIodParam*>(m_iodParamObject.get());
 }
 
-BOOL CZorvTesra_XmlList::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlList::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},      {u"medalkind", &m_medalKind, false},
       {u"imageid", &m_imageId, false}, {u"disciplineid", &m_disciplineId, false},
@@ -158,14 +158,14 @@ BOOL CZorvTesra_XmlList::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-BOOL CZorvTesra_XmlIodParam::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlIodParam::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"iodyn", &m_iodyn, false},
   };
   return ParseNode(node, true, attributes, {});
 }
 
-BOOL CZorvTesra_XmlDetail::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlDetail::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
   };
@@ -195,7 +195,7 @@ const CZorvTesra_XmlLink* CZorvTesra_XmlLinkSet::GetLinkAt(int index) const {
   return ItemAt<CZorvTesra_XmlLink>(m_link, index);
 }
 
-BOOL CZorvTesra_XmlLinkSet::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlLinkSet::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
   };
@@ -205,7 +205,7 @@ BOOL CZorvTesra_XmlLinkSet::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-BOOL CZorvTesra_XmlLink::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlLink::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
   };
@@ -219,7 +219,7 @@ const CZorvTesra_XmlTableBody* CZorvTesra_XmlTable::GetBody() const {
   return static_cast<const CZorvTesra_XmlTableBody*>(m_body.get());
 }
 
-BOOL CZorvTesra_XmlTable::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlTable::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
   };
@@ -230,7 +230,7 @@ BOOL CZorvTesra_XmlTable::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-BOOL CZorvTesra_XmlTableHeader::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlTableHeader::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"td", .texts = &m_td},
   };
@@ -241,14 +241,14 @@ const CZorvTesra_XmlTableRow* CZorvTesra_XmlTableBody::GetTrAt(int index) const 
   return ItemAt<CZorvTesra_XmlTableRow>(m_tr, index);
 }
 
-BOOL CZorvTesra_XmlTableBody::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlTableBody::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"tr", .create = &Make<CZorvTesra_XmlTableRow>, .list = &m_tr},
   };
   return ParseNode(node, false, {}, children);
 }
 
-BOOL CZorvTesra_XmlTableRow::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlTableRow::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
   };
@@ -258,7 +258,7 @@ BOOL CZorvTesra_XmlTableRow::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, attributes, children);
 }
 
-BOOL CZorvTesra_XmlPopup::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlPopup::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
   };
@@ -276,7 +276,7 @@ const CZorvTesra_XmlDate* CZorvTesra_XmlSearchTerm::GetDate() const {
   return static_cast<const CZorvTesra_XmlDate*>(m_date.get());
 }
 
-BOOL CZorvTesra_XmlSearchTerm::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlSearchTerm::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"time", .create = &Make<CZorvTesra_XmlTime>, .ownText = true, .single = &m_time},
       {.name = u"date", .create = &Make<CZorvTesra_XmlDate>, .ownText = true, .single = &m_date},
@@ -284,21 +284,21 @@ BOOL CZorvTesra_XmlSearchTerm::Parse(IXMLDOMNode* node) {
   return ParseNode(node, true, {}, children);
 }
 
-BOOL CZorvTesra_XmlTime::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlTime::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
   };
   return ParseNode(node, true, attributes, {});
 }
 
-BOOL CZorvTesra_XmlDate::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlDate::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
   };
   return ParseNode(node, true, attributes, {});
 }
 
-BOOL CZorvTesra_XmlNoData::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlNoData::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"name", &m_name, false},
   };
@@ -315,7 +315,7 @@ const CZorvTesra_XmlNextNavi* CZorvTesra_XmlPageInfo::GetNextNavi() const {
   return static_cast<const CZorvTesra_XmlNextNavi*>(m_nextNavi.get());
 }
 
-BOOL CZorvTesra_XmlPageInfo::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlPageInfo::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"prevnavi", .create = &Make<CZorvTesra_XmlPrevNavi>, .single = &m_prevNavi},
       {.name = u"pageset", .create = &Make<CZorvTesra_XmlPageSet>, .single = &m_pageSet},
@@ -328,7 +328,7 @@ const CZorvTesra_XmlPage* CZorvTesra_XmlPrevNavi::GetPageAt(int index) const {
   return ItemAt<CZorvTesra_XmlPage>(m_page, index);
 }
 
-BOOL CZorvTesra_XmlPrevNavi::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlPrevNavi::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
@@ -339,7 +339,7 @@ const CZorvTesra_XmlPage* CZorvTesra_XmlPageSet::GetPageAt(int index) const {
   return ItemAt<CZorvTesra_XmlPage>(m_page, index);
 }
 
-BOOL CZorvTesra_XmlPageSet::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlPageSet::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
@@ -350,14 +350,14 @@ const CZorvTesra_XmlPage* CZorvTesra_XmlNextNavi::GetPageAt(int index) const {
   return ItemAt<CZorvTesra_XmlPage>(m_page, index);
 }
 
-BOOL CZorvTesra_XmlNextNavi::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlNextNavi::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = u"page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
   return ParseNode(node, false, {}, children);
 }
 
-BOOL CZorvTesra_XmlPage::Parse(IXMLDOMNode* node) {
+BOOL CZorvTesra_XmlPage::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {u"param", &m_param, true},
   };

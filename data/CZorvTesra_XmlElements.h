@@ -39,7 +39,7 @@ class CZorvTesra_XmlPage;
 // the document element, whatever its name
 class CZorvTesra_XmlResponse : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetResultCode() const { return m_resultCode; }
   const std::u16string& GetResultMsg() const { return m_resultMsg; }
   const CZorvTesra_XmlData* GetData() const;
@@ -53,7 +53,7 @@ class CZorvTesra_XmlResponse : public CZorvTesra_XmlElement {
 // "data" (in the document element)
 class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlMeta* GetMeta() const;
   const std::u16string& GetDdSelected() const { return m_ddSelected; }
   const CZorvTesra_XmlDdSet* GetDdSetAt(int index) const;
@@ -91,7 +91,7 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
 // "meta" (data)
 class CZorvTesra_XmlMeta : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetUparam() const { return m_uparam; }
   const std::u16string& GetTitle() const { return m_title; }
   const std::u16string& GetSubtitle() const { return m_subtitle; }
@@ -139,7 +139,7 @@ class CZorvTesra_XmlMeta : public CZorvTesra_XmlElement {
 // "ddset" (data, repeatable)
 class CZorvTesra_XmlDdSet : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlDd* GetDdAt(int index) const;
   int GetDdCount() const { return CountOf(m_dd); }
@@ -152,7 +152,7 @@ class CZorvTesra_XmlDdSet : public CZorvTesra_XmlElement {
 // "dd" (ddset)
 class CZorvTesra_XmlDd : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
   const std::u16string& GetText() const { return m_text; }
   const std::u16string& GetParam() const { return m_param; }
@@ -167,7 +167,7 @@ class CZorvTesra_XmlDd : public CZorvTesra_XmlElement {
 // "listset" (data, repeatable)
 class CZorvTesra_XmlListSet : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlList* GetListAt(int index) const;
   int GetListCount() const { return CountOf(m_list); }
@@ -182,7 +182,7 @@ class CZorvTesra_XmlListSet : public CZorvTesra_XmlElement {
 // "list" (listset)
 class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
   const std::u16string& GetText() const { return m_text; }
   const std::u16string& GetParam() const { return m_param; }
@@ -213,7 +213,7 @@ class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
 // "iodparam" (list)
 class CZorvTesra_XmlIodParam : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetIodyn() const { return m_iodyn; }
 
  private:
@@ -223,7 +223,7 @@ class CZorvTesra_XmlIodParam : public CZorvTesra_XmlElement {
 // "detail" (data)
 class CZorvTesra_XmlDetail : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetName() const { return m_name; }
   const std::u16string& GetEvent() const { return m_event; }
   const std::u16string& GetDiscipline() const { return m_discipline; }
@@ -268,7 +268,7 @@ class CZorvTesra_XmlDetail : public CZorvTesra_XmlElement {
 // "linkset" (data, repeatable)
 class CZorvTesra_XmlLinkSet : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlLink* GetLinkAt(int index) const;
   int GetLinkCount() const { return CountOf(m_link); }
@@ -281,7 +281,7 @@ class CZorvTesra_XmlLinkSet : public CZorvTesra_XmlElement {
 // "link" (linkset)
 class CZorvTesra_XmlLink : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
   const std::u16string& GetText() const { return m_text; }
   const std::u16string& GetParam() const { return m_param; }
@@ -294,7 +294,7 @@ class CZorvTesra_XmlLink : public CZorvTesra_XmlElement {
 // "table" (data)
 class CZorvTesra_XmlTable : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetName() const { return m_name; }
   const CZorvTesra_XmlTableHeader* GetHeader() const;
   const CZorvTesra_XmlTableBody* GetBody() const;
@@ -308,7 +308,7 @@ class CZorvTesra_XmlTable : public CZorvTesra_XmlElement {
 // "header" (table)
 class CZorvTesra_XmlTableHeader : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const WCHAR* GetTdAt(int index) const { return TextAt(m_td, index); }
   int GetTdCount() const { return CountOf(m_td); }
 
@@ -319,7 +319,7 @@ class CZorvTesra_XmlTableHeader : public CZorvTesra_XmlElement {
 // "body" (table)
 class CZorvTesra_XmlTableBody : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlTableRow* GetTrAt(int index) const;
   int GetTrCount() const { return CountOf(m_tr); }
 
@@ -330,7 +330,7 @@ class CZorvTesra_XmlTableBody : public CZorvTesra_XmlElement {
 // "tr" (body)
 class CZorvTesra_XmlTableRow : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetParam() const { return m_param; }
   const WCHAR* GetTdAt(int index) const { return TextAt(m_td, index); }
   int GetTdCount() const { return CountOf(m_td); }
@@ -343,7 +343,7 @@ class CZorvTesra_XmlTableRow : public CZorvTesra_XmlElement {
 // "popup" (data)
 class CZorvTesra_XmlPopup : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const std::u16string& GetName() const { return m_name; }
   const std::u16string& GetResultCode() const { return m_resultCode; }
   const std::u16string& GetResultMsg() const { return m_resultMsg; }
@@ -357,7 +357,7 @@ class CZorvTesra_XmlPopup : public CZorvTesra_XmlElement {
 // "searchterm" (data)
 class CZorvTesra_XmlSearchTerm : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlTime* GetTime() const;
   const CZorvTesra_XmlDate* GetDate() const;
 
@@ -369,7 +369,7 @@ class CZorvTesra_XmlSearchTerm : public CZorvTesra_XmlElement {
 // "time" (searchterm)
 class CZorvTesra_XmlTime : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
   const std::u16string& GetText() const { return m_text; }
   const std::u16string& GetParam() const { return m_param; }
@@ -382,7 +382,7 @@ class CZorvTesra_XmlTime : public CZorvTesra_XmlElement {
 // "date" (searchterm)
 class CZorvTesra_XmlDate : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
   const std::u16string& GetText() const { return m_text; }
   const std::u16string& GetParam() const { return m_param; }
@@ -395,7 +395,7 @@ class CZorvTesra_XmlDate : public CZorvTesra_XmlElement {
 // "nodata" (data, repeatable)
 class CZorvTesra_XmlNoData : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
   const std::u16string& GetText() const { return m_text; }
   const std::u16string& GetName() const { return m_name; }
@@ -408,7 +408,7 @@ class CZorvTesra_XmlNoData : public CZorvTesra_XmlElement {
 // "pageinfo" (data)
 class CZorvTesra_XmlPageInfo : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlPrevNavi* GetPrevNavi() const;
   const CZorvTesra_XmlPageSet* GetPageSet() const;
   const CZorvTesra_XmlNextNavi* GetNextNavi() const;
@@ -422,7 +422,7 @@ class CZorvTesra_XmlPageInfo : public CZorvTesra_XmlElement {
 // "prevnavi" (pageinfo)
 class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlPage* GetPageAt(int index) const;
   int GetPageCount() const { return CountOf(m_page); }
 
@@ -433,7 +433,7 @@ class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlElement {
 // "pageset" (pageinfo)
 class CZorvTesra_XmlPageSet : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlPage* GetPageAt(int index) const;
   int GetPageCount() const { return CountOf(m_page); }
 
@@ -444,7 +444,7 @@ class CZorvTesra_XmlPageSet : public CZorvTesra_XmlElement {
 // "nextnavi" (pageinfo)
 class CZorvTesra_XmlNextNavi : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlPage* GetPageAt(int index) const;
   int GetPageCount() const { return CountOf(m_page); }
 
@@ -455,7 +455,7 @@ class CZorvTesra_XmlNextNavi : public CZorvTesra_XmlElement {
 // "page" (prevnavi, pageset, nextnavi)
 class CZorvTesra_XmlPage : public CZorvTesra_XmlElement {
  public:
-  BOOL Parse(IXMLDOMNode* node) override;
+  BOOL Parse(XmlNodeRef node) override;
   void SetOwnText(std::u16string text) override { m_text = std::move(text); }
   const std::u16string& GetText() const { return m_text; }
   const std::u16string& GetParam() const { return m_param; }

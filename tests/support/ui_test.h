@@ -60,8 +60,15 @@ class CNotifyLog : public CWnd {
       return 0;
     }
     if (const char* name = NotificationName(message)) {
-      log.push_back(std::string(name) + " " + std::to_string(wParam) +
-                    (HasLParam(message) ? " " + std::to_string(lParam) : std::string()));
+      // Appended piece by piece: GCC's release build misreads a prepend as an overlapping copy.
+      std::string line = name;
+      line += ' ';
+      line += std::to_string(wParam);
+      if (HasLParam(message)) {
+        line += ' ';
+        line += std::to_string(lParam);
+      }
+      log.push_back(line);
       return 0;
     }
     if (message == WM_PAINT) {

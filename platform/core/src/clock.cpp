@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "loop_private.h"
 
@@ -11,6 +12,8 @@ namespace {
 std::atomic<bool> g_virtual{false};
 std::atomic<uint64_t> g_virtualNow{0};
 std::atomic<int> g_idleGraceMs{50};
+std::mutex g_checkLock;
+pal::IdleCheck g_idleCheck;
 
 uint64_t RealNowMs() {
   timespec ts{};
@@ -42,6 +45,11 @@ void PalAdvanceClock(uint64_t ms) {
 
 void PalSetVirtualIdleGrace(int realMs) { g_idleGraceMs.store(realMs < 0 ? 0 : realMs); }
 
+void PalSetVirtualIdleCheck(bool (*quiet)(void* context), void* context) {
+  std::lock_guard<std::mutex> lock(g_checkLock);
+  g_idleCheck = pal::IdleCheck{quiet, context};
+}
+
 namespace pal {
 // An idle loop under the virtual clock moves it to its next due time (never backwards).
 void VirtualJumpTo(uint64_t dueMs) {
@@ -50,4 +58,8 @@ void VirtualJumpTo(uint64_t dueMs) {
   }
 }
 int VirtualIdleGraceMs() { return g_idleGraceMs.load(); }
+IdleCheck VirtualIdleCheck() {
+  std::lock_guard<std::mutex> lock(g_checkLock);
+  return g_idleCheck;
+}
 }  // namespace pal

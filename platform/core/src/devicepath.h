@@ -1,7 +1,10 @@
 // Device-path helpers shared inside the platform core.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
+#include <utility>
 
 #include "pal/types.h"
 
@@ -16,5 +19,44 @@ std::string JoinHost(const std::string& folder, const std::string& name);
 // Finds the entry of folder whose name equals name ignoring case (exact name first). Returns
 // false when there is none.
 bool ResolveEntryIgnoringCase(const std::string& folder, const std::string& name, std::string& found);
+
+// A device path resolved beneath the root: an open descriptor of the folder holding its last
+// component (or of the root itself), and that component's name. Move-only; closes the folder.
+struct BeneathPath {
+  int dir = -1;
+  bool ownsDir = true;  // false for the root's own descriptor, which stays open
+  std::string name;
+  bool isRoot = false;    // the path names the root
+  bool trailing = false;  // the path ended in a separator
+  BeneathPath() = default;
+  BeneathPath(BeneathPath&& other) noexcept;
+  BeneathPath& operator=(BeneathPath&& other) noexcept {
+    std::swap(dir, other.dir);
+    std::swap(ownsDir, other.ownsDir);
+    std::swap(name, other.name);
+    isRoot = other.isRoot;
+    trailing = other.trailing;
+    return *this;
+  }
+  ~BeneathPath();
+};
+
+// Opens the folders of `devicePath` beneath the root without following any symbolic link, each
+// taken in its stored spelling. The last component is left as spelled. Sets the last error and
+// returns false when the path is bad or a folder is missing or not a plain folder.
+bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out);
+// As ResolveBeneath, and the last component takes its stored spelling (exact name first, then a
+// case variant); `exists` tells whether an entry of that name is there.
+// `info`, when given, receives the entry's own status (a link is not followed) when it exists.
+bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists, struct stat* info = nullptr);
+// The stored spelling of `name` in the folder `dirFd` (see ResolveBeneathLast); `exactMissing`
+// when the caller already knows the exact name is not there.
+std::string StoredName(int dirFd, const std::string& name, bool& exists, struct stat* info = nullptr,
+                       bool exactMissing = false);
+// Keeps a lookup batch (PalFolderLookupBatch) in step with an entry made or removed in `dirFd`.
+void NoteEntryAdded(int dirFd, const std::string& name);
+void NoteEntryRemoved(int dirFd, const std::string& name);
+// openat of the resolved entry (never following a link); the root itself for a root path.
+int OpenBeneath(const BeneathPath& at, int flags);
 
 }  // namespace pal

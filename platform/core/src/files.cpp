@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "devicepath.h"
@@ -205,9 +209,10 @@ DWORD attributesOf(const struct stat& st) {
   return (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
-bool fillFindData(const std::string& hostPath, const std::string& name, WIN32_FIND_DATA& fd) {
+// A symbolic link is not reported: it is no file of the device.
+bool fillFindData(int dirFd, const std::string& name, WIN32_FIND_DATA& fd) {
   struct stat st;
-  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return false;
   const std::u16string wide = WStrFromUtf8(name);
   // A host name that is not valid UTF-8, or too long for the record, cannot be reported.
   if (wide.size() >= MAX_PATH || WStrToUtf8(wide) != name) return false;
@@ -283,9 +288,8 @@ std::string PalDeviceRoot() {
 
 namespace {
 
-// `creating`: the path names a file about to be created, so the folder is read for a case
-// variant straight away (that read finds the exact name as well).
-bool mapDevicePath(LPCWSTR devicePath, std::string& hostPath, bool creating) {
+// The host path as spelled (used only to describe a path, never to open one).
+bool lexicalHostPath(LPCWSTR devicePath, std::string& hostPath) {
   std::vector<std::u16string> comps;
   bool trailing = false;
   if (!devicePath) {
@@ -296,34 +300,8 @@ bool mapDevicePath(LPCWSTR devicePath, std::string& hostPath, bool creating) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
   }
-  const std::string root = PalDeviceRoot();
-  std::vector<std::string> names;
-  names.reserve(comps.size());
-  for (const std::u16string& comp : comps) names.push_back(WStrToUtf8(comp));
-
-  // Most paths are spelled exactly as stored: one lstat settles the whole path, or, for a file
-  // about to be created, one read of its folder looking for a case variant.
-  if (!names.empty()) {
-    std::string folder = root;
-    for (size_t k = 0; k + 1 < names.size(); ++k) folder = pal::JoinHost(folder, names[k]);
-    std::string exact = pal::JoinHost(folder, names.back());
-    struct stat st;
-    bool mapped = !creating && ::lstat(exact.c_str(), &st) == 0;
-    if (!mapped) {
-      std::string found;
-      bool folderRead = false;
-      if (pal::ScanFolder(folder, names.back(), found, folderRead)) exact = pal::JoinHost(folder, found);
-      mapped = folderRead;
-    }
-    if (mapped) {
-      if (trailing) exact += '/';
-      hostPath = std::move(exact);
-      return true;
-    }
-  }
-
-  // Otherwise walk component by component, taking each folder's case variant.
-  std::string host = root;
+  std::string host = PalDeviceRoot();
+  std::string folder = host;
   bool parentExists = true;
   for (const std::u16string& comp : comps) {
     const std::string name = WStrToUtf8(comp);
@@ -331,7 +309,7 @@ bool mapDevicePath(LPCWSTR devicePath, std::string& hostPath, bool creating) {
     if (parentExists && pal::ResolveEntryIgnoringCase(host, name, found)) {
       host = pal::JoinHost(host, found);
     } else {
-      parentExists = false;  // nothing below a missing folder exists either
+      parentExists = false;
       host = pal::JoinHost(host, name);
     }
   }
@@ -340,92 +318,452 @@ bool mapDevicePath(LPCWSTR devicePath, std::string& hostPath, bool creating) {
   return true;
 }
 
-// The host path as spelled, without looking at the file system; false (and an empty path) for a
-// path that cannot be mapped or ends in a separator.
-bool exactHostPath(LPCWSTR devicePath, std::string& hostPath) {
-  hostPath.clear();
-  std::vector<std::u16string> comps;
-  bool trailing = false;
-  if (!deviceComponents(devicePath, comps, trailing) || comps.empty() || trailing) return false;
-  std::string host = PalDeviceRoot();
-  for (const std::u16string& comp : comps) host = pal::JoinHost(host, WStrToUtf8(comp));
-  hostPath = std::move(host);
-  return true;
+}  // namespace
+
+bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) { return lexicalHostPath(devicePath, hostPath); }
+
+void PalSetFreeStorageOverride(int64_t bytes) { g_freeOverride.store(bytes < 0 ? -1 : bytes); }
+
+// ---- resolving beneath the root -----------------------------------------------------------------
+//
+// Every device path is opened from a descriptor of the root, one component at a time, never
+// following a symbolic link (one openat2 call does the same walk when the kernel offers it). A
+// link planted anywhere below the root therefore cannot lead out of it: such a path fails as
+// access denied.
+
+namespace pal {
+
+BeneathPath::~BeneathPath() {
+  if (dir >= 0 && ownsDir) ::close(dir);
+}
+
+BeneathPath::BeneathPath(BeneathPath&& other) noexcept
+    : dir(other.dir),
+      ownsDir(other.ownsDir),
+      name(std::move(other.name)),
+      isRoot(other.isRoot),
+      trailing(other.trailing) {
+  other.dir = -1;
+}
+
+namespace {
+
+// The root folder stays open while it is the root; `reopen` opens it again (a folder of that
+// name may have replaced the one that was open).
+// The descriptor is the cache's: callers do not close it.
+std::mutex g_rootFdMutex;
+std::string g_rootFdPath;
+int g_rootFd = -1;
+
+int rootFolder(bool reopen) {
+  const std::string path = PalDeviceRoot();
+  std::lock_guard<std::mutex> lock(g_rootFdMutex);
+  if (g_rootFd >= 0 && path == g_rootFdPath && !reopen) return g_rootFd;
+  if (g_rootFd >= 0) ::close(g_rootFd);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  g_rootFd = fd;
+  g_rootFdPath = fd >= 0 ? path : std::string();
+  return fd;
+}
+
+// openat2 is tried once; where the kernel or a sandbox refuses it, the walk below stands in.
+std::atomic<bool> g_noOpenat2{false};
+
+// Opens `rel` (components joined by '/', spelled as stored) beneath `dirfd` without following
+// any symbolic link. -1 with errno set on failure.
+int openNoLinks(int dirfd, const std::string& rel, int flags) {
+  if (!g_noOpenat2.load(std::memory_order_relaxed)) {
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.mode = (flags & O_CREAT) ? 0666 : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd;
+    do {
+      fd = ::syscall(SYS_openat2, dirfd, rel.c_str(), &how, sizeof how);
+    } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+    g_noOpenat2.store(true, std::memory_order_relaxed);
+  }
+  // One component at a time, each folder opened without following a link.
+  int current = dirfd;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = rel.find('/', start);
+    const bool last = slash == std::string::npos;
+    const std::string comp = rel.substr(start, last ? std::string::npos : slash - start);
+    int fd;
+    do {
+      fd = last ? ::openat(current, comp.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666)
+                : ::openat(current, comp.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    const int err = errno;
+    if (current != dirfd) ::close(current);
+    if (fd < 0 || last) {
+      errno = err;
+      return fd;
+    }
+    current = fd;
+    start = slash + 1;
+  }
+}
+
+// Reads the folder behind `dirfd` once for the entry that equals `name`, exactly or else
+// ignoring case.
+bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
+  int fd;
+  do {
+    fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  std::u16string wideName;
+  bool any = false;
+  alignas(dirent64) char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t offset = 0; offset < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
+      offset += e->d_reclen;
+      const std::string_view entry(e->d_name);
+      if (entry == "." || entry == "..") continue;
+      if (entry == name) {
+        found = name;
+        ::close(fd);
+        return true;
+      }
+      if (SameIgnoringCase(entry, name, wideName) && (!any || entry < std::string_view(found))) {
+        found = entry;
+        any = true;
+      }
+    }
+  }
+  ::close(fd);
+  return any;
+}
+
+// The stored spelling of `name` inside `dirfd`: the exact name when it exists, else a case
+// variant, else the name as given (`exists` false).
+// ---- lookup batches ----
+// While a PalFolderLookupBatch is alive on this thread, the case variants of ASCII names in its
+// folder come from one reading of that folder, kept up to date with the entries this thread
+// creates, renames and removes there.
+struct LookupBatch {
+  int depth = 0;
+  std::vector<std::string> folderNames;  // the folder's components as given
+  int folderFd = -1;  // the folder, once a path in it was resolved; kept open for the batch
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool read = false;  // the folder was read once
+  std::unordered_map<std::string, std::string> lowerToStored;
+};
+thread_local LookupBatch t_batch;
+
+std::string AsciiLowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+// The batch's folder map when `dirfd` is the batch's folder and `name` is ASCII, else null.
+std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_view name) {
+  if (t_batch.depth == 0 || t_batch.folderFd < 0 || !IsAscii(name)) return nullptr;
+  if (dirfd != t_batch.folderFd) {
+    struct stat st;
+    if (::fstat(dirfd, &st) != 0 || st.st_dev != t_batch.dev || st.st_ino != t_batch.ino) return nullptr;
+  }
+  if (!t_batch.read) {
+    // First use: the folder's entries are read once.
+    const int fd = ::openat(t_batch.folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    alignas(dirent64) char buffer[8192];
+    for (;;) {
+      const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t offset = 0; offset < n;) {
+        const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
+        offset += e->d_reclen;
+        const std::string_view entry(e->d_name);
+        if (entry == "." || entry == ".." || !IsAscii(entry)) continue;
+        std::string& stored = t_batch.lowerToStored[AsciiLowered(entry)];
+        // The smallest spelling, as a reading of the folder would choose.
+        if (stored.empty() || entry < std::string_view(stored)) stored = entry;
+      }
+    }
+    ::close(fd);
+    t_batch.read = true;
+  }
+  return &t_batch.lowerToStored;
+}
+
+// A path whose folder is the batch's, spelled as the batch names it.
+bool inBatchFolder(const std::vector<std::string>& names) {
+  if (t_batch.depth == 0 || names.size() != t_batch.folderNames.size() + 1) return false;
+  return std::equal(t_batch.folderNames.begin(), t_batch.folderNames.end(), names.begin());
 }
 
 }  // namespace
 
-bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath) {
-  return mapDevicePath(devicePath, hostPath, false);
+}  // namespace pal
+
+PalFolderLookupBatch::PalFolderLookupBatch(LPCWSTR deviceFolder) {
+  pal::LookupBatch& b = pal::t_batch;
+  if (b.depth++ > 0) return;  // the outermost batch names the folder
+  std::vector<std::u16string> comps;
+  bool trailing = false;
+  b.folderNames.clear();
+  if (deviceFolder && deviceComponents(deviceFolder, comps, trailing))
+    for (const std::u16string& comp : comps) b.folderNames.push_back(WStrToUtf8(comp));
+  b.read = false;
+  b.lowerToStored.clear();
 }
 
-void PalSetFreeStorageOverride(int64_t bytes) { g_freeOverride.store(bytes < 0 ? -1 : bytes); }
+PalFolderLookupBatch::~PalFolderLookupBatch() {
+  pal::LookupBatch& b = pal::t_batch;
+  if (--b.depth > 0) return;
+  if (b.folderFd >= 0) ::close(b.folderFd);
+  b.folderFd = -1;
+  b.read = false;
+  b.lowerToStored.clear();
+}
+
+namespace pal {
+
+void NoteEntryAdded(int dirfd, const std::string& name) {
+  if (!t_batch.read) return;  // nothing read yet, nothing to keep in step
+  if (auto* names = batchFor(dirfd, name)) {
+    std::string& stored = (*names)[AsciiLowered(name)];
+    if (stored.empty() || name < stored) stored = name;
+  }
+}
+
+void NoteEntryRemoved(int dirfd, const std::string& name) {
+  if (!t_batch.read) return;
+  if (auto* names = batchFor(dirfd, name)) {
+    const auto it = names->find(AsciiLowered(name));
+    if (it != names->end() && it->second == name) names->erase(it);
+  }
+}
+
+std::string StoredName(int dirfd, const std::string& name, bool& exists, struct stat* info, bool exactMissing) {
+  struct stat st;
+  if (!info) info = &st;
+  if (!exactMissing && ::fstatat(dirfd, name.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0) {
+    exists = true;
+    return name;
+  }
+  if (auto* names = batchFor(dirfd, name)) {
+    const auto it = names->find(AsciiLowered(name));
+    exists = it != names->end() && ::fstatat(dirfd, it->second.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
+    return exists ? it->second : name;
+  }
+  std::string found;
+  exists = scanFolderAt(dirfd, name, found) && ::fstatat(dirfd, found.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
+  return exists ? found : name;
+}
+
+bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
+  out = BeneathPath();
+  std::vector<std::u16string> comps;
+  if (!devicePath) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (!deviceComponents(devicePath, comps, out.trailing)) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return false;
+  }
+  std::vector<std::string> names;
+  names.reserve(comps.size());
+  for (const std::u16string& comp : comps) {
+    names.push_back(WStrToUtf8(comp));
+    // A name the host cannot hold as one component is no device name either.
+    if (names.back().find('\0') != std::string::npos) {
+      SetLastError(ERROR_INVALID_NAME);
+      return false;
+    }
+  }
+  int root = rootFolder(false);
+  if (root >= 0) {
+    // A root folder removed (and perhaps made again under its name) is opened anew.
+    struct stat st;
+    if (names.size() <= 1 && ::fstat(root, &st) == 0 && st.st_nlink == 0) root = rootFolder(true);
+  }
+  if (root < 0) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  if (names.size() <= 1) {
+    out.dir = root;
+    out.ownsDir = false;
+    out.isRoot = names.empty();
+    if (!names.empty()) out.name = names.back();
+    return true;
+  }
+  const bool batchFolder = inBatchFolder(names);
+  if (batchFolder && t_batch.folderFd >= 0) {
+    out.dir = t_batch.folderFd;
+    out.ownsDir = false;
+    out.name = names.back();
+    return true;
+  }
+  // The folders as spelled first: one call for the usual path.
+  int dir = -1;
+  {
+    std::string rel;
+    for (size_t k = 0; k + 1 < names.size(); ++k) rel += (k ? "/" : "") + names[k];
+    dir = openNoLinks(root, rel, O_PATH | O_DIRECTORY);
+    struct stat st;
+    if (dir < 0 && errno == ENOENT && ::fstat(root, &st) == 0 && st.st_nlink == 0) {
+      root = rootFolder(true);
+      dir = root < 0 ? -1 : openNoLinks(root, rel, O_PATH | O_DIRECTORY);
+    }
+    if (dir < 0 && errno == ENOENT && root >= 0) {
+      // Some folder is spelled in another case: walk it, taking each folder's stored spelling.
+      dir = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
+      for (size_t k = 0; dir >= 0 && k + 1 < names.size(); ++k) {
+        bool exists = false;
+        const std::string stored = StoredName(dir, names[k], exists);
+        const int next = exists ? openNoLinks(dir, stored, O_PATH | O_DIRECTORY) : (errno = ENOENT, -1);
+        const int err = errno;
+        ::close(dir);
+        dir = next;
+        errno = err;
+      }
+    }
+  }
+  const int err = errno;
+  if (dir < 0) {
+    // A missing folder is a missing path; a link or a file in the way is access denied.
+    SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+    return false;
+  }
+  out.dir = dir;
+  out.name = names.back();
+  struct stat folder;
+  if (batchFolder && ::fstat(dir, &folder) == 0) {
+    // The batch keeps this folder open for the paths in it that follow.
+    t_batch.folderFd = dir;
+    t_batch.dev = folder.st_dev;
+    t_batch.ino = folder.st_ino;
+    out.ownsDir = false;
+  }
+  return true;
+}
+
+bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists, struct stat* info) {
+  exists = false;
+  if (!ResolveBeneath(devicePath, out)) return false;
+  if (out.isRoot) {
+    exists = true;
+    if (info) ::fstat(out.dir, info);
+    return true;
+  }
+  out.name = StoredName(out.dir, out.name, exists, info);
+  return true;
+}
+
+int OpenBeneath(const BeneathPath& at, int flags) {
+  if (at.isRoot) return ::openat(at.dir, ".", (flags & ~O_CREAT) | O_DIRECTORY | O_CLOEXEC);
+  return openNoLinks(at.dir, at.name, flags);
+}
+
+}  // namespace pal
+
+namespace {
 
 // ---- files ------------------------------------------------------------------------------------
+
+int retryOpen(const pal::BeneathPath& at, int flags) {
+  int fd;
+  do {
+    fd = pal::OpenBeneath(at, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
 
 HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                   DWORD flagsAndAttributes, HANDLE templateFile) {
-  std::string path;
-  const bool creating = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS;
-  if (!mapDevicePath(fileName, path, creating)) return INVALID_HANDLE_VALUE;
-  if (path.back() == '/') {
-    SetLastError(ERROR_INVALID_NAME);
-    return INVALID_HANDLE_VALUE;
-  }
   const bool wantRead = desiredAccess & GENERIC_READ;
   bool wantWrite = desiredAccess & GENERIC_WRITE;
-  int flags = O_CLOEXEC;
   switch (creationDisposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    case CREATE_NEW:
+    case CREATE_ALWAYS:
+    case OPEN_EXISTING:
+    case OPEN_ALWAYS:
+    case TRUNCATE_EXISTING: break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
   }
-  if (flags & O_TRUNC) wantWrite = true;
-  flags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
-  // Nothing is created or written through a symbolic link: it could point out of the root.
-  if (wantWrite || (flags & O_CREAT)) flags |= O_NOFOLLOW;
-  auto openHost = [&path](int openFlags) {
-    int fd;
-    do {
-      fd = ::open(path.c_str(), openFlags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-  };
-  // A file that may or may not exist is first created as new: one call then tells whether it
-  // existed, and a file made that way is a plain file.
-  bool existed = false;
-  bool madeNew = (flags & O_EXCL) != 0;
-  int fd;
-  if ((flags & O_CREAT) && !madeNew) {
-    fd = openHost((flags & ~O_TRUNC) | O_EXCL);
-    madeNew = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-      existed = true;
-      fd = openHost(flags);
+  pal::BeneathPath at;
+  bool exists = false;
+  struct stat st;
+  if (!pal::ResolveBeneathLast(fileName, at, exists, &st)) return INVALID_HANDLE_VALUE;
+  if (at.trailing || at.isRoot) {
+    SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING) wantWrite = true;
+  const int access = wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
+
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A folder, a symbolic link or any other special file is not a file of the device.
+    SetLastError(creationDisposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!exists && (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (exists && creationDisposition == CREATE_NEW) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
+  // A file written anew is a new file: the old entry goes first, so that nothing another name
+  // shares (a hard link to a file elsewhere) is ever written. An existing file opened for
+  // writing as it is must not be shared with another name either.
+  bool makeNew = !exists;
+  if (exists && creationDisposition == CREATE_ALWAYS) {
+    if (::unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) {
+      setError(errno);
+      return INVALID_HANDLE_VALUE;
     }
+    makeNew = true;
+  }
+  int fd;
+  if (makeNew) {
+    if (exists) pal::NoteEntryRemoved(at.dir, at.name);
+    fd = retryOpen(at, access | O_CREAT | O_EXCL);
+    if (fd >= 0) pal::NoteEntryAdded(at.dir, at.name);
   } else {
-    fd = openHost(flags);
+    // Truncated only once it is known to be a file of its own.
+    fd = retryOpen(at, access);
   }
   if (fd < 0) {
     const int err = errno;
     if (err == EEXIST) SetLastError(ERROR_FILE_EXISTS);
-    else if (err == ENOENT && (flags & O_CREAT)) SetLastError(ERROR_PATH_NOT_FOUND);
+    else if (err == ENOENT) SetLastError(makeNew ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
     else setError(err);
     return INVALID_HANDLE_VALUE;
   }
-  struct stat st;
-  if (!madeNew && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);  // a folder (or any other special file) cannot be opened as a file
+  if (!makeNew && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (wantWrite && st.st_nlink > 1))) {
+    ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (creationDisposition == TRUNCATE_EXISTING && ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    setError(err);
     return INVALID_HANDLE_VALUE;
   }
   HANDLE h = pal::HandleInsert(std::make_shared<FileObject>(fd));
   const bool reportExisting =
-      existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
+      exists && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
   SetLastError(reportExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
@@ -523,53 +861,112 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD move
 }
 
 BOOL DeleteFile(LPCWSTR fileName) {
-  std::string path;
-  // A path spelled exactly as stored is removed in one call; only when that finds nothing is the
-  // path looked up ignoring case. A folder is not a file: unlink refuses it (EISDIR), which reads
-  // as access denied.
-  if (exactHostPath(fileName, path) && ::unlink(path.c_str()) == 0) return TRUE;
-  if (!path.empty() && errno != ENOENT && errno != ENOTDIR) {
+  pal::BeneathPath at;
+  if (!pal::ResolveBeneath(fileName, at)) return FALSE;
+  if (at.isRoot || at.trailing) {
+    SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+    return FALSE;
+  }
+  // A name spelled as stored is removed in one call; only when that finds nothing is the folder
+  // read for a case variant. A folder is not a file: unlinkat refuses it (EISDIR), which reads as
+  // access denied. A symbolic link is removed itself, never what it points to.
+  if (::unlinkat(at.dir, at.name.c_str(), 0) == 0) {
+    pal::NoteEntryRemoved(at.dir, at.name);
+    return TRUE;
+  }
+  if (errno == ENOENT) {
+    bool exists = false;
+    at.name = pal::StoredName(at.dir, at.name, exists, nullptr, true);
+    if (exists && ::unlinkat(at.dir, at.name.c_str(), 0) == 0) {
+      pal::NoteEntryRemoved(at.dir, at.name);
+      return TRUE;
+    }
+    if (!exists) errno = ENOENT;
+  }
+  setError(errno);
+  return FALSE;
+}
+
+BOOL MoveFileEx(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
+  pal::BeneathPath from;
+  pal::BeneathPath to;
+  bool fromExists = false;
+  bool toExists = false;
+  if (!pal::ResolveBeneathLast(existingName, from, fromExists) || !pal::ResolveBeneathLast(newName, to, toExists))
+    return FALSE;
+  if (from.isRoot || to.isRoot || from.trailing || to.trailing) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!fromExists) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  // The entry is moved as it is: a link stays a link and is never followed.
+  const unsigned mode = (flags & MOVEFILE_REPLACE_EXISTING) ? 0 : RENAME_NOREPLACE;
+  if (::renameat2(from.dir, from.name.c_str(), to.dir, to.name.c_str(), mode) != 0) {
     setError(errno);
     return FALSE;
   }
-  if (!PalMapDevicePath(fileName, path)) return FALSE;
-  if (::unlink(path.c_str()) != 0) {
-    setError(errno);
-    return FALSE;
-  }
+  pal::NoteEntryRemoved(from.dir, from.name);
+  pal::NoteEntryAdded(to.dir, to.name);
   return TRUE;
 }
 
 BOOL CreateDirectory(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security) {
-  std::string path;
-  if (!PalMapDevicePath(pathName, path)) return FALSE;
-  if (::mkdir(path.c_str(), 0777) != 0) {
+  pal::BeneathPath at;
+  bool exists = false;
+  if (!pal::ResolveBeneathLast(pathName, at, exists)) return FALSE;
+  if (exists) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  if (::mkdirat(at.dir, at.name.c_str(), 0777) != 0) {
     setError(errno == ENOENT ? ENOTDIR : errno);  // a missing parent is a missing path
     return FALSE;
   }
+  pal::NoteEntryAdded(at.dir, at.name);
   return TRUE;
 }
 
 BOOL RemoveDirectory(LPCWSTR pathName) {
-  std::string path;
-  if (!PalMapDevicePath(pathName, path)) return FALSE;
-  if (path == PalDeviceRoot() + "/" || path == PalDeviceRoot()) {
+  pal::BeneathPath at;
+  bool exists = false;
+  if (!pal::ResolveBeneathLast(pathName, at, exists)) return FALSE;
+  if (at.isRoot) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (::rmdir(path.c_str()) != 0) {
+  if (!exists) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  struct stat st;
+  if (::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+    // A link to a folder is not a folder of the device.
+    SetLastError(S_ISLNK(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (::unlinkat(at.dir, at.name.c_str(), AT_REMOVEDIR) != 0) {
     setError(errno);
     return FALSE;
   }
+  pal::NoteEntryRemoved(at.dir, at.name);
   return TRUE;
 }
 
 DWORD GetFileAttributes(LPCWSTR fileName) {
-  std::string path;
-  if (!PalMapDevicePath(fileName, path)) return INVALID_FILE_ATTRIBUTES;
+  pal::BeneathPath at;
+  bool exists = false;
+  if (!pal::ResolveBeneathLast(fileName, at, exists)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  const int r = at.isRoot ? ::fstat(at.dir, &st) : ::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  if (r != 0) {
     setError(errno);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_FILE_ATTRIBUTES;
   }
   return attributesOf(st);
@@ -593,32 +990,35 @@ HANDLE FindFirstFile(LPCWSTR fileName, LPWIN32_FIND_DATA findData) {
   }
   if (!hasWildcard(last)) {
     // One exact entry (found ignoring case).
-    std::string path;
-    if (!PalMapDevicePath(fileName, path)) return INVALID_HANDLE_VALUE;
+    pal::BeneathPath at;
+    bool exists = false;
+    if (!pal::ResolveBeneathLast(fileName, at, exists)) return INVALID_HANDLE_VALUE;
     WIN32_FIND_DATA fd;
-    const size_t slash = path.rfind('/');
-    if (path.back() != '/' && fillFindData(path, path.substr(slash + 1), fd)) search->entries.push_back(fd);
+    if (exists && !at.isRoot && !at.trailing && fillFindData(at.dir, at.name, fd)) search->entries.push_back(fd);
   } else {
-    std::string dirPath;
-    if (!PalMapDevicePath(folder.c_str(), dirPath)) return INVALID_HANDLE_VALUE;
+    pal::BeneathPath at;
+    if (!pal::ResolveBeneath((folder + u".").c_str(), at)) return INVALID_HANDLE_VALUE;
+    const int dirFd = pal::OpenBeneath(at, O_RDONLY | O_DIRECTORY);
+    DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
+    if (!dir) {
+      const int err = errno;
+      if (dirFd >= 0) ::close(dirFd);
+      setError(err == ENOENT ? ENOTDIR : err);
+      return INVALID_HANDLE_VALUE;
+    }
     const std::u16string wildcard = last == u"*.*" ? u"*" : last;
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(dirPath.c_str())) {
-      while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        if (wildcardMatch(wildcard.c_str(), WStrFromUtf8(name).c_str())) names.push_back(name);
-      }
-      ::closedir(dir);
-    } else {
-      setError(errno == ENOENT ? ENOTDIR : errno);
-      return INVALID_HANDLE_VALUE;
+    while (dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      if (wildcardMatch(wildcard.c_str(), WStrFromUtf8(name).c_str())) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       WIN32_FIND_DATA fd;
-      if (fillFindData(pal::JoinHost(dirPath, name), name, fd)) search->entries.push_back(fd);
+      if (fillFindData(::dirfd(dir), name, fd)) search->entries.push_back(fd);
     }
+    ::closedir(dir);
   }
   if (search->entries.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -654,11 +1054,15 @@ BOOL FindClose(HANDLE findFile) {
 
 BOOL GetDiskFreeSpaceEx(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
                         PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes) {
-  std::string path = PalDeviceRoot();
-  if (directoryName && !PalMapDevicePath(directoryName, path)) return FALSE;
+  pal::BeneathPath at;
+  if (!pal::ResolveBeneath(directoryName ? directoryName : u"\\", at)) return FALSE;
+  const int dirFd = pal::OpenBeneath(at, O_PATH | O_DIRECTORY);
   struct statvfs vfs;
-  if (::statvfs(path.c_str(), &vfs) != 0) {
-    setError(errno == ENOENT ? ENOTDIR : errno);
+  const int r = dirFd >= 0 ? ::fstatvfs(dirFd, &vfs) : -1;
+  const int err = errno;
+  if (dirFd >= 0) ::close(dirFd);
+  if (r != 0) {
+    setError(err == ENOENT ? ENOTDIR : err);
     return FALSE;
   }
   uint64_t avail = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;

@@ -222,8 +222,24 @@ void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
   if (due != UINT64_MAX && due <= now) return;
   if (PalIsVirtualClock()) {
     if (due != UINT64_MAX) {
-      // Idle with a timer ahead: let descriptors answer for a moment, then jump to the timer.
-      int n = poll(fds.data(), fds.size(), watching ? VirtualIdleGraceMs() : 0);
+      // Idle with a timer ahead: let descriptors answer, then jump to the timer. With a check,
+      // the peers say when they have nothing more under way; without, they get a moment.
+      int n;
+      const IdleCheck check = VirtualIdleCheck();
+      if (watching && check.quiet) {
+        for (;;) {
+          n = poll(fds.data(), fds.size(), 0);
+          if (n != 0) break;
+          if (check.quiet(check.context)) {
+            n = poll(fds.data(), fds.size(), 0);
+            break;
+          }
+          n = poll(fds.data(), fds.size(), 1);
+          if (n != 0) break;
+        }
+      } else {
+        n = poll(fds.data(), fds.size(), watching ? VirtualIdleGraceMs() : 0);
+      }
       if (n > 0) {
         if (fds[0].revents) Drain(q.wakeFd);
         return;

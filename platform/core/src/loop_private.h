@@ -95,5 +95,10 @@ void ForgetThreadWindowsLocked(DWORD threadId);
 // clock.cpp
 void VirtualJumpTo(uint64_t dueMs);
 int VirtualIdleGraceMs();
+struct IdleCheck {
+  bool (*quiet)(void*) = nullptr;
+  void* context = nullptr;
+};
+IdleCheck VirtualIdleCheck();
 
 }  // namespace pal

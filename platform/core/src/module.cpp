@@ -1,6 +1,8 @@
 #include "pal/module.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <link.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -100,6 +102,8 @@ std::string canonical(const std::string& path) {
   return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
 }
 
+HMODULE loadHostLibrary(const std::string& openPath, const std::string& host);
+
 }  // namespace
 
 HMODULE LoadLibrary(LPCWSTR fileName) {
@@ -118,8 +122,25 @@ HMODULE LoadLibrary(LPCWSTR fileName) {
       return nullptr;
     }
     host = pal::JoinHost(folder, found);
-  } else if (!PalMapDevicePath(fileName, host)) {
-    return nullptr;
+  } else {
+    // A device path is opened beneath the root without following links; the loader is then given
+    // the real path of the file that was opened. (Not the descriptor's own name: the loader
+    // remembers names, and descriptor numbers come back.)
+    pal::BeneathPath at;
+    bool exists = false;
+    if (!pal::ResolveBeneathLast(fileName, at, exists)) return nullptr;
+    const int fd = exists && !at.isRoot ? pal::OpenBeneath(at, O_RDONLY) : -1;
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fd >= 0) ::close(fd);
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    const std::string real = canonical("/proc/self/fd/" + std::to_string(fd));
+    HMODULE h = real.rfind("/proc/", 0) == 0 ? nullptr : loadHostLibrary(real, real);
+    if (!h) SetLastError(ERROR_MOD_NOT_FOUND);
+    ::close(fd);
+    return h;
   }
   struct stat st;
   if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -127,7 +148,14 @@ HMODULE LoadLibrary(LPCWSTR fileName) {
     return nullptr;
   }
   host = canonical(host);
+  return loadHostLibrary(host, host);
+}
 
+namespace {
+
+// Loads the host file `openPath`; `host` names the file for the records, so that loading it
+// again by another way finds the same record.
+HMODULE loadHostLibrary(const std::string& openPath, const std::string& host) {
   Modules& m = modules();
   std::lock_guard<std::mutex> lock(m.mutex);
   Module* freed = nullptr;  // the record of an earlier load of this file, freed since
@@ -139,7 +167,7 @@ HMODULE LoadLibrary(LPCWSTR fileName) {
     }
     freed = rec.get();
   }
-  void* dl = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* dl = ::dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!dl) {
     const char* why = ::dlerror();
     DebugTrace(u"[Platform] LoadLibrary(%S) failed: %S\r\n", host.c_str(), why ? why : "");
@@ -159,6 +187,8 @@ HMODULE LoadLibrary(LPCWSTR fileName) {
   m.loaded.push_back(std::move(rec));
   return h;
 }
+
+}  // namespace
 
 FARPROC GetProcAddress(HMODULE module, const char* procName) {
   if (!procName || IS_INTRESOURCE(procName)) {

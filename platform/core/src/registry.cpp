@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kMaxStoreBytes = 16u * 1024u * 1024u;
 constexpr size_t kMaxKeyPath = 512;
 constexpr size_t kMaxName = 255;
-const char kStoreFile[] = "registry.reg";
-const char kSeedFile[] = "seed.reg";
 
 enum Hive { kMachine, kUser, kHiveCount };
 const char* const kHiveNames[kHiveCount] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"};
@@ -326,10 +324,18 @@ void parseStore(const std::string& text, Store& store) {
   }
 }
 
-std::string registryFolder(const std::string& root) { return pal::JoinHost(root, "Registry"); }
+// The store's files lie in the device folder "\Registry", opened beneath the root like every
+// device file (no link in the way is followed).
+const char16_t kStorePath[] = u"\\Registry\\registry.reg";
+const char16_t kSeedPath[] = u"\\Registry\\seed.reg";
 
-bool readHostFile(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool readStoreFile(const char16_t* devicePath, std::string& out) {
+  pal::BeneathPath at;
+  const DWORD savedError = GetLastError();
+  const bool resolved = pal::ResolveBeneath(devicePath, at);
+  SetLastError(savedError);
+  if (!resolved) return false;
+  const int fd = pal::OpenBeneath(at, O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kMaxStoreBytes) {
@@ -357,9 +363,7 @@ void ensureLoaded(Registry& r) {
   r.root = root;
   r.loaded = true;
   std::string text;
-  const std::string folder = registryFolder(root);
-  if (readHostFile(pal::JoinHost(folder, kStoreFile), text) || readHostFile(pal::JoinHost(folder, kSeedFile), text))
-    parseStore(text, r.store);
+  if (readStoreFile(kStorePath, text) || readStoreFile(kSeedPath, text)) parseStore(text, r.store);
 }
 
 bool writeAll(int fd, const char* p, size_t n) {
@@ -375,12 +379,17 @@ bool writeAll(int fd, const char* p, size_t n) {
 
 // Writes the whole store to a new file and renames it over the old one.
 LONG persist(Registry& r) {
-  const std::string folder = registryFolder(r.root);
-  ::mkdir(folder.c_str(), 0777);
-  const std::string target = pal::JoinHost(folder, kStoreFile);
-  const std::string temp = target + ".new";
+  const DWORD savedError = GetLastError();
+  CreateDirectory(u"\\Registry", nullptr);
+  pal::BeneathPath at;
+  const bool resolved = pal::ResolveBeneath(kStorePath, at);
+  SetLastError(savedError);
+  if (!resolved) return ERROR_WRITE_FAULT;
+  const std::string temp = at.name + ".new";
   const std::string text = serialize(r.store);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // The temporary file is always a new file: whatever stood under its name goes first.
+  ::unlinkat(at.dir, temp.c_str(), 0);
+  const int fd = ::openat(at.dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return ERROR_WRITE_FAULT;
   if (r.crashAfter) {
     const size_t n = *r.crashAfter < text.size() ? *r.crashAfter : text.size();
@@ -390,11 +399,11 @@ LONG persist(Registry& r) {
     return ERROR_WRITE_FAULT;  // "died" here: no rename
   }
   const bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  if (::close(fd) != 0 || !ok || ::renameat(at.dir, temp.c_str(), at.dir, at.name.c_str()) != 0) {
+    ::unlinkat(at.dir, temp.c_str(), 0);
     return ERROR_WRITE_FAULT;
   }
-  if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+  if (const int dfd = ::openat(at.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }

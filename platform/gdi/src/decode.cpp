@@ -1,8 +1,9 @@
 // PNG (libpng), JPEG (libjpeg-turbo) and GIF (giflib) decoding from memory.
 //
-// Every decoder checks the declared size against kPalPictureMaxSide before it allocates, and
-// treats any error or warning of the library (a truncated stream, a bad checksum, corrupt
-// entropy data) as a failed decode: a picture is either whole or absent.
+// Every decoder checks the declared size against kPalPictureMaxSide and kPalPictureMaxPixels
+// before it allocates, and treats any error of the library (a truncated stream, a bad checksum,
+// corrupt entropy data, and for JPEG any warning) as a failed decode: a picture is either whole
+// or absent.
 #include <gif_lib.h>
 #include <png.h>
 #include <stdio.h>  // jpeglib.h needs FILE
@@ -24,6 +25,10 @@ bool SideOk(uint64_t w, uint64_t h) {
          h <= static_cast<uint64_t>(kPalPictureMaxSide);
 }
 
+// Both sides within bounds and the whole picture within the pixel budget, checked from the
+// declared size before anything is allocated or decoded.
+bool PixelsOk(uint64_t w, uint64_t h) { return SideOk(w, h) && w * h <= kPalPictureMaxPixels; }
+
 uint32_t Premultiply(uint32_t p) {
   const uint32_t a = p >> 24;
   if (a == 255) return p;
@@ -34,7 +39,33 @@ uint32_t Premultiply(uint32_t p) {
 }
 
 // ---- PNG ------------------------------------------------------------------------------------------
-// The simplified API keeps libpng's longjmp inside the library and reports failure by result.
+// The row-by-row API, so that reading stops after the last row: image data beyond it (which a
+// hostile file can make inflate to gigabytes) is never inflated, and neither are its checksums.
+
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+  png_uint_32 height = 0;  // set once the header is read
+  bool interlaced = false;
+  bool rowsComplete = false;
+};
+
+void PngRead(png_structp png, png_bytep buffer, size_t count) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  // Once the last row (of the last pass) is in, libpng goes on inflating whatever image data
+  // follows, only to find the stream's end; that reading is cut short here.
+  if (src->height > 0 && (src->interlaced ? png_get_current_pass_number(png) >= 7
+                                          : png_get_current_row_number(png) >= src->height)) {
+    src->rowsComplete = true;
+    png_error(png, "rows complete");
+  }
+  if (count > src->size - src->pos) png_error(png, "truncated");
+  std::memcpy(buffer, src->data + src->pos, count);
+  src->pos += count;
+}
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}  // a warning leaves a usable picture
 
 // libpng stops reading once the pixels are in, so a file cut inside its closing chunk would
 // pass; a whole file ends with the IEND chunk (possibly followed by junk some tools append).
@@ -46,27 +77,56 @@ bool HasPngEnd(const uint8_t* data, size_t size) {
   return false;
 }
 
+// Only trivially destructible locals live in this frame (libpng leaves by longjmp); `out` and
+// `rows` belong to the caller.
+bool ReadPng(png_structp png, png_infop info, PngSource* src, PalPicture* out, std::vector<png_bytep>* rows) {
+  if (setjmp(png_jmpbuf(png))) return src->rowsComplete;
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (!PixelsOk(width, height)) return false;
+  src->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  const int colour = png_get_color_type(png, info);
+  // Bytes B G R A: a little-endian 0xAARRGGBB word, opaque where the file has no alpha.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
+  out->width = static_cast<int>(width);
+  out->height = static_cast<int>(height);
+  out->pixels.assign(static_cast<size_t>(width) * height, 0);
+  rows->resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    (*rows)[y] = reinterpret_cast<png_bytep>(out->pixels.data() + static_cast<size_t>(y) * width);
+  src->height = height;
+  png_read_image(png, rows->data());
+  return true;
+}
+
 bool DecodePng(const uint8_t* data, size_t size, PalPicture* out) {
   if (!HasPngEnd(data, size)) return false;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-  if (!SideOk(image.width, image.height)) {
-    png_image_free(&image);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
-  image.format = PNG_FORMAT_BGRA;  // bytes B G R A: a little-endian 0xAARRGGBB word
-  out->width = static_cast<int>(image.width);
-  out->height = static_cast<int>(image.height);
-  out->pixels.assign(static_cast<size_t>(out->width) * out->height, 0);
-  if (!png_image_finish_read(&image, nullptr, out->pixels.data(), 0, nullptr) ||
-      (image.warning_or_error & 3) > 1) {
-    png_image_free(&image);
-    return false;
-  }
-  png_image_free(&image);
-  return true;
+  PngSource src{data, size, 0};
+  png_set_read_fn(png, &src, PngRead);
+  png_set_user_limits(png, kPalPictureMaxSide, kPalPictureMaxSide);
+  // Text and profile chunks are inflated too; none of them needs more than this.
+  png_set_chunk_malloc_max(png, 1u << 20);
+  png_set_chunk_cache_max(png, 256);
+  std::vector<png_bytep> rows;
+  const bool ok = ReadPng(png, info, &src, out, &rows);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return ok;
 }
 
 // ---- JPEG -----------------------------------------------------------------------------------------
@@ -108,8 +168,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, PalPicture* out) {
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  // A progressive picture keeps all its coefficients while it is read; the budget bounds them.
+  cinfo.mem->max_memory_to_use = 64L * 1024 * 1024;
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-      !SideOk(cinfo.image_width, cinfo.image_height)) {
+      !PixelsOk(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -167,7 +229,7 @@ bool DecodeGif(const uint8_t* data, size_t size, PalPicture* out) {
   int error = 0;
   GifCloser closer{DGifOpen(&src, GifRead, &error)};
   GifFileType* gif = closer.gif;
-  if (!gif || !SideOk(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight)))
+  if (!gif || !PixelsOk(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight)))
     return false;
   int transparent = -1;
   for (;;) {
@@ -224,18 +286,20 @@ bool DecodeGif(const uint8_t* data, size_t size, PalPicture* out) {
   }
 }
 
-bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+// The whole device file, opened beneath the device root like every other device file.
+bool ReadDeviceFile(LPCWSTR devicePath, std::vector<uint8_t>* bytes) {
+  HANDLE f = CreateFile(devicePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(f, &high);
   bool ok = false;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long n = std::ftell(f);
-    if (n > 0 && static_cast<size_t>(n) <= kPalPictureMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
-      bytes->resize(static_cast<size_t>(n));
-      ok = std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
-    }
+  if (size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= kPalPictureMaxFileBytes) {
+    bytes->resize(size);
+    DWORD got = 0;
+    ok = ReadFile(f, bytes->data(), size, &got, nullptr) && got == size;
   }
-  std::fclose(f);
+  CloseHandle(f);
   return ok;
 }
 
@@ -276,10 +340,8 @@ bool PalDecodePicture(const void* data, size_t size, PalPicture* out) {
 
 bool PalDecodePictureFile(LPCWSTR devicePath, PalPicture* out) {
   if (out) *out = PalPicture{};
-  std::string host;
   std::vector<uint8_t> bytes;
-  if (!out || !devicePath || !PalMapDevicePath(devicePath, host) || !ReadHostFile(host, &bytes))
-    return false;
+  if (!out || !devicePath || !ReadDeviceFile(devicePath, &bytes)) return false;
   return PalDecodePicture(bytes.data(), bytes.size(), out);
 }
 

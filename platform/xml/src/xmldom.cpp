@@ -436,6 +436,7 @@ class NodeBase : public ComObject<Iface> {
 class DomNode final : public NodeBase<IXMLDOMElement> {
  public:
   DomNode(DocRef doc, xmlNodePtr node) : doc_(std::move(doc)), node_(node) {}
+  xmlNodePtr Raw() const { return node_; }
   HRESULT QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
     const bool element = node_->type == XML_ELEMENT_NODE && SameGuid(riid, IID_IXMLDOMElement);
@@ -512,6 +513,14 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     if (!utf8) return E_OUTOFMEMORY;
     const ptrdiff_t bytes = TranscodeUtf16(text, chars, utf8.get());
     if (bytes < 0) return S_FALSE;
+    return LoadUtf8(utf8.get(), static_cast<size_t>(bytes), isSuccessful);
+  }
+
+  // The parse itself, from UTF-8 text whatever its declaration names.
+  HRESULT LoadUtf8(const char* utf8, size_t bytes, VARIANT_BOOL* isSuccessful) {
+    if (isSuccessful) *isSuccessful = VARIANT_FALSE;
+    doc_.reset();
+    if (bytes == 0 || bytes > static_cast<size_t>(INT_MAX)) return S_FALSE;
     xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
     // The tree is only read, never changed, so small texts may be stored compactly.
     const int options =
@@ -525,7 +534,7 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
     thread_local ParserCache cache;
     if (cache.ctxt == nullptr) cache.ctxt = xmlNewParserCtxt();
     if (cache.ctxt == nullptr) return E_OUTOFMEMORY;
-    xmlDocPtr doc = xmlCtxtReadMemory(cache.ctxt, utf8.get(), static_cast<int>(bytes), nullptr, "UTF-8", options);
+    xmlDocPtr doc = xmlCtxtReadMemory(cache.ctxt, utf8, static_cast<int>(bytes), nullptr, "UTF-8", options);
     if (cache.ctxt->dict != nullptr && xmlDictSize(cache.ctxt->dict) > 4096) {
       xmlFreeParserCtxt(cache.ctxt);
       cache.ctxt = nullptr;
@@ -572,6 +581,87 @@ HRESULT CreateDomDocument(REFIID riid, void** out) {
 const bool g_registered = (PalXmlRegisterClasses(), true);
 
 }  // namespace
+
+namespace {
+
+const xmlNode* Raw(const PalXmlNode* node) { return reinterpret_cast<const xmlNode*>(node); }
+const PalXmlNode* Wrap(const xmlNode* node) { return reinterpret_cast<const PalXmlNode*>(node); }
+
+// Every text of the list (as TextOf gathers them) decoded into `out`.
+void TextInto(const xmlNode* children, std::u16string& out) {
+  size_t n = 0;
+  auto measure = [&n](const xmlChar* s) { n += Utf16Length(s); };
+  ForEachText(children, measure);
+  out.resize(n);
+  WCHAR* p = out.data();
+  auto fill = [&p](const xmlChar* s) { p = DecodeUtf8(s, p); };
+  ForEachText(children, fill);
+}
+
+}  // namespace
+
+const PalXmlNode* PalXmlNodeOf(IXMLDOMNode* node) {
+  const auto* own = dynamic_cast<DomNode*>(node);
+  return own ? Wrap(own->Raw()) : nullptr;
+}
+
+const PalXmlNode* PalXmlFirstChild(const PalXmlNode* node) {
+  const xmlNode* n = Raw(node);
+  // Attributes hold their value as text children; as in the DOM they list none.
+  return n && n->type != XML_ATTRIBUTE_NODE ? Wrap(n->children) : nullptr;
+}
+
+const PalXmlNode* PalXmlNextSibling(const PalXmlNode* node) { return node ? Wrap(Raw(node)->next) : nullptr; }
+
+bool PalXmlIsElement(const PalXmlNode* node) { return node && Raw(node)->type == XML_ELEMENT_NODE; }
+
+bool PalXmlBaseNameIs(const PalXmlNode* node, const WCHAR* name) {
+  const xmlNode* n = Raw(node);
+  if (!n || !name || (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) || !n->name) return false;
+  const xmlChar* local = n->name;
+  if (n->ns == nullptr) {
+    for (const xmlChar* c = n->name; *c; ++c)
+      if (*c == ':') local = c + 1;
+  }
+  return SameName(local, name, WStrLen(name));
+}
+
+void PalXmlText(const PalXmlNode* node, std::u16string& out) {
+  const xmlNode* n = Raw(node);
+  out.clear();
+  if (n == nullptr) return;
+  switch (n->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+      out.resize(Utf16Length(n->content));
+      DecodeUtf8(n->content, out.data());
+      return;
+    default:
+      TextInto(n->children, out);
+  }
+}
+
+bool PalXmlAttribute(const PalXmlNode* element, const WCHAR* name, std::u16string& out) {
+  const xmlNode* n = Raw(element);
+  if (!n || !name || n->type != XML_ELEMENT_NODE) return false;
+  const size_t length = WStrLen(name);
+  for (const xmlAttr* a = n->properties; a; a = a->next) {
+    if (a->ns == nullptr && a->name && SameName(a->name, name, length)) {
+      TextInto(a->children, out);
+      return true;
+    }
+  }
+  return false;
+}
+
+HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful) {
+  if (isSuccessful) *isSuccessful = VARIANT_FALSE;
+  auto* own = dynamic_cast<DomDocument*>(document);
+  if (own == nullptr) return E_NOINTERFACE;
+  return own->LoadUtf8(text, bytes, isSuccessful);
+}
 
 void PalXmlRegisterClasses() {
   static std::once_flag once;

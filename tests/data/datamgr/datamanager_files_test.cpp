@@ -2,6 +2,9 @@
 // from local page files written by the test, so the outcome does not depend on the network.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,37 @@
 #include "delivery/server.h"
 #include "device_image.h"
 #include "owner_window.h"
+
+// Allocations from this size up fail while a test asks for it (the answers' own road only: the
+// test arms it around one request).
+namespace {
+thread_local size_t t_failAllocationsFrom = SIZE_MAX;
+}  // namespace
+
+// GCC takes the replacement's own free for a mismatch with new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+// Every form of new and delete is replaced, so that each pair meets the same allocator.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return size >= t_failAllocationsFrom ? nullptr : std::malloc(size ? size : 1);
+}
+void* operator new(size_t size) {
+  if (void* p = operator new(size, std::nothrow)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -30,13 +64,13 @@ std::string Format(const char* fmt, const char* code) {
 // A local page file: the header block, the empty line and the multipart body the delivery
 // server would send for the same page.
 std::string LocalPage(const std::string& type, const std::string& document,
-                      const std::vector<std::string>& pictures) {
+                      const std::vector<std::string>& pictures, const std::string& bytes = "picture ") {
   delivery::Page page;
   page.hasMessageType = true;
   page.messageType = type;
   page.document = document;
   for (const std::string& id : pictures)
-    page.attachments.push_back({id, id, "image/png", "picture " + id});
+    page.attachments.push_back({id, id, "image/png", bytes + id});
   std::string response = delivery::BuildDeliveryResponse(&page, delivery::Fault{});
   return "messagetype : " + type + "\r\n\r\n" + response.substr(response.find("\r\n\r\n") + 4);
 }
@@ -62,7 +96,7 @@ class DataManagerFiles : public ::testing::Test {
 
 TEST_F(DataManagerFiles, FilesLiveWhileTheirPageIsOnDisplay) {
   Put("A_AB_001", LocalPage("LINK_LIST", Format(kLinks, "2000"), {"p1.png"}));
-  Put("A_AB_006", LocalPage("LINK_LIST", Format(kLinks, "4000"), {"p1.png", "p2.png"}));
+  Put("A_AB_006", LocalPage("LINK_LIST", Format(kLinks, "4000"), {"p1.png", "p2.png"}, "other "));
   Put("A_AB_013", LocalPage("MEDALS_INFO", kMedalsWithoutEntries, {"p3.png"}));
   Put("A_ME_010", LocalPage("LINK_LIST", Format(kLinks, "2000"), {}));
 
@@ -75,11 +109,12 @@ TEST_F(DataManagerFiles, FilesLiveWhileTheirPageIsOnDisplay) {
   EXPECT_TRUE(Picture("p1.png"));
   EXPECT_EQ(dm.GetTemporaryFiles().size(), 1u);
 
-  // An answer that ends with a message leaves none of its files, but the page on display keeps
-  // the one it shares with it.
+  // An answer that ends with a message leaves none of its files, and the page on display keeps
+  // the one it shares a name with, as it was.
   EXPECT_EQ(Request(u"aid=A_AB_006"), "SHOWMESSAGE(29,\"Try later.\")");
-  EXPECT_TRUE(Picture("p1.png"));
+  EXPECT_EQ(device.read("Application Data/Zorv/Image/p1.png"), "picture p1.png");
   EXPECT_FALSE(Picture("p2.png"));
+  EXPECT_EQ(device.PictureFileCount(), 1);
 
   // A record that cannot be filled: the page on display keeps its files.
   EXPECT_EQ(Request(u"aid=A_AB_013"), "SHOWMESSAGE(37)");
@@ -126,6 +161,27 @@ TEST_F(DataManagerFiles, MessageTextsOutliveTheirAnswers) {
   dm.RequestToServer(u"aid=A_AB_006");
   owner.Pump();
   EXPECT_EQ(Describe(owner.events), "SHOWMESSAGE(29,\"Text of 4000\") SHOWMESSAGE(32,\"Text of 4003\")");
+}
+
+// Running out of memory anywhere on an answer's road is a data error; the program goes on.
+TEST_F(DataManagerFiles, AnAnswerThatCannotBeHeldInMemoryIsADataError) {
+  // A part whose header alone needs more memory than there is, after a picture part.
+  const std::string b = "------=_ZT_oom";
+  const std::string body = b + "\r\nContent-Type: image/png\r\nzorv-content-id: p2.png\r\n\r\nPIC\r\n" + b +
+                           "\r\nContent-Type: image/png\r\nX-Filler: " + std::string(700000, 'x') +
+                           "\r\n\r\nPIC\r\n" + b + "\r\nContent-Type: text/xml\r\n\r\n" +
+                           Format(kLinks, "2000") + "\r\n" + b + "--";
+  Put("A_AB_001", LocalPage("LINK_LIST", Format(kLinks, "2000"), {"p1.png"}));
+  Put("A_AB_006", "messagetype : LINK_LIST\r\n\r\n" + body);
+  EXPECT_EQ(Request(u"aid=A_AB_001"), "DATAREADY(A_AB_001)");
+  t_failAllocationsFrom = 1u << 20;
+  const std::string outcome = Request(u"aid=A_AB_006");
+  t_failAllocationsFrom = SIZE_MAX;
+  EXPECT_EQ(outcome, "SHOWMESSAGE(28)");
+  EXPECT_TRUE(Picture("p1.png"));
+  EXPECT_FALSE(Picture("p2.png"));
+  EXPECT_EQ(device.PictureFileCount(), 1);
+  EXPECT_EQ(Request(u"aid=A_AB_001"), "DATAREADY(A_AB_001)");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 
+#include "CZorvTesra_TextConverter.h"
 #include "CZorvTesra_XmlElements.h"
 #include "parse_fixture.h"
 
@@ -132,6 +134,33 @@ TEST_F(MultipartTest, ADocumentWithAByteOrderMarkLoads) {
   EXPECT_EQ(Title(parser), u"bom");
 }
 
+// The page document reaches the parser either as it stands (plain UTF-8) or through wide text;
+// either way the document is the one its wide decoding gives.
+TEST_F(MultipartTest, TheDocumentLoadsAsItsWideDecodingWhateverItsBytes) {
+  const std::string titles[] = {
+      "plain",
+      "Z\xc3\xbcrich \xe2\x82\xac \xed\x9f\xbf \xee\x80\x80",  // two and three bytes
+      "over\xc0\xaf" "long",                                        // an overlong '/'
+      "sur\xed\xa0\x80rogate",                                  // an encoded surrogate
+      "four\xf0\x9f\x98\x80" "bytes",                             // beyond three bytes
+      "cut\xe2\x82",                                            // a sequence cut short
+      "lone\x80" "continuation",
+      std::string("nul\0" "after", 9),
+  };
+  for (const std::string& title : titles) {
+    SCOPED_TRACE(title);
+    const std::string doc = DocWithTitle(title);
+    CZorvTesra_ProtocolParser direct;
+    const BOOL loaded = ParseBody(direct, Multipart({{XmlPart(), doc}}));
+    std::u16string wide(doc.size() + 1, u'\0');
+    CZorvTesra_TextConverter().Utf8ToUnicode(doc.data(), doc.size(), wide.data(),
+                                             static_cast<unsigned>(wide.size() * 2));
+    CZorvTesra_ProtocolParser viaWide;
+    EXPECT_EQ(loaded, viaWide.loadXML(wide.c_str()));
+    EXPECT_EQ(Title(direct), Title(viaWide));
+  }
+}
+
 TEST_F(MultipartTest, TheDocumentIsDecodedUpToItsFirstNul) {
   std::string doc = DocWithTitle("a");
   doc += std::string("\0<junk", 6);
@@ -179,15 +208,16 @@ TEST_F(MultipartTest, HostileContentIdentifiersNeverWriteOutsideThePictureFolder
   EXPECT_EQ(edge.GetAttachmentAt(0)->contentId, std::u16string(120, u'b'));
 }
 
-TEST_F(MultipartTest, AnExistingSymbolicLinkIsNotWrittenThrough) {
+TEST_F(MultipartTest, AnExistingSymbolicLinkIsReplacedNotWrittenThrough) {
   const auto outside = base_ / "outside.txt";
   std::ofstream(outside) << "keep";
   std::filesystem::create_symlink(outside, imageDir_ / "pic.png");
   CZorvTesra_ProtocolParser parser;
   ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: pic.png", "evil"},
                                            {"Content-Type: image/png\nzorv-content-id: next.png", "fine"}})));
-  ASSERT_EQ(parser.GetAttachmentCount(), 1);
-  EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"next.png");
+  ASSERT_EQ(parser.GetAttachmentCount(), 2);
+  EXPECT_FALSE(std::filesystem::is_symlink(imageDir_ / "pic.png"));
+  EXPECT_EQ(ReadImage("pic.png"), "evil");
   std::ifstream in(outside);
   std::string content;
   in >> content;
@@ -214,6 +244,81 @@ TEST_F(MultipartTest, AFileThatCannotBeWrittenCompletelyIsNotListedNorLeftBehind
   ASSERT_EQ(parser.GetAttachmentCount(), 1);
   EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"small.png");
   EXPECT_FALSE(ImageExists("big.png"));
+}
+
+TEST_F(MultipartTest, BoundariesAreFoundInOnePassWithTheSameParts) {
+  // A boundary that restarts inside itself: the dash before it and the repeated prefix must not
+  // hide the real occurrence.
+  const std::string b = "------=ab------=abc";
+  const std::string body = b + "\r\nContent-Type: image/png\r\nzorv-content-id: x.png\r\n\r\n" +
+                           "------=ab------=ab------=abx\r\n-" + b + "\r\n" + XmlPart() + "\r\n\r\n" + kDoc +
+                           "\r\n" + b + "--";
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, body));
+  EXPECT_NE(parser.GetResponse(), nullptr);
+  ASSERT_EQ(parser.GetAttachmentCount(), 1);
+  // As for every part, the byte before the boundary line and the one before it are not saved.
+  EXPECT_EQ(ReadImage("x.png"), "------=ab------=ab------=abx\r");
+
+  // A long boundary over a body of near matches: each '-' starts a match that fails at its end.
+  const std::string longBoundary = "------=" + std::string(70000, 'q');
+  std::string hostile = longBoundary + "\r\nContent-Type: text/plain\r\nzorv-content-id: n.txt\r\n\r\n";
+  const std::string nearMiss = "------=" + std::string(69999, 'q') + "r";
+  while (hostile.size() < (8u << 20)) hostile += nearMiss;
+  hostile += "\r\n" + longBoundary + "--";
+  const auto start = std::chrono::steady_clock::now();
+  CZorvTesra_ProtocolParser large;
+  ASSERT_TRUE(ParseBody(large, hostile));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(large.GetAttachmentCount(), 1);
+}
+
+TEST_F(MultipartTest, AnswersBeyondAnyPageAreRefused) {
+  // Parts: a thousand are taken, one more refuses the answer.
+  for (const int count : {1000, 1001}) {
+    std::vector<Part> parts(static_cast<size_t>(count), Part{"X-Nothing: 1", "x"});
+    parts.back() = {XmlPart(), kDoc};
+    CZorvTesra_ProtocolParser parser;
+    EXPECT_EQ(ParseBody(parser, Multipart(parts)), count == 1000) << count;
+  }
+  // Items of one set, and items of the whole document.
+  auto rows = [](size_t n) {
+    std::string x = "<listset name=\"l\">";
+    for (size_t i = 0; i < n; ++i) x += "<list>r</list>";
+    return x + "</listset>";
+  };
+  const struct {
+    const char* name;
+    std::string data;
+    bool loads;
+  } cases[] = {
+      {"a full set", rows(5000), true},
+      {"one row more", rows(5001), false},
+      {"many full sets", [&] {
+         std::string x;
+         for (int i = 0; i < 11; ++i) x += rows(4600);
+         return x;
+       }(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZorvTesra_ProtocolParser parser;
+    const std::string doc = "<response><resultcode>2000</resultcode><data>" + c.data + "</data></response>";
+    EXPECT_EQ(ParseBody(parser, Multipart({{XmlPart(), doc}})), c.loads);
+    EXPECT_EQ(parser.GetResponse() != nullptr, c.loads);
+  }
+}
+
+TEST_F(MultipartTest, AnAttachmentTakesTheSpellingOfTheFileItReplaces) {
+  std::ofstream(imageDir_ / "Photo.PNG") << "old";
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: photo.png", "new"},
+                                           {"Content-Type: image/png\nzorv-content-id: other.png", "o"},
+                                           {XmlPart(), kDoc}})));
+  EXPECT_EQ(ReadImage("Photo.PNG"), "new");
+  EXPECT_FALSE(ImageExists("photo.png"));
+  EXPECT_EQ(ReadImage("other.png"), "o");
+  EXPECT_EQ(FilesUnderBase().size(), 2u);  // no temporary file is left
 }
 
 TEST_F(MultipartTest, AMissingPictureFolderSkipsThePartOnly) {

@@ -79,11 +79,15 @@ inline std::string Multipart(const std::vector<Part>& parts, bool closing = true
 inline std::string XmlPart() { return "Content-Type: text/xml; charset=UTF-8"; }
 
 // Parses `body` as the data manager hands it over: a copy followed by one NUL.
+// Parses `body` and, as the data manager does once the page is stored, gives the saved
+// attachments their names.
 inline BOOL ParseBody(CZorvTesra_ProtocolParser& parser, const std::string& body) {
   std::vector<char> copy(body.begin(), body.end());
   copy.push_back('\0');
   parser.SetImageFolder(kImageFolder);
-  return parser.ParseMultipart(copy.data(), static_cast<unsigned>(body.size()));
+  const BOOL ok = parser.ParseMultipart(copy.data(), static_cast<unsigned>(body.size()));
+  parser.CommitAttachments();
+  return ok;
 }
 
 inline std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }

@@ -345,10 +345,12 @@ class DataRoadTimeOut : public DataRoad {
  protected:
   void SetUp() override {
     PalUseVirtualClock(1000);
-    PalSetVirtualIdleGrace(2000);
+    // Time jumps to the library's time-out only once the server has sent all it will send.
+    PalSetVirtualIdleCheck([](void* s) { return static_cast<delivery::Server*>(s)->Quiet(); }, &server);
     DataRoad::SetUp();
   }
   void TearDown() override {
+    PalSetVirtualIdleCheck(nullptr, nullptr);
     DataRoad::TearDown();
     PalUseRealClock();
   }

@@ -28,9 +28,8 @@ class FaultTable : public ::testing::Test {
  protected:
   void SetUp() override {
     PalUseVirtualClock(1000);
-    // Long enough for the server thread to answer on loopback before the loop jumps to the
-    // library's time-out.
-    PalSetVirtualIdleGrace(2000);
+    // Time jumps to the library's time-out only once the server has sent all it will send.
+    PalSetVirtualIdleCheck([](void* s) { return static_cast<delivery::Server*>(s)->Quiet(); }, &server);
     std::string error;
     ASSERT_TRUE(server.LoadSite(SourcePath("tests/fixtures/site"), &error)) << error;
     ASSERT_TRUE(server.Start(0));
@@ -40,6 +39,7 @@ class FaultTable : public ::testing::Test {
   }
   void TearDown() override {
     dm.reset();
+    PalSetVirtualIdleCheck(nullptr, nullptr);
     server.Stop();
     PalUseRealClock();
   }

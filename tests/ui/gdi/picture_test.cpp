@@ -7,6 +7,10 @@
 #include <stdio.h>
 #include <jpeglib.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +267,86 @@ TEST(GdiPicture, SizesAboveTheLimitAreRefused) {
     }
   }
   EXPECT_FALSE(Decodes(frame, &pic));
+}
+
+// A PNG chunk: length, type, data, CRC.
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+  const uint32_t n = static_cast<uint32_t>(data.size());
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(n >> shift));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(crc >> shift));
+}
+
+// An RGBA PNG of w x h declared pixels whose one deflate stream holds `rawBytes` bytes of
+// filtered rows (zeros: transparent black), however many the rows need.
+Bytes MakeRawPng(uint32_t w, uint32_t h, size_t rawBytes) {
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes ihdr;
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<uint8_t>(v >> shift));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  PutChunk(out, "IHDR", ihdr);
+  z_stream z{};
+  deflateInit(&z, 9);
+  Bytes zeros(1 << 20, 0), packed(1 << 16);
+  Bytes idat;
+  for (size_t done = 0; done < rawBytes || z.avail_out == 0;) {
+    const size_t chunk = std::min(zeros.size(), rawBytes - done);
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(chunk);
+    done += chunk;
+    const int flush = done < rawBytes ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      z.next_out = packed.data();
+      z.avail_out = static_cast<uInt>(packed.size());
+      deflate(&z, flush);
+      idat.insert(idat.end(), packed.data(), packed.data() + (packed.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  PutChunk(out, "IDAT", idat);
+  PutChunk(out, "IEND", {});
+  return out;
+}
+
+TEST(GdiPicture, HugePicturesAreRefusedFromTheirDeclaredSize) {
+  PalPicture pic;
+  const auto start = std::chrono::steady_clock::now();
+  // 4096 x 4096 declared, with little data behind the declaration.
+  EXPECT_FALSE(Decodes(MakeRawPng(4096, 4096, 4096), &pic));
+  Bytes progressive = MakeJpeg(8, 8, 10, 20, 30);
+  for (size_t i = 2; i + 8 < progressive.size(); ++i) {
+    if (progressive[i] == 0xFF && progressive[i + 1] == 0xC0) {  // frame header: patch the size
+      progressive[i + 1] = 0xC2;
+      progressive[i + 5] = progressive[i + 7] = 0x10;
+      progressive[i + 6] = progressive[i + 8] = 0x00;
+      break;
+    }
+  }
+  EXPECT_FALSE(Decodes(progressive, &pic));
+  Bytes gif = MakeGif(2, 2, {0, 1, 2, 0}, -1, false);
+  gif[6] = gif[8] = 0x00;  // 4096 x 4096
+  gif[7] = gif[9] = 0x10;
+  EXPECT_FALSE(Decodes(gif, &pic));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+  // The budget itself: 4096 x 1024 is taken, one row more is not.
+  EXPECT_TRUE(Decodes(MakeRawPng(4096, 1024, 1024 * (1 + 4096 * 4)), &pic));
+  EXPECT_FALSE(Decodes(MakeRawPng(4096, 1025, 1025 * (1 + 4096 * 4)), &pic));
+}
+
+TEST(GdiPicture, ImageDataAfterTheLastRowIsNotRead) {
+  // Two rows of two pixels need 18 bytes; the stream goes on for 256 MiB of zeros.
+  const Bytes png = MakeRawPng(2, 2, size_t{256} << 20);
+  PalPicture pic;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Decodes(png, &pic));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(pic.width, 2);
+  EXPECT_EQ(pic.pixels, std::vector<uint32_t>(4, 0u));
 }
 
 TEST(GdiPicture, ScaledDrawingBlendsPremultipliedColour) {

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -196,6 +198,7 @@ struct Server::Impl {
   struct Conn {
     std::thread thread;
     std::atomic<bool> done{false};
+    std::atomic<bool> quiet{false};  // sent all it will send, and the client has it
   };
   std::list<Conn> conns;
 
@@ -255,15 +258,27 @@ struct Server::Impl {
     }
   }
 
+  // Waits until the client has acknowledged everything sent (its FIN included), so that it is
+  // there to be read on the client's side, or until the client is gone.
+  void WaitDelivered(int fd) const {
+    for (;;) {
+      int unacknowledged = 0;
+      if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) return;
+      if (WaitFd(fd, POLLERR | POLLHUP | POLLRDHUP, 1) != 0) return;
+    }
+  }
+
   // Ends a connection the way a well-behaved server does: FIN first, then read whatever the
   // client still sends until it closes, so the close never turns into a reset.
-  void CloseGracefully(int fd) const {
+  void CloseGracefully(int fd, std::atomic<bool>& quiet) const {
     shutdown(fd, SHUT_WR);
+    WaitDelivered(fd);
+    quiet = true;
     Hold(fd, kDrainMs);
     close(fd);
   }
 
-  void Handle(int fd) {
+  void Handle(int fd, std::atomic<bool>& quiet) {
     std::string buf;
     size_t headerEnd = std::string::npos;
     while (headerEnd == std::string::npos) {
@@ -336,6 +351,8 @@ struct Server::Impl {
         break;
       case Fault::kStallHeader:
         if (SendAll(fd, response.data(), headerLen / 2)) {
+          WaitDelivered(fd);
+          quiet = true;
           answeredNow();
           Hold(fd, -1);
         }
@@ -351,7 +368,7 @@ struct Server::Impl {
         answeredNow();
         break;
     }
-    CloseGracefully(fd);
+    CloseGracefully(fd, quiet);
     std::lock_guard<std::mutex> lock(mu);
     ++finished;
     cv.notify_all();
@@ -374,13 +391,14 @@ struct Server::Impl {
       }
       if (r < 0) return;
       if (r == 0) continue;
+      // Accepted under the lock, so that Quiet never sees a connection neither pending nor listed.
+      std::lock_guard<std::mutex> lock(mu);
       int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
-      std::lock_guard<std::mutex> lock(mu);
       conns.emplace_back();
       Conn* c = &conns.back();
       c->thread = std::thread([this, fd, c] {
-        Handle(fd);
+        Handle(fd, c->quiet);
         c->done = true;
       });
     }
@@ -491,5 +509,15 @@ bool Server::WaitForFinishedConnections(size_t count, int timeoutMs) const {
 }
 
 void Server::SetVerbose(bool on) { m_impl->verbose = on; }
+
+bool Server::Quiet() const {
+  std::lock_guard<std::mutex> lock(m_impl->mu);
+  if (m_impl->listenFd < 0) return true;
+  pollfd p{m_impl->listenFd, POLLIN, 0};
+  if (poll(&p, 1, 0) > 0) return false;  // a connection waits to be accepted
+  for (const Impl::Conn& c : m_impl->conns)
+    if (!c.done && !c.quiet) return false;
+  return true;
+}
 
 }  // namespace delivery

@@ -19,3 +19,8 @@ void PalAdvanceClock(uint64_t ms);
 // them before it jumps to its next timer, so that a peer on loopback gets to answer before a
 // time-out fires. Default 50.
 void PalSetVirtualIdleGrace(int realMs);
+// Virtual clock: instead of the idle grace, an idle loop that watches descriptors jumps to its
+// next timer as soon as nothing is readable and `quiet(context)` says no peer has work under
+// way (for a test server: every answer it will send is sent and delivered). Null: the grace
+// again.
+void PalSetVirtualIdleCheck(bool (*quiet)(void* context), void* context);

@@ -2,8 +2,11 @@
 // ZORV_DEVICE_ROOT, else the folder "device" beside the executable (PalSetDeviceRoot overrides
 // both). Device paths use '\' or '/', always start at the root, and are looked up ignoring case
 // per component (the exact name first, then the first entry equal ignoring case); creating a
-// file reuses an entry that differs only in case. A path that would leave the root fails, and
-// nothing is written through a symbolic link.
+// file reuses an entry that differs only in case. Every path is resolved beneath the root
+// without following a symbolic link in any component, so a path that would leave the root,
+// directly or through a link, fails. A file created anew replaces the old entry with a new file
+// and never writes through a link, symbolic or hard; an existing file that shares its contents
+// with another name is not opened for writing.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +71,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD moveMethod);
 BOOL DeleteFile(LPCWSTR fileName);
+// Renames an entry (never following a link). Without MOVEFILE_REPLACE_EXISTING an existing
+// target fails (ERROR_ALREADY_EXISTS); with it the target entry is replaced, not written.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+BOOL MoveFileEx(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
 // One level; an existing folder fails with ERROR_ALREADY_EXISTS.
 BOOL CreateDirectory(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectory(LPCWSTR pathName);
@@ -93,7 +100,20 @@ std::string PalDeviceRoot();
 std::string PalExecutableFolder();
 // Maps a device path to a host path below the root, resolving each existing component ignoring
 // case. False (ERROR_INVALID_NAME / ERROR_BAD_PATHNAME) for a null path or one leaving the root.
-// A trailing separator is kept.
+// A trailing separator is kept. The result names a path (for messages and tests); the file calls
+// never open a file through it, since a link planted on the way would be followed.
 bool PalMapDevicePath(LPCWSTR devicePath, std::string& hostPath);
+// While one is alive on this thread, finding the stored spelling of a missing ASCII name in
+// `deviceFolder` does not read the folder each time: it is read once, at the first such lookup,
+// and kept in step with the entries this thread makes, renames and removes there. For many
+// files written into one folder at once (the attachments of one answer); changes another
+// program makes to the folder meanwhile are not seen. Batches nest (the outermost one counts).
+class PalFolderLookupBatch {
+ public:
+  explicit PalFolderLookupBatch(LPCWSTR deviceFolder);
+  ~PalFolderLookupBatch();
+  PalFolderLookupBatch(const PalFolderLookupBatch&) = delete;
+  PalFolderLookupBatch& operator=(const PalFolderLookupBatch&) = delete;
+};
 // Test seam: GetDiskFreeSpaceEx reports this many free bytes (-1: the real figures).
 void PalSetFreeStorageOverride(int64_t bytes);

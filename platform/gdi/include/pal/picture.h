@@ -11,6 +11,9 @@
 #include "pal/gdi.h"
 
 constexpr int kPalPictureMaxSide = 4096;
+// Four times the screen's pixels and more: no picture the program shows comes near it, while a
+// file that declares a huge picture is refused before it costs time or memory.
+constexpr uint64_t kPalPictureMaxPixels = 2048u * 2048u;
 constexpr size_t kPalPictureMaxFileBytes = 32u * 1024 * 1024;
 
 enum class PalPictureFormat { Unknown, Png, Jpeg, Gif };

@@ -20,6 +20,8 @@
 //   a null out-pointer is E_POINTER.
 #pragma once
 
+#include <string>
+
 #include "pal/com.h"
 #include "pal/types.h"
 
@@ -78,6 +80,29 @@ struct IXMLDOMDocument : public IXMLDOMNode {
   virtual HRESULT loadXML(BSTR text, VARIANT_BOOL* isSuccessful) = 0;
   virtual HRESULT get_documentElement(IXMLDOMElement** element) = 0;
 };
+
+// Loads a document of this platform's document class from UTF-8 text directly: the same result
+// as loadXML with that text decoded to wide characters, without the wide copy. E_NOINTERFACE for
+// a document of another class.
+HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful);
+
+// Read-only walks of the tree behind a node of this platform's document class, without an object
+// per node. Each answers as the node's interface would: the children as get_childNodes lists them,
+// the base name as get_baseName gives it, texts as get_text gives them. The tree lives as long as
+// the document or node object it was reached from.
+struct PalXmlNode;  // a node of the parsed tree
+// Null for a node of another class.
+const PalXmlNode* PalXmlNodeOf(IXMLDOMNode* node);
+const PalXmlNode* PalXmlFirstChild(const PalXmlNode* node);
+const PalXmlNode* PalXmlNextSibling(const PalXmlNode* node);
+// An element: a node that has attributes (get_attributes gives a map).
+bool PalXmlIsElement(const PalXmlNode* node);
+// Whether the node's base name is exactly `name`.
+bool PalXmlBaseNameIs(const PalXmlNode* node, const WCHAR* name);
+// The node's text (get_text) into `out`.
+void PalXmlText(const PalXmlNode* node, std::u16string& out);
+// The text of the element's attribute `name` (getNamedItem, then get_text); false when it has none.
+bool PalXmlAttribute(const PalXmlNode* element, const WCHAR* name, std::u16string& out);
 
 // Registers the document class with the COM layer. Runs by itself when the library is loaded;
 // calling it again does nothing.

@@ -93,6 +93,11 @@ class Server {
   size_t finishedConnections() const;
   bool WaitForFinishedConnections(size_t count, int timeoutMs) const;
 
+  // True when the server has nothing under way: no connection waits to be accepted, and every
+  // connection has sent all it will send (or is held on purpose) and the client has received it.
+  // Tests on a virtual clock let time jump only then.
+  bool Quiet() const;
+
   // Writes each request line to standard error (the program does; tests stay quiet).
   void SetVerbose(bool on);
 

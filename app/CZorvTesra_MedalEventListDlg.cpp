@@ -1,0 +1,145 @@
+#include "CZorvTesra_MedalEventListDlg.h"
+
+#include <string>
+
+#include "CodeTables.h"
+#include "ControlKit.h"
+#include "ControlMessages.h"
+#include "DrawHelpers.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr UINT kMedalsHeader = 23011;
+constexpr UINT kMyCountryPanel = 23071;  // 452 x 98
+constexpr UINT kRankLabel = 23050;
+constexpr UINT kSeparator = 23208;  // 4 x 24
+
+constexpr RECT kPanel{14, 156, 466, 254};
+constexpr POINT kFlagAt{34, 188};
+constexpr SIZE kFlagCopy{72, 48};
+constexpr RECT kRankLabelRect{108, 196, 142, 214};
+constexpr RECT kRankText{160, 194, 211, 219};
+constexpr COLORREF kRankColor = RGB(225, 225, 255);
+constexpr COLORREF kCountColor = RGB(128, 173, 43);
+
+// Gold, silver, bronze: where the medal picture (30 x 30) and the count beside it stand.
+struct CountPlace {
+  RECT picture;
+  RECT text;
+};
+constexpr CountPlace kCountPlaces[kMedalLetters] = {
+    {{222, 190, 252, 220}, {256, 194, 301, 219}},
+    {{304, 190, 334, 220}, {338, 194, 383, 219}},
+    {{386, 190, 416, 220}, {420, 194, 465, 219}},
+};
+
+constexpr int kListTop = 264;
+constexpr int kRowHeight = 72;
+constexpr int kMedalX = 20, kNameX = 60, kSeparatorX = 72, kDetailX = 100;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+}  // namespace
+
+MedalEventRow MakeMedalEventRow(const PageListItem& item) {
+  MedalEventRow row{};
+  row.medalIndex = GetMedalIndex(item.medalKind);
+  const std::u16string text(item.text);
+  const size_t bar = text.find(u'|');
+  if (bar == std::u16string::npos) {
+    WStrCpyN(row.detail, 128, text.c_str());
+  } else {
+    WStrCpyN(row.name, 128, text.substr(0, bar).c_str());
+    WStrCpyN(row.detail, 128, text.substr(bar + 1).c_str());
+  }
+  WStrCpyN(row.query, 256, item.param);
+  return row;
+}
+
+IMPLEMENT_DYNAMIC(CZorvTesra_MedalEventListDlg, CWnd)
+
+BEGIN_MESSAGE_MAP(CZorvTesra_MedalEventListDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_MedalEventListDlg::OnComboSelect)
+  ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_MedalEventListDlg::OnListClick)
+END_MESSAGE_MAP()
+
+int CZorvTesra_MedalEventListDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this);
+  CreateTahomaFont(m_font, 28, 400);
+  CScreenFrame::CreateCombo(m_combo, *this);
+  LoadData();
+  return 0;
+}
+
+void CZorvTesra_MedalEventListDlg::LoadData() {
+  m_myCountry = EventListData.myCountry;
+  CScreenFrame::FillCombo(m_combo, EventListData.combo, &m_comboRecords);
+  for (const PageListItem& item : CopyItems<PageListItem>(EventListData.list.items)) {
+    m_rows.push_back(MakeMedalEventRow(item));
+  }
+  if (!m_rows.empty()) CreateList();
+  DrawScreen();
+}
+
+// The separator and the second text stand right of the name, as wide as the window's own font
+// measures it; a row without a name starts them at once.
+void CZorvTesra_MedalEventListDlg::CreateList() {
+  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+      const MedalEventRow& row = m_rows[r];
+      const int i = static_cast<int>(r);
+      const int w = CScreenFrame::TextWidth(*this, nullptr, row.name);
+      list.AddItem(4, i, 0, kMedalX, nullptr, 0, nullptr, 0, kMedalPicture + row.medalIndex, 0);
+      list.SetItemCell(0, i, 1, kNameX, row.name, kWhite, nullptr, 0, 0, 0);
+      list.SetItemCell(4, i, 2, kSeparatorX + w, nullptr, 0, nullptr, 0, kSeparator, 0);
+      list.SetItemCell(2, i, 3, kDetailX + w, row.detail, kWhite, nullptr, 0, 0, 0);
+    }
+  });
+}
+
+void CZorvTesra_MedalEventListDlg::DrawScreen() {
+  HDC dc = m_frame.BeginDraw(*this);
+  if (dc == nullptr) return;
+  m_frame.DrawBackground();
+  m_frame.DrawTitleBand(kMedalsHeader);
+  DrawMyCountry(dc);
+}
+
+// The own country's flag, rank and medal counts; its name and total are not shown.
+void CZorvTesra_MedalEventListDlg::DrawMyCountry(HDC dc) {
+  m_frame.DrawPicture(kMyCountryPanel, kPanel);
+  const int country = GetCountryIndex(m_myCountry.nocId);
+  DrawImageById(dc, kFlagAt.x, kFlagAt.y, kFlagCopy.cx, kFlagCopy.cy, kFlagPicture + (country >= kCountryCodes ? 0 : country));
+  m_frame.DrawPicture(kRankLabel, kRankLabelRect);
+  m_frame.DrawTextIn(kRankText, m_myCountry.rank, m_font, kRankColor);
+  const WCHAR* counts[kMedalLetters] = {m_myCountry.gold, m_myCountry.silver, m_myCountry.bronze};
+  for (int medal = 0; medal < kMedalLetters; ++medal) {
+    m_frame.DrawPicture(kMedalPicture + medal, kCountPlaces[medal].picture);
+    m_frame.DrawTextIn(kCountPlaces[medal].text, counts[medal], m_font, kCountColor);
+  }
+}
+
+LRESULT CZorvTesra_MedalEventListDlg::OnComboSelect(WPARAM, LPARAM control) {
+  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control);
+}
+
+LRESULT CZorvTesra_MedalEventListDlg::OnListClick(WPARAM row, LPARAM) {
+  if (const MedalEventRow* record = RecordAt(m_rows, static_cast<int>(row))) {
+    CScreenFrame::PostRequest(*this, record->query);
+  }
+  return 1;
+}
+
+void CZorvTesra_MedalEventListDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  m_font.DeleteObject();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  m_rows.clear();
+  m_comboRecords.clear();
+  m_frame.Teardown();
+}

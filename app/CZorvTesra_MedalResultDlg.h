@@ -1,0 +1,48 @@
+// The result of one medal event: a header band with the medal and the event's title (running as
+// a ticker when it is too wide), and below it a scrolling column with the text above the picture,
+// the picture that came with the answer, and the text below it. Nothing on it is tapped.
+#pragma once
+
+#include <memory>
+
+#include "CCMDetailCtrl.h"
+#include "CWEFlowText.h"
+#include "PageRecords.h"
+#include "ScreenFrame.h"
+
+// The header of a result: the sub-title reads medal letter, '|', title ("G|Men's 10 km Sprint").
+// One without a '|' is the title alone, under the gold medal; an empty one leaves the gold medal
+// and no title.
+struct MedalResultHeader {
+  int medalIndex;  // 0 gold, 1 silver, 2 bronze, 3 none
+  WCHAR text[128];
+};
+MedalResultHeader MakeMedalResultHeader(LPCWSTR subTitle);
+
+class CZorvTesra_MedalResultDlg : public CWnd {
+  DECLARE_DYNAMIC(CZorvTesra_MedalResultDlg)
+
+ public:
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
+    return m_frame.Create(*this, rect, parent, id, style);
+  }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void LoadData();
+  void DrawScreen();
+  void CreateDetail();
+  void AddTexts(LPCWSTR text);
+
+  CScreenFrame m_frame{u"CZorvTesra_MedalResultDlg", u"ZorvTesra_MedalResultDlg"};
+  CFont m_font;
+  ResultInfoRecord m_result{};
+  MedalResultHeader m_header{};
+  CWEFlowText m_flowText;  // its window exists only for a title too wide for the band
+  std::unique_ptr<CCMDetailCtrl> m_pDetail;
+};

@@ -1,0 +1,115 @@
+#include "CZorvTesra_MedalsDlg.h"
+
+#include "CodeTables.h"
+#include "ControlMessages.h"
+#include "DrawHelpers.h"
+#include "ProcessState.h"
+
+namespace {
+
+constexpr UINT kMedalsHeader = 23011;
+constexpr UINT kColumnHeadings = 23073;  // 452 x 70: rank, country, the three medals, total
+constexpr POINT kHeadingsAt{14, 166};
+constexpr SIZE kHeadingsCopy{467, 237};
+
+constexpr int kListTop = 236;
+constexpr int kRowHeight = 72;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// Cell x positions: rank, flag, code, gold, silver, bronze, total.
+constexpr int kRankX = 34, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
+
+// The small flag of a country code; the neutral flag for a code the table lacks or an empty one.
+UINT FlagPicture(LPCWSTR nocId) {
+  const int index = GetCountryIndex(nocId);
+  return kFlagPicture + (index >= kCountryCodes ? 0 : index);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CZorvTesra_MedalsDlg, CWnd)
+
+BEGIN_MESSAGE_MAP(CZorvTesra_MedalsDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_MedalsDlg::OnComboSelect)
+  ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_MedalsDlg::OnListClick)
+END_MESSAGE_MAP()
+
+int CZorvTesra_MedalsDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  CScreenFrame::TakeFullScreen(*this);
+  CScreenFrame::CreateCombo(m_combo, *this);
+  LoadData();
+  return 0;
+}
+
+void CZorvTesra_MedalsDlg::LoadData() {
+  CScreenFrame::FillCombo(m_combo, MedalsInfoData.combo, &m_comboRecords);
+  m_rows = CopyItems<MedalCountItem>(MedalsInfoData.rows);
+  if (!m_rows.empty()) CreateList();
+  DrawScreen();
+}
+
+// Counts go in as the server wrote them: no formatting, nothing for an empty one.
+void CZorvTesra_MedalsDlg::CreateList() {
+  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+      const MedalCountItem& row = m_rows[r];
+      const int i = static_cast<int>(r);
+      list.AddItem(0, i, 0, kRankX, row.rank, kWhite, nullptr, 0, 0, 0);
+      list.SetItemCell(4, i, 1, kFlagX, nullptr, 0, nullptr, 0, FlagPicture(row.nocId), 0);
+      list.SetItemCell(0, i, 2, kCodeX, row.nocId, kWhite, nullptr, 0, 0, 0);
+      list.SetItemCell(0, i, 3, kGoldX, row.gold, kWhite, nullptr, 0, 0, 0);
+      list.SetItemCell(0, i, 4, kSilverX, row.silver, kWhite, nullptr, 0, 0, 0);
+      list.SetItemCell(0, i, 5, kBronzeX, row.bronze, kWhite, nullptr, 0, 0, 0);
+      list.SetItemCell(0, i, 6, kTotalX, row.total, kWhite, nullptr, 0, 0, 0);
+    }
+  });
+}
+
+// The combo box covers the band under the title; the headings stand right above the list.
+void CZorvTesra_MedalsDlg::DrawScreen() {
+  HDC dc = m_frame.BeginDraw(*this);
+  if (dc == nullptr) return;
+  m_frame.DrawBackground();
+  m_frame.DrawTitleBand(kMedalsHeader);
+  DrawImageById(dc, kHeadingsAt.x, kHeadingsAt.y, kHeadingsCopy.cx, kHeadingsCopy.cy, kColumnHeadings);
+}
+
+// A pen on the screen itself (not on its list or combo box) is held until it is lifted.
+void CZorvTesra_MedalsDlg::OnLButtonDown(UINT, CPoint) {
+  if (!PenIgnored()) SetCapture();
+  Default();
+}
+
+void CZorvTesra_MedalsDlg::OnLButtonUp(UINT, CPoint) {
+  if (!PenIgnored() && GetCapture() == this) ReleaseCapture();
+  Default();
+}
+
+LRESULT CZorvTesra_MedalsDlg::OnComboSelect(WPARAM, LPARAM control) {
+  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, CScreenFrame::kComboId,
+                                     CScreenFrame::ComboMemory::kMedalView);
+}
+
+// A row without a page of its own (an empty query) is asked for all the same: the answer road
+// decides what follows.
+LRESULT CZorvTesra_MedalsDlg::OnListClick(WPARAM row, LPARAM) {
+  if (const MedalCountItem* record = RecordAt(m_rows, static_cast<int>(row))) {
+    CScreenFrame::PostRequest(*this, record->param);
+  }
+  return 1;
+}
+
+void CZorvTesra_MedalsDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  m_rows.clear();
+  m_comboRecords.clear();
+  m_frame.Teardown();
+}
