@@ -19,13 +19,8 @@ BOOL CImageLibrary::LoadImage(UINT id, LPCWSTR type, IImage** image) {
                               IID_IImagingFactory, reinterpret_cast<void**>(&factory))) ||
       !factory)
     return FALSE;
-  HRSRC res = FindResource(m_hModule, MAKEINTRESOURCE(id), type);
-  HGLOBAL mem = res ? LoadResource(m_hModule, res) : nullptr;
-  const void* data = mem ? LockResource(mem) : nullptr;
-  DWORD size = res ? SizeofResource(m_hModule, res) : 0;
-  // The resource memory stays the library's: the image must not free it.
-  if (data && size)
-    factory->CreateImageFromBuffer(data, size, BufferDisposalFlagNone, image);
+  // Library pictures are constant while the library is loaded: the factory keeps them decoded.
+  factory->CreateImageFromResource(m_hModule, id, type, image);
   factory->Release();
   return *image != nullptr;
 }

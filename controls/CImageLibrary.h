@@ -1,7 +1,7 @@
 // The holder of the picture library ZorvTesraImage.dll. It keeps the library loaded and turns a
 // picture identifier into something that can be drawn: a decoded image (size, scaled drawing
-// with alpha) or a bitmap (for blits). Nothing is cached: every call decodes the picture anew and
-// the caller frees what it receives.
+// with alpha) or a bitmap (for blits). The platform keeps each picture decoded after its first
+// use, so later calls only copy or share its pixels; the caller still frees what it receives.
 #pragma once
 
 #include "pal/gdi.h"

@@ -221,10 +221,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 
 HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb) {
   if (!argb) return nullptr;
-  PalSurfaceRef s = PalCreateSurface(width, height, 0);
-  if (!s) return nullptr;
-  std::memcpy(s->pixels(), argb, static_cast<size_t>(width) * height * 4);
-  return NewBitmap(std::move(s), 32, false);
+  return NewBitmap(CreateSurfaceFrom(width, height, argb), 32, false);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {

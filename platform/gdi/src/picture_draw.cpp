@@ -50,6 +50,18 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
 
 inline uint32_t Div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
+// Premultiplied source over the destination; the result is opaque.
+inline uint32_t Over(uint32_t s, uint32_t d) {
+  const uint32_t sa = s >> 24;
+  if (sa == 0) return d;
+  if (sa == 255) return s;
+  const uint32_t inv = 255 - sa;
+  uint32_t v = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8)
+    v |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * inv)) << shift;
+  return v;
+}
+
 }  // namespace
 
 bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
@@ -64,6 +76,16 @@ bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
   std::lock_guard<std::mutex> lock(st.surface->mutex());
   RECT r;
   if (!Intersect(&r, dst, DrawableBox(st))) return true;
+  const size_t width = static_cast<size_t>(r.right - r.left);
+  if (dw == pic.width && dh == pic.height) {
+    // At its own size every tap has weight 0: the filter gives the source pixel itself.
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      const uint32_t* in = pic.pixels.data() + static_cast<size_t>(y - dst.top) * pic.width + (r.left - dst.left);
+      uint32_t* out = st.surface->row(static_cast<int>(y)) + r.left;
+      for (size_t x = 0; x < width; ++x) out[x] = Over(in[x], out[x]);
+    }
+    return true;
+  }
   const std::vector<Tap> cols = Taps(r.left, r.right, dst.left, dw, pic.width);
   const std::vector<Tap> rows = Taps(r.top, r.bottom, dst.top, dh, pic.height);
   for (size_t y = 0; y < rows.size(); ++y) {
@@ -75,18 +97,7 @@ bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
       const Tap& tx = cols[x];
       const uint32_t top = Lerp(s0[tx.i0], s0[tx.i1], tx.w);
       const uint32_t bottom = Lerp(s1[tx.i0], s1[tx.i1], tx.w);
-      const uint32_t s = Lerp(top, bottom, ty.w);
-      const uint32_t sa = s >> 24;
-      if (sa == 0) continue;
-      if (sa == 255) {
-        out[x] = s;
-        continue;
-      }
-      const uint32_t d = out[x], inv = 255 - sa;
-      uint32_t v = 0xFF000000u;
-      for (int shift = 0; shift < 24; shift += 8)
-        v |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * inv)) << shift;
-      out[x] = v;
+      out[x] = Over(Lerp(top, bottom, ty.w), out[x]);
     }
   }
   return true;

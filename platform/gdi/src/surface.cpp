@@ -18,6 +18,9 @@ bool SizeOk(int w, int h) {
 PalSurface::PalSurface(int width, int height, uint32_t fillArgb)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fillArgb) {}
 
+PalSurface::PalSurface(int width, int height, const uint32_t* pixels)
+    : width_(width), height_(height), pixels_(pixels, pixels + static_cast<size_t>(width) * height) {}
+
 bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
   if (!SizeOk(width, height)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -39,6 +42,19 @@ PalSurfaceRef PalCreateSurface(int width, int height, uint32_t fillArgb) {
     return nullptr;
   }
 }
+
+namespace pal::gdi {
+
+PalSurfaceRef CreateSurfaceFrom(int width, int height, const uint32_t* pixels) {
+  if (!pixels || !SizeOk(width, height)) return nullptr;
+  try {
+    return std::make_shared<PalSurface>(width, height, pixels);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace pal::gdi
 
 bool PalSaveSurfacePng(const PalSurface& surface, const char* hostPath) {
   if (!hostPath) return false;

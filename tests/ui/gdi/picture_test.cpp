@@ -377,6 +377,17 @@ TEST(GdiPicture, ScaledDrawingBlendsPremultipliedColour) {
   EXPECT_TRUE(PalDrawPicture(e.dc, RECT{-100, 1, 2, 1000}, pic));
   EXPECT_EQ(e.Map(), "BBB|RRB|BBB");
   EXPECT_TRUE(PalDrawPicture(e.dc, RECT{5, 5, 5, 9}, pic));  // empty rectangle
+
+  // Own size, partly off the surface: each visible pixel is its own source pixel.
+  PalPicture grid;
+  grid.width = 3;
+  grid.height = 2;
+  grid.pixels = {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u, 0xFF000005u, 0xFF000006u};
+  Canvas f(2, 2, RGB(0, 0, 0));
+  EXPECT_TRUE(PalDrawPicture(f.dc, RECT{-1, -1, 2, 1}, grid));
+  EXPECT_EQ(f.Raw(0, 0), 0xFF000005u);
+  EXPECT_EQ(f.Raw(1, 0), 0xFF000006u);
+  EXPECT_EQ(f.Raw(0, 1), 0xFF000000u);
 }
 
 TEST(GdiPicture, SavedSurfaceReadsBackExactly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "pal/com.h"
 #include "pal/files.h"
 #include "pal/gdi.h"
+#include "pal/keptpictures.h"
 #include "pal/module.h"
 #include "pal/shellops.h"
 
@@ -185,6 +187,85 @@ TEST_F(PictureAccess, ShellResourceBitmapIsPremultiplied) {
   DeleteObject(medal);
 }
 
+// Library pictures are decoded once and kept; every load still hands out a bitmap of its own,
+// equal to a fresh decode of the resource, and an image draws exactly as a fresh one would.
+TEST_F(PictureAccess, KeptPicturesGiveFreshEqualBitmapsAndImages) {
+  HMODULE module = lib().GetModule();
+  HRSRC res = FindResource(module, MAKEINTRESOURCE(23251), u"GIF");
+  ASSERT_NE(res, nullptr);
+  PalPicture fresh;
+  ASSERT_TRUE(PalDecodePicture(LockResource(LoadResource(module, res)), SizeofResource(module, res), &fresh));
+  auto equalsFresh = [&](HBITMAP bm) {
+    auto s = PalGetBitmapSurface(bm);
+    if (!s || s->width() != fresh.width || s->height() != fresh.height) return false;
+    return std::equal(fresh.pixels.begin(), fresh.pixels.end(), s->pixels());
+  };
+
+  HBITMAP first = Shell_LoadImageResource(module, 23251);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(equalsFresh(first));
+  const size_t kept = PalKeptPictureCount();
+  // The caller draws over its bitmap: later loads do not see it.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, first);
+  RECT all = {0, 0, fresh.width, fresh.height};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(first);
+  for (int i = 0; i < 3; ++i) {
+    HBITMAP again = lib().LoadBitmap(23251);
+    EXPECT_TRUE(equalsFresh(again));
+    DeleteObject(again);
+  }
+  EXPECT_EQ(PalKeptPictureCount(), kept);
+
+  Canvas drawn(72, 72), expected(72, 72);
+  RECT r = {0, 0, 72, 72};
+  lib().DrawImage(drawn.dc(), &r, 23251, u"GIF");
+  lib().DrawImage(drawn.dc(), &r, 23251, u"GIF");  // twice: blended twice, as before
+  PalDrawPicture(expected.dc(), r, fresh);
+  PalDrawPicture(expected.dc(), r, fresh);
+  for (int y = 0; y < 72; ++y)
+    for (int x = 0; x < 72; ++x) ASSERT_EQ(drawn.At(x, y), expected.At(x, y)) << x << "," << y;
+}
+
+// The bound holds whatever is loaded; the least recently used pictures go, a picture larger than
+// the bound is still loaded (just not kept), and everything still loads right afterwards.
+TEST_F(PictureAccess, KeptPicturesStayWithinTheirBound) {
+  const size_t bar = 452u * 60u * 4u;  // 23019
+  PalSetKeptPictureLimit(bar + 2 * 54u * 36u * 4u);
+  for (UINT id : {23019u, 40000u, 23011u, 60101u, 23019u, 50000u, 23011u}) {
+    HBITMAP bm = lib().LoadBitmap(id);
+    EXPECT_NE(bm, nullptr) << id;
+    DeleteObject(bm);
+    EXPECT_LE(PalKeptPictureBytes(), bar + 2 * 54u * 36u * 4u) << id;
+  }
+  PalSetKeptPictureLimit(100);
+  EXPECT_EQ(PalKeptPictureBytes(), 0u);
+  EXPECT_EQ(PalKeptPictureCount(), 0u);
+  EXPECT_EQ(lib().GetImageWidth(23019, u"GIF"), 452);
+  EXPECT_EQ(PalKeptPictureCount(), 0u);
+  PalSetKeptPictureLimit(kPalKeptPictureBytes);
+  EXPECT_EQ(lib().GetImageWidth(23019, u"GIF"), 452);
+  EXPECT_EQ(PalKeptPictureCount(), 1u);
+}
+
+// A freed library's pictures are gone, kept or not.
+TEST(KeptPictures, NothingFromAFreedLibrary) {
+  HMODULE module = LoadLibrary(u"ZorvTesraImage.dll");
+  ASSERT_NE(module, nullptr);
+  HBITMAP bm = Shell_LoadImageResource(module, 40000);
+  ASSERT_NE(bm, nullptr);
+  DeleteObject(bm);
+  ASSERT_NE(PalResourcePicture(module, 40000, u"GIF"), nullptr);
+  FreeLibrary(module);
+  EXPECT_EQ(Shell_LoadImageResource(module, 40000), nullptr);
+  EXPECT_EQ(PalResourcePicture(module, 40000, u"GIF"), nullptr);
+}
+
 // ---- drawing helpers on small bitmaps ---------------------------------------------------------
 
 // A 4 x 3 bitmap with a different colour in every pixel.
@@ -269,6 +350,21 @@ TEST_F(FileBitmaps, StretchFileBitmapLoadsStretchesAndReportsTheSize) {
   EXPECT_EQ(StretchFileBitmap(d.dc(), nullptr, 0, 0, 5, 5), 0u);
   EXPECT_TRUE(d.Untouched());
   EXPECT_EQ(Shell_LoadImageFile(u"\\broken.png"), nullptr);
+}
+
+// A picture file is read and decoded on every load: the server replaces files under the same name.
+TEST_F(FileBitmaps, PictureFilesAreNeverKept) {
+  std::vector<uint8_t> png;
+  const size_t kept = PalKeptPictureCount();
+  for (uint32_t colour : {0xF01020u, 0x10C030u}) {
+    ASSERT_TRUE(artkit::EncodePng(artkit::Canvas(3, 2, artkit::RgbHex(colour)), png));
+    Write("pic.png", png);
+    HBITMAP bm = Shell_LoadImageFile(u"\\pic.png");
+    ASSERT_NE(bm, nullptr);
+    EXPECT_EQ(PalGetBitmapSurface(bm)->row(1)[2] & 0xFFFFFFu, colour);
+    DeleteObject(bm);
+  }
+  EXPECT_EQ(PalKeptPictureCount(), kept);
 }
 
 TEST_F(FileBitmaps, ShellFileLoaderTakesJpegToo) {

@@ -27,6 +27,8 @@ typedef int* LPINT;
 class PalSurface {
  public:
   PalSurface(int width, int height, uint32_t fillArgb);
+  // A copy of width x height pixels, rows top-down.
+  PalSurface(int width, int height, const uint32_t* pixels);
   PalSurface(const PalSurface&) = delete;
   PalSurface& operator=(const PalSurface&) = delete;
 

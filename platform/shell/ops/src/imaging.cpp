@@ -1,9 +1,11 @@
 #include "pal/imaging.h"
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "pal/keptpictures.h"
 #include "pal/picture.h"
 
 namespace {
@@ -36,18 +38,20 @@ class RefCounted : public Interface {
   std::atomic<ULONG> refs_{1};
 };
 
+// The decoded pixels never change once the image exists, so images of the same kept resource
+// picture share them.
 class Image final : public RefCounted<IImage> {
  public:
-  explicit Image(PalPicture picture) : picture_(std::move(picture)) {}
+  explicit Image(PalKeptPicture picture) : picture_(std::move(picture)) {}
 
   HRESULT QueryInterface(REFIID iid, void** out) override { return Query(iid, IID_IImage, out); }
 
   HRESULT GetImageInfo(ImageInfo* info) override {
     if (!info) return E_POINTER;
-    info->Width = static_cast<UINT>(picture_.width);
-    info->Height = static_cast<UINT>(picture_.height);
+    info->Width = static_cast<UINT>(picture_->width);
+    info->Height = static_cast<UINT>(picture_->height);
     info->Flags = 0;
-    for (uint32_t p : picture_.pixels) {
+    for (uint32_t p : picture_->pixels) {
       if ((p >> 24) != 0xFF) {
         info->Flags = IMAGE_INFO_HAS_ALPHA;
         break;
@@ -59,11 +63,11 @@ class Image final : public RefCounted<IImage> {
   HRESULT Draw(HDC dc, const RECT* dst, const RECT* src) override {
     if (!dc || !dst) return E_INVALIDARG;
     if (src) return E_NOTIMPL;  // only whole pictures are drawn
-    return PalDrawPicture(dc, *dst, picture_) ? S_OK : E_FAIL;
+    return PalDrawPicture(dc, *dst, *picture_) ? S_OK : E_FAIL;
   }
 
  private:
-  PalPicture picture_;
+  PalKeptPicture picture_;
 };
 
 class Factory final : public RefCounted<IImagingFactory> {
@@ -77,8 +81,27 @@ class Factory final : public RefCounted<IImagingFactory> {
     if (!image) return E_POINTER;
     *image = nullptr;
     if (!buffer || size == 0) return E_INVALIDARG;
-    PalPicture picture;
-    if (!PalDecodePicture(buffer, size, &picture)) return E_FAIL;
+    std::shared_ptr<PalPicture> picture;
+    try {
+      picture = std::make_shared<PalPicture>();
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    if (!PalDecodePicture(buffer, size, picture.get())) return E_FAIL;
+    return Make(std::move(picture), image);
+  }
+
+  HRESULT CreateImageFromResource(HMODULE module, UINT id, LPCWSTR type, IImage** image) override {
+    if (!image) return E_POINTER;
+    *image = nullptr;
+    if (!type) return E_INVALIDARG;
+    PalKeptPicture picture = PalResourcePicture(module, id, type);
+    if (!picture) return E_FAIL;
+    return Make(std::move(picture), image);
+  }
+
+ private:
+  static HRESULT Make(PalKeptPicture picture, IImage** image) {
     *image = new (std::nothrow) Image(std::move(picture));
     return *image ? S_OK : E_OUTOFMEMORY;
   }

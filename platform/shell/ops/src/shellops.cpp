@@ -1,6 +1,6 @@
 #include "pal/shellops.h"
 
-#include "pal/module.h"
+#include "pal/keptpictures.h"
 #include "pal/picture.h"
 #include "pal/wm.h"
 
@@ -24,13 +24,10 @@ DWORD Shell_RecognizeTapHold(const SHELL_TAPHOLD_INFO* info) {
 
 HBITMAP Shell_LoadImageResource(HINSTANCE module, UINT id) {
   if (!module) return nullptr;
-  HRSRC res = FindResource(module, MAKEINTRESOURCE(id), u"GIF");
-  if (!res) return nullptr;
-  HGLOBAL mem = LoadResource(module, res);
-  const void* data = mem ? LockResource(mem) : nullptr;
-  DWORD size = SizeofResource(module, res);
-  if (!data || size == 0) return nullptr;
-  return PalCreateBitmapFromPicture(data, size);
+  // The decoded picture is kept for later loads; the caller gets a bitmap of its own.
+  PalKeptPicture picture = PalResourcePicture(module, id, u"GIF");
+  if (!picture) return nullptr;
+  return PalCreateBitmapFromPixels(picture->width, picture->height, picture->pixels.data());
 }
 
 HBITMAP Shell_LoadImageFile(LPCWSTR path) {

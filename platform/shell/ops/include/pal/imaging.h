@@ -1,5 +1,6 @@
-// The imaging factory: decodes a PNG, JPEG or GIF held in memory into an image object that knows
-// its size and draws itself scaled into a rectangle with its transparency. Reached through COM
+// The imaging factory: decodes a PNG, JPEG or GIF held in memory or in a module's resources into
+// an image object that knows its size and draws itself scaled into a rectangle with its
+// transparency. Reached through COM
 // (CoCreateInstance of CLSID_ImagingFactory); the class is registered when this library loads.
 #pragma once
 
@@ -44,4 +45,8 @@ class IImagingFactory : public IUnknown {
   // E_INVALIDARG for no data, E_FAIL for data that is not a picture or is damaged or too large.
   virtual HRESULT CreateImageFromBuffer(const void* buffer, UINT size,
                                         BufferDisposalFlag disposal, IImage** image) = 0;
+  // The picture resource `id` of type `type` of a loaded module (null: the executable). Its
+  // decoded pixels are kept for later images of the same resource (pal/keptpictures.h).
+  // E_INVALIDARG for no type, E_FAIL for a missing resource or one that is not a picture.
+  virtual HRESULT CreateImageFromResource(HMODULE module, UINT id, LPCWSTR type, IImage** image) = 0;
 };
