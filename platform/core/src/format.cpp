@@ -236,7 +236,7 @@ void parseLength(const WCHAR*& p, Conversion* c) {
   }
 }
 
-// Parses the specification that follows a '%'. A "*" width or precision takes its argument here,
+// Parses the conversion that follows a '%'. A "*" width or precision takes its argument here,
 // in format order. Returns the position of the conversion character (the terminator when the
 // format ends first).
 const WCHAR* parseConversion(const WCHAR* p, ArgList& args, Conversion* c) {
