@@ -8,6 +8,7 @@
 #include "MemoryStatus.h"
 #include "ProcessState.h"
 #include "ScreenTable.h"
+#include "ServerFileName.h"
 #include "StringTable.h"
 #include "ZorvMessages.h"
 #include "pal/files.h"
@@ -17,7 +18,6 @@
 namespace {
 
 const WCHAR kOpeningQuery[] = u"aid=A_IN_001";
-const WCHAR kImageFolder[] = u"\\Application Data\\Zorv\\Image";
 
 // The navigation bar under the screens (its top row overlaps their last one) and the busy
 // animation in the middle of the window.
@@ -81,7 +81,7 @@ int CZorvTesra_MainWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pMainMenuDlg.reset();
   m_pScreen.reset();
   // The folder the attachments of a page are saved in; it usually exists already.
-  CreateDirectory(kImageFolder, nullptr);
+  CreateDirectory(kPictureFolder, nullptr);
   const std::u16string& address = DeliveryAddress();
   m_pDataManager = std::make_unique<CZorvTesra_DataManager>(m_hWnd, address.empty() ? nullptr : address.c_str());
   m_pNetworkAni.reset();

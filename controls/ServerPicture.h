@@ -5,10 +5,9 @@
 // folder. Anything else counts as a picture that is not there.
 #pragma once
 
+#include "ServerFileName.h"
 #include "pal/types.h"
 
-// The folder the data manager saves attachments in.
-constexpr const WCHAR* kPictureFolder = u"\\Application Data\\Zorv\\Image";
 // Room for the folder, a separator, a name of at most 120 characters and the terminator.
 constexpr size_t kPicturePathChars = 160;
 

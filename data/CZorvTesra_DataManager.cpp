@@ -10,6 +10,7 @@
 #include "CZorvTesra_ProtocolParser.h"
 #include "CZorvTesra_XmlElements.h"
 #include "PageRecords.h"
+#include "ServerFileName.h"
 #include "ZorvMessages.h"
 #include "pal/codepage.h"
 #include "pal/files.h"
@@ -23,7 +24,6 @@
 namespace {
 
 const WCHAR kLocalPduFolder[] = u"\\Application Data\\Zorv\\Local PDU\\";
-const WCHAR kImageFolder[] = u"\\Application Data\\Zorv\\Image";
 const WCHAR kDeliveryPath[] = u"/info/DeliveryAction.do";
 
 // A local page file larger than this is not a page.
@@ -81,7 +81,7 @@ void CZorvTesra_DataManager::Init() {
   // Attachments are saved into the picture folder; make sure it exists.
   CreateDirectory(u"\\Application Data", nullptr);
   CreateDirectory(u"\\Application Data\\Zorv", nullptr);
-  CreateDirectory(kImageFolder, nullptr);
+  CreateDirectory(kPictureFolder, nullptr);
 }
 
 BOOL CZorvTesra_DataManager::LoadComLibrary() {
@@ -446,7 +446,7 @@ BOOL CZorvTesra_DataManager::ParseRecvData(CZorvTesra_ProtocolParser& parser, co
   if (!copy) return FALSE;
   if (length > 0) std::memcpy(copy.get(), body, static_cast<size_t>(length));
   copy[length] = 0;
-  parser.SetImageFolder(kImageFolder);
+  parser.SetImageFolder(kPictureFolder);
   if (!parser.ParseMultipart(copy.get(), static_cast<unsigned>(length))) return FALSE;
   // A body without a page document is as unusable as one that does not parse.
   return parser.GetResponse() != nullptr;
