@@ -8,14 +8,12 @@
 #include "AttachmentFile.h"
 #include "CZorvTesra_TextConverter.h"
 #include "CZorvTesra_XmlElements.h"
-#include "ComScope.h"
 #include "ServerFileName.h"
 #include "pal/codepage.h"
 #include "pal/files.h"
 #include "pal/com.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
-#include "pal/xmldom.h"
 
 namespace {
 
@@ -240,64 +238,39 @@ void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> i
 }
 
 BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
-  // The document text ends at the part's end or at a NUL before it. It is decoded straight into
-  // the text handed to the parser, which holds one character per byte at most, plus the
-  // terminator; when the decoded text is shorter (it was not all ASCII) it is copied once more
-  // at its own length.
   if (size >= kMaxDocumentBytes) return FALSE;
-  // Plain UTF-8 comes back unchanged from that decoding and the parser's encoding of it again:
-  // it goes to the parser as it stands.
-  if (IsPlainUtf8(bytes, size)) return LoadDocument(nullptr, bytes, size);
-  BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(size));
-  if (wide == nullptr) return FALSE;
-  const unsigned written =
-      CZorvTesra_TextConverter().Utf8ToUnicode(bytes, size, wide, static_cast<unsigned>((size + 1) * 2));
-  if (written / 2 != size) {
-    // A sequence that decodes to NUL ends the text there, as for any wide string.
-    BSTR exact = SysAllocStringLen(wide, static_cast<UINT>(WStrLen(wide)));
-    SysFreeString(wide);
-    if (exact == nullptr) return FALSE;
-    wide = exact;
-  }
-  return LoadDocument(wide);
+  // Plain UTF-8 comes back unchanged from the decoding below and the reader's encoding of it
+  // again: it is read as it stands.
+  if (IsPlainUtf8(bytes, size)) return LoadDocument(bytes, size, nullptr, 0);
+  // Otherwise the document text is decoded to wide text, one character per byte at most, plus
+  // the terminator. A sequence that decodes to NUL ends the text there, as for any wide string.
+  std::u16string wide(size, u'\0');
+  CZorvTesra_TextConverter().Utf8ToUnicode(bytes, size, wide.data(), static_cast<unsigned>((size + 1) * 2));
+  return LoadDocument(nullptr, 0, wide.c_str(), WStrLen(wide.c_str()));
 }
 
 BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
-  BSTR source = SysAllocString(text ? text : u"");
-  if (source == nullptr) return FALSE;
-  return LoadDocument(source);
+  return LoadDocument(nullptr, 0, text ? text : u"", text ? WStrLen(text) : 0);
 }
 
-BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source, const char* utf8, size_t utf8Bytes) {
-  ComRef<IXMLDOMDocument> document;
-  const HRESULT created =
-      CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                       IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
-  if (FAILED(created) || document.get() == nullptr) {
-    SysFreeString(source);
-    return FALSE;
-  }
-  document->put_async(VARIANT_FALSE);
-
-  VARIANT_BOOL loaded = VARIANT_FALSE;
-  const HRESULT hr =
-      utf8 ? PalXmlLoadUtf8(document.get(), utf8, utf8Bytes, &loaded) : document->loadXML(source, &loaded);
-  SysFreeString(source);
-  DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
-  if (FAILED(hr)) return FALSE;
-
-  ComRef<IXMLDOMElement> root;
-  if (FAILED(document->get_documentElement(&root)) || root.get() == nullptr) return FALSE;
-
-  // The root's own name is not examined: its children are read as those of the response.
+BOOL CZorvTesra_ProtocolParser::LoadDocument(const char* utf8, size_t utf8Bytes, const WCHAR* wide,
+                                             size_t wideChars) {
   auto response = std::make_unique<CZorvTesra_XmlResponse>();
+  BOOL read = FALSE;
+  bool tooLarge = false;
   try {
     CZorvTesra_XmlElement::DocumentBudget budget;
-    if (!response->Parse(root.get())) return FALSE;
+    read = utf8 ? CZorvTesra_XmlElement::ReadDocument(*response, utf8, utf8Bytes)
+                : CZorvTesra_XmlElement::ReadDocument(*response, wide, wideChars);
   } catch (const CZorvTesra_XmlElement::TooLarge&) {
+    tooLarge = true;
+  }
+  DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
+  if (tooLarge) {
     DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML(): too many elements \r\n");
     return FALSE;
   }
+  if (!read) return FALSE;
   m_pResponse = std::move(response);
   return TRUE;
 }
