@@ -59,7 +59,7 @@ class ElementReading final : public PalXmlContentHandler {
     } else {
       parent->hasChild = true;
       for (const CZorvTesra_XmlElement::ChildRule& rule : parent->rules) {
-        if (SameName(name, rule.name)) {
+        if (name == rule.name) {
           element.rule = &rule;
           break;
         }
@@ -137,14 +137,6 @@ class ElementReading final : public PalXmlContentHandler {
     size_t textStart = 0;
   };
 
-  // Names are compared exactly; the rules' names are ASCII.
-  static bool SameName(std::string_view name, const char16_t* ruleName) {
-    size_t i = 0;
-    for (; i < name.size(); ++i)
-      if (ruleName[i] == 0 || static_cast<unsigned char>(name[i]) != ruleName[i]) return false;
-    return ruleName[i] == 0;
-  }
-
   CZorvTesra_XmlElement& m_root;
   std::vector<Open> m_open;  // entries beyond the depth are kept for their rule storage
   size_t m_depth = 0;
@@ -168,12 +160,8 @@ BOOL CZorvTesra_XmlElement::ParseNode(XmlNodeRef node, bool readsAttributes,
                                       std::span<const ChildRule> children) {
   if (readsAttributes) {
     for (const AttributeRule& rule : attributes) {
-      if (!rule.decoded) {
-        node.attributes().Find(rule.name, *rule.target);
-        continue;
-      }
-      std::u16string value;
-      if (node.attributes().Find(rule.name, value)) *rule.target = CZorvTesra_TextConverter().UrlDecode(value);
+      if (node.attributes().Find(rule.name, *rule.target) && rule.decoded)
+        CZorvTesra_TextConverter().UrlDecodeInPlace(*rule.target);
     }
   }
   if (!children.empty()) node.reading().SetRules(children);

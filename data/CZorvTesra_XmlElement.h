@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pal/types.h"
@@ -75,7 +76,7 @@ class CZorvTesra_XmlElement {
   using TextList = std::vector<std::u16string>;
 
   struct AttributeRule {
-    const char16_t* name;
+    std::string_view name;
     std::u16string* target;
     bool decoded;  // percent-decoded before it is stored
   };
@@ -85,7 +86,7 @@ class CZorvTesra_XmlElement {
   // (an object field keeps the last one). "iodparam" fills a text and an object at once.
   friend class ElementReading;
   struct ChildRule {
-    const char16_t* name;
+    std::string_view name;
     std::u16string* text = nullptr;
     TextList* texts = nullptr;
     bool blankForEmpty = false;  // a text list entry that is empty is stored as one blank

@@ -3,6 +3,7 @@
 // values, texts and other child nodes, in order) and give the same verdict; then the document
 // model and every page record built from the same text. Every DOM object obtained is released
 // again (the live-object count returns to where it was).
+#include <cstring>
 #include <string>
 
 #include "CZorvTesra_ProtocolParser.h"
@@ -29,7 +30,9 @@ void FreeString(BSTR s) {
 
 // What a document tells, as one text: "<name a=v ...>" per element with the values of the
 // attributes below, "T:text" per run of text (pieces joined), "O" per other child node, "</>".
-const char16_t* const kAttributeNames[] = {u"id", u"name", u"param", u"uparam", u"a", u"y:id", u"Name"};
+const char* const kAttributeNames[] = {"id", "name", "param", "uparam", "a", "y:id", "Name"};
+
+std::u16string Wide(const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); }
 
 class EventLog final : public PalXmlContentHandler {
  public:
@@ -38,10 +41,10 @@ class EventLog final : public PalXmlContentHandler {
     std::u16string wide;
     PalXmlAppendUtf8(name.data(), name.size(), wide);
     std::u16string values;
-    for (const char16_t* key : kAttributeNames) {
+    for (const char* key : kAttributeNames) {
       std::u16string value = u"unchanged";
       if (attributes.Find(key, value)) {
-        values += u" " + std::u16string(key) + u"=" + value;
+        values += u" " + Wide(key) + u"=" + value;
       } else {
         fuzzutil::Check(value == u"unchanged", "an attribute that is not there changed the output");
       }
@@ -81,11 +84,11 @@ void LogDom(IXMLDOMNode* element, EventLog& out) {
   FreeString(name);
   Ref<IXMLDOMNamedNodeMap> attributes;
   element->get_attributes(&attributes.p);
-  for (const char16_t* key : kAttributeNames) {
-    BSTR k = SysAllocString(key);
+  for (const char* key : kAttributeNames) {
+    BSTR k = SysAllocString(Wide(key).c_str());
     Ref<IXMLDOMNode> attribute;
     if (attributes.p && attributes.p->getNamedItem(k, &attribute.p) == S_OK && attribute.p)
-      log += u" " + std::u16string(key) + u"=" + TextOf(attribute.p);
+      log += u" " + Wide(key) + u"=" + TextOf(attribute.p);
     SysFreeString(k);
   }
   out.Add(log + u">");

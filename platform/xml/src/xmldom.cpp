@@ -516,6 +516,15 @@ struct ParserCache {
   }
 };
 
+// The encoding to force on a UTF-8 text. Text that libxml2 itself takes for UTF-8 (as its first
+// bytes tell) is read as it stands: forcing the encoding would only copy it once more through a
+// converter. The declaration is ignored either way.
+const char* ForcedEncoding(const char* utf8, size_t bytes) {
+  if (bytes < 4) return "UTF-8";
+  const xmlCharEncoding detected = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(utf8), 4);
+  return detected == XML_CHAR_ENCODING_NONE || detected == XML_CHAR_ENCODING_UTF8 ? nullptr : "UTF-8";
+}
+
 // The tree of a UTF-8 text whatever its declaration names, or null when it does not parse or has
 // no document element.
 xmlDocPtr ParseTree(const char* utf8, size_t bytes) {
@@ -526,7 +535,8 @@ xmlDocPtr ParseTree(const char* utf8, size_t bytes) {
   if (ctxt == nullptr) return nullptr;
   // The tree is only read, never changed, so small texts may be stored compactly.
   xmlDocPtr doc =
-      xmlCtxtReadMemory(ctxt, utf8, static_cast<int>(bytes), nullptr, "UTF-8", kParseOptions | XML_PARSE_COMPACT);
+      xmlCtxtReadMemory(ctxt, utf8, static_cast<int>(bytes), nullptr, ForcedEncoding(utf8, bytes),
+                        kParseOptions | XML_PARSE_COMPACT);
   cache.Trim();
   if (doc != nullptr && xmlDocGetRootElement(doc) == nullptr) {
     xmlFreeDoc(doc);
@@ -700,28 +710,27 @@ std::string_view BaseName(const xmlChar* localname, const xmlChar* uri) {
   return name;
 }
 
-// Whether "prefix:local" is exactly the wide name `w` of `n` characters.
-bool SamePrefixedName(const xmlChar* prefix, const xmlChar* local, const WCHAR* w, size_t n) {
-  std::u16string prefixWide;
-  AppendUtf8(prefix, std::strlen(reinterpret_cast<const char*>(prefix)), prefixWide);
-  const size_t p = prefixWide.size();
-  return p < n && w[p] == u':' && prefixWide == std::u16string_view(w, p) && SameName(local, w + p + 1, n - p - 1);
-}
+std::string_view View(const xmlChar* s) { return std::string_view(reinterpret_cast<const char*>(s)); }
 
 // The attributes of a start tag as libxml2's SAX2 reader hands them over: five pointers each
 // (local name, prefix, namespace, value, value end).
 class SaxAttributes final : public PalXmlAttributes {
  public:
   SaxAttributes(const xmlChar** attributes, int count) : attributes_(attributes), count_(count) {}
-  bool Find(const WCHAR* name, std::u16string& out) const override {
-    if (name == nullptr) return false;
-    const size_t n = WStrLen(name);
+  bool Find(std::string_view name, std::u16string& out) const override {
     for (int i = 0; i < count_; ++i) {
       const xmlChar* const* a = attributes_ + 5 * i;
       // An attribute in a namespace is not found by a plain name; one with an undeclared prefix
       // keeps the prefix in its name.
       if (a[2] != nullptr) continue;
-      if (a[1] != nullptr ? !SamePrefixedName(a[1], a[0], name, n) : !SameName(a[0], name, n)) continue;
+      if (a[1] == nullptr) {
+        if (View(a[0]) != name) continue;
+      } else {
+        const std::string_view prefix = View(a[1]);
+        if (name.size() <= prefix.size() || name[prefix.size()] != ':' || !name.starts_with(prefix) ||
+            name.substr(prefix.size() + 1) != View(a[0]))
+          continue;
+      }
       out.clear();
       AppendAttributeValue(a[3], a[4], out);
       return true;
@@ -738,11 +747,9 @@ class SaxAttributes final : public PalXmlAttributes {
 class TreeAttributes final : public PalXmlAttributes {
  public:
   explicit TreeAttributes(const xmlNode* element) : element_(element) {}
-  bool Find(const WCHAR* name, std::u16string& out) const override {
-    if (name == nullptr) return false;
-    const size_t n = WStrLen(name);
+  bool Find(std::string_view name, std::u16string& out) const override {
     for (const xmlAttr* a = element_->properties; a; a = a->next) {
-      if (a->ns == nullptr && a->name && SameName(a->name, name, n)) {
+      if (a->ns == nullptr && a->name && View(a->name) == name) {
         out.clear();
         auto append = [&out](const xmlChar* s) {
           if (s) AppendUtf8(s, std::strlen(reinterpret_cast<const char*>(s)), out);
@@ -903,7 +910,8 @@ bool PalXmlReadUtf8(const char* text, size_t bytes, PalXmlContentHandler& handle
   read.handler = &handler;
   SaxRead* const outer = t_read;
   t_read = &read;
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text, static_cast<int>(bytes), nullptr, "UTF-8", kParseOptions);
+  xmlDocPtr doc =
+      xmlCtxtReadMemory(ctxt, text, static_cast<int>(bytes), nullptr, ForcedEncoding(text, bytes), kParseOptions);
   t_read = outer;
   const bool wellFormed = ctxt->wellFormed != 0;
   if (doc != nullptr) xmlFreeDoc(doc);  // the SAX handler builds none; nothing may stay behind

@@ -256,9 +256,9 @@ class EventLog final : public PalXmlContentHandler {
   std::u16string log;
   void StartElement(std::string_view name, const PalXmlAttributes& attributes) override {
     log += u"<" + std::u16string(name.begin(), name.end());
-    for (const char16_t* key : {u"a", u"id", u"y:id"}) {
+    for (const char* key : {"a", "id", "y:id"}) {
       std::u16string value;
-      if (attributes.Find(key, value)) log += u" " + std::u16string(key) + u"=" + value;
+      if (attributes.Find(key, value)) log += u" " + std::u16string(key, key + std::strlen(key)) + u"=" + value;
     }
     Add(u">");
   }

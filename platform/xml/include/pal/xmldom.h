@@ -94,9 +94,9 @@ HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes
 // The attributes of an element, as its map answers for them.
 class PalXmlAttributes {
  public:
-  // The text of the attribute `name` (getNamedItem, then get_text) into `out`; false, and `out`
-  // untouched, when the element has none.
-  virtual bool Find(const WCHAR* name, std::u16string& out) const = 0;
+  // The text of the attribute `name` (UTF-8; getNamedItem, then get_text) into `out`; false, and
+  // `out` untouched, when the element has none.
+  virtual bool Find(std::string_view name, std::u16string& out) const = 0;
 
  protected:
   ~PalXmlAttributes() = default;
