@@ -90,8 +90,17 @@ CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(1
 
 CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
   const PalFolderLookupBatch batch(m_imageFolder.c_str());
-  for (const auto& info : m_attachments)
-    if (info->pending) DeleteFile((info->tempPath.empty() ? info->path : info->tempPath).c_str());
+  for (const auto& info : m_attachments) {
+    if (!info->pending) continue;
+    // A file saved under its own name was created under exactly that name (a name taken in any
+    // case sends it to the temporary name); one waiting under the temporary name may have taken
+    // the spelling of a file it replaced.
+    if (info->tempPath.empty()) {
+      PalDeleteFileAsSpelled(info->path.c_str());
+    } else {
+      DeleteFile(info->tempPath.c_str());
+    }
+  }
 }
 
 void CZorvTesra_ProtocolParser::CommitAttachments() {
