@@ -59,7 +59,7 @@ class ElementReading final : public PalXmlContentHandler {
     } else {
       parent->hasChild = true;
       for (const CZorvTesra_XmlElement::ChildRule& rule : parent->rules) {
-        if (name == rule.name) {
+        if (name.size() == rule.name.size() && name[0] == rule.name[0] && name == rule.name) {
           element.rule = &rule;
           break;
         }
@@ -106,6 +106,8 @@ class ElementReading final : public PalXmlContentHandler {
     }
     if (rule->texts) {
       CountItem(rule->texts->size());
+      // Room for a row's cells at once instead of growing one by one.
+      if (rule->texts->empty()) rule->texts->reserve(8);
       if (rule->blankForEmpty && text.empty()) text.push_back(u' ');
       rule->texts->push_back(std::move(text));
     } else if (rule->text) {
@@ -122,6 +124,7 @@ class ElementReading final : public PalXmlContentHandler {
       *rule->single = std::move(element.owned);
     } else if (rule->list) {
       CountItem(rule->list->size());
+      if (rule->list->empty()) rule->list->reserve(16);
       rule->list->push_back(std::move(element.owned));
     }
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BlockPool.h"
 #include "pal/types.h"
 
 class PalXmlAttributes;
@@ -28,7 +29,7 @@ class XmlNodeRef {
   ElementReading& m_reading;
 };
 
-class CZorvTesra_XmlElement {
+class CZorvTesra_XmlElement : public PooledBlock {
  public:
   CZorvTesra_XmlElement() = default;
   CZorvTesra_XmlElement(const CZorvTesra_XmlElement&) = delete;

@@ -8,6 +8,10 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -620,20 +624,34 @@ namespace {
 
 // ---- reading without a tree ------------------------------------------------------------------
 
-// Appends `n` bytes of well-formed UTF-8 as wide text: mostly ASCII, widened as it stands.
+// Widens the leading ASCII bytes of `s` (at most n) into `out`; returns how many there were.
+size_t WidenAscii(const xmlChar* s, size_t n, WCHAR* out) {
+  size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: stop at the first block holding a byte above 0x7F.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < n && s[i] < 0x80; ++i) out[i] = s[i];
+  return i;
+}
+
+// Appends `n` bytes of well-formed UTF-8 as wide text. Texts are mostly ASCII: the wide text is
+// made as long as the bytes and shortened once a longer sequence shows up.
 void AppendUtf8(const xmlChar* s, size_t n, std::u16string& out) {
   const size_t old = out.size();
-  const size_t ascii = PalAsciiPrefix(s, n);
-  size_t units = n;
-  if (ascii < n) {
-    units = ascii;
-    for (size_t i = ascii; i < n; ++i)
-      if ((s[i] & 0xC0) != 0x80) units += s[i] >= 0xF0 ? 2 : 1;
-  }
-  out.resize(old + units);
-  WCHAR* p = out.data() + old;
-  for (size_t i = 0; i < ascii; ++i) p[i] = s[i];
-  p += ascii;
+  out.resize(old + n);
+  WCHAR* const start = out.data() + old;
+  const size_t ascii = WidenAscii(s, n, start);
+  if (ascii == n) return;
+  // A four-byte sequence makes two wide characters, every other one makes one: the wide text is
+  // never longer than the bytes.
+  WCHAR* p = start + ascii;
   const xmlChar* end = s + n;
   for (s += ascii; s < end;) {
     const unsigned c = *s++;
@@ -652,6 +670,7 @@ void AppendUtf8(const xmlChar* s, size_t n, std::u16string& out) {
       *p++ = static_cast<WCHAR>(cp);
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
 }
 
 void AppendCodePoint(unsigned cp, std::u16string& out) {
@@ -724,7 +743,9 @@ class SaxAttributes final : public PalXmlAttributes {
       // keeps the prefix in its name.
       if (a[2] != nullptr) continue;
       if (a[1] == nullptr) {
-        if (View(a[0]) != name) continue;
+        // Most names differ in their first byte.
+        if (name.empty() ? a[0][0] != 0 : a[0][0] != static_cast<unsigned char>(name[0]) || View(a[0]) != name)
+          continue;
       } else {
         const std::string_view prefix = View(a[1]);
         if (name.size() <= prefix.size() || name[prefix.size()] != ':' || !name.starts_with(prefix) ||
@@ -804,7 +825,9 @@ struct SaxRead {
   std::exception_ptr error;      // thrown by the handler
   bool Stopped() const { return hasDocumentType || tooLarge || error != nullptr; }
 };
-thread_local SaxRead* t_read = nullptr;
+// Initial-exec: the library is loaded with the program, and every callback reaches the read
+// without a call.
+__attribute__((tls_model("initial-exec"))) thread_local SaxRead* t_read = nullptr;
 
 SaxRead* ReadOf(void* ctx) {
   SaxRead* read = t_read;
