@@ -89,7 +89,6 @@ bool IsPlainUtf8(const char* text, size_t size) {
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
 
 CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
-  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   for (const auto& info : m_attachments) {
     if (!info->pending) continue;
     // A file saved under its own name was created under exactly that name (a name taken in any
@@ -104,7 +103,6 @@ CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
 }
 
 void CZorvTesra_ProtocolParser::CommitAttachments() {
-  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   for (const auto& info : m_attachments) {
     if (!info->pending) continue;
     info->pending = false;
@@ -115,7 +113,14 @@ void CZorvTesra_ProtocolParser::CommitAttachments() {
   }
 }
 
-void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) { m_imageFolder = folder ? folder : u""; }
+void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) {
+  m_folderBatch.reset();
+  m_imageFolder = folder ? folder : u"";
+  // The picture folder is read once for the whole answer: the attachments saved, the files of the
+  // page it replaces removed, its own files committed or removed again. The removals this thread
+  // makes meanwhile are kept in step, so a file of the answer removed already is not removed twice.
+  m_folderBatch = std::make_unique<PalFolderLookupBatch>(m_imageFolder.c_str());
+}
 
 const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) const {
   if (index < 0 || index >= GetAttachmentCount()) return nullptr;
@@ -124,8 +129,6 @@ const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) cons
 
 BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length) {
   if (body == nullptr || length == 0) return FALSE;
-  // The picture folder is read once for all the attachments of the body.
-  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   const size_t start = FindText(body, length, kBoundaryStart);
   if (start == std::string_view::npos) return TRUE;  // nothing to parse
   const size_t crlf = FindText(body + start + 1, length - start - 1, "\r\n");

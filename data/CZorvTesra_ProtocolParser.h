@@ -16,6 +16,7 @@
 #include "pal/types.h"
 
 class CZorvTesra_XmlResponse;
+class PalFolderLookupBatch;
 
 enum AttachmentKind {
   ATTACHMENT_NONE = 0,
@@ -65,5 +66,6 @@ class CZorvTesra_ProtocolParser {
 
   std::unique_ptr<CZorvTesra_XmlResponse> m_pResponse;
   std::u16string m_imageFolder;
+  std::unique_ptr<PalFolderLookupBatch> m_folderBatch;  // while the parser lives
   std::vector<std::unique_ptr<AttachmentInfo>> m_attachments;
 };

@@ -927,6 +927,13 @@ BOOL PalDeleteFileAsSpelled(LPCWSTR fileName) {
     SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
     return FALSE;
   }
+  // A lookup batch that saw this thread remove the name already knows it is gone: whatever has
+  // that name now is not this program's file.
+  bool exists = true;
+  if (pal::BatchKnows(at.dir, at.name, exists) && !exists) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
   if (::unlinkat(at.dir, at.name.c_str(), 0) != 0) {
     setError(errno);
     return FALSE;
