@@ -453,6 +453,7 @@ bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
 struct LookupBatch {
   int depth = 0;
   std::vector<std::string> folderNames;  // the folder's components as given
+  std::u16string folderPath;  // the same as a device path ("\\A\\B"), for a quick match
   int folderFd = -1;  // the folder, once a path in it was resolved; kept open (readable) for the batch
   bool haveId = false;  // dev and ino hold the folder's identity (asked for when first needed)
   dev_t dev = 0;
@@ -525,8 +526,14 @@ PalFolderLookupBatch::PalFolderLookupBatch(LPCWSTR deviceFolder) {
   std::vector<std::u16string> comps;
   bool trailing = false;
   b.folderNames.clear();
-  if (deviceFolder && deviceComponents(deviceFolder, comps, trailing))
-    for (const std::u16string& comp : comps) b.folderNames.push_back(WStrToUtf8(comp));
+  b.folderPath.clear();
+  if (deviceFolder && deviceComponents(deviceFolder, comps, trailing)) {
+    for (const std::u16string& comp : comps) {
+      b.folderNames.push_back(WStrToUtf8(comp));
+      b.folderPath += u'\\';
+      b.folderPath += comp;
+    }
+  }
   b.read = false;
   b.lowerToStored.clear();
 }
@@ -583,6 +590,28 @@ std::string StoredName(int dirfd, const std::string& name, bool& exists, struct 
   return exists ? found : name;
 }
 
+namespace {
+
+// A path spelled as the batch's folder, one separator and a plain name (the usual path of a file
+// in the batch's folder) names its entry in the folder the batch holds open, without taking the
+// whole path apart.
+bool InOpenBatchFolder(LPCWSTR devicePath, BeneathPath& out) {
+  if (t_batch.depth == 0 || t_batch.folderFd < 0 || t_batch.folderPath.empty()) return false;
+  const std::u16string& folder = t_batch.folderPath;
+  const size_t n = WStrLen(devicePath);
+  const size_t f = folder.size();
+  if (n <= f + 1 || std::char_traits<char16_t>::compare(devicePath, folder.data(), f) != 0) return false;
+  if (!isSeparator(devicePath[f])) return false;
+  const std::u16string_view name(devicePath + f + 1, n - f - 1);
+  if (name == u"." || name == u".." || name.find_first_of(u"\\/") != std::u16string_view::npos) return false;
+  out.dir = t_batch.folderFd;
+  out.ownsDir = false;
+  out.name = WStrToUtf8(name);
+  return true;
+}
+
+}  // namespace
+
 bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
   out = BeneathPath();
   std::vector<std::u16string> comps;
@@ -590,6 +619,7 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
+  if (InOpenBatchFolder(devicePath, out)) return true;
   if (!deviceComponents(devicePath, comps, out.trailing)) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
