@@ -38,15 +38,14 @@ size_t FindText(const char* s, size_t limit, std::string_view needle) {
   return hay.find(needle);
 }
 
-// One header line without blanks and CR, in lower case; tabs and the LF that began it stay.
-std::u16string NormaliseHeaderLine(std::u16string_view line) {
-  std::u16string out;
-  out.reserve(line.size());
+// One header line without blanks and CR, in lower case, into `out`; tabs and the LF that began
+// it stay.
+void NormaliseHeaderLine(std::u16string_view line, std::u16string& out) {
+  out.clear();
   for (char16_t c : line) {
     if (c == u' ' || c == u'\r') continue;
     out.push_back(WCharLower(c));
   }
-  return out;
 }
 
 bool Contains(std::u16string_view hay, std::u16string_view needle) {
@@ -198,11 +197,13 @@ BOOL CZorvTesra_ProtocolParser::ParsePart(const char* part, int length) {
     return *info;
   };
   const std::u16string_view headerView(header);
+  std::u16string line;  // reused for every line of the header
+  line.reserve(headerView.size());
   size_t pos = 0;
   while (pos <= headerView.size()) {
     size_t cr = headerView.find(u'\r', pos);
     if (cr == std::u16string_view::npos) cr = headerView.size();
-    const std::u16string line = NormaliseHeaderLine(headerView.substr(pos, cr - pos));
+    NormaliseHeaderLine(headerView.substr(pos, cr - pos), line);
     pos = cr + 1;
     if (Contains(line, kContentType)) {
       if (Contains(line, u"text/xml")) {
