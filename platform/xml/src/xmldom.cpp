@@ -737,15 +737,17 @@ class SaxAttributes final : public PalXmlAttributes {
  public:
   SaxAttributes(const xmlChar** attributes, int count) : attributes_(attributes), count_(count) {}
   bool Find(std::string_view name, std::u16string& out) const override {
+    if (name.find('\0') != std::string_view::npos) return false;  // no attribute name holds one
     for (int i = 0; i < count_; ++i) {
       const xmlChar* const* a = attributes_ + 5 * i;
       // An attribute in a namespace is not found by a plain name; one with an undeclared prefix
       // keeps the prefix in its name.
       if (a[2] != nullptr) continue;
       if (a[1] == nullptr) {
-        // Most names differ in their first byte.
-        if (name.empty() ? a[0][0] != 0 : a[0][0] != static_cast<unsigned char>(name[0]) || View(a[0]) != name)
-          continue;
+        // Compared in place, the name's end included (equal bytes up to the length mean the
+        // attribute's name is at least that long).
+        const char* local = reinterpret_cast<const char*>(a[0]);
+        if (std::strncmp(local, name.data(), name.size()) != 0 || local[name.size()] != 0) continue;
       } else {
         const std::string_view prefix = View(a[1]);
         if (name.size() <= prefix.size() || name[prefix.size()] != ':' || !name.starts_with(prefix) ||
