@@ -10,8 +10,8 @@
 #include "CZorvTesra_XmlElements.h"
 #include "ServerFileName.h"
 #include "pal/codepage.h"
-#include "pal/files.h"
 #include "pal/com.h"
+#include "pal/files.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
 

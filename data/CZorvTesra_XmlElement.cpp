@@ -131,8 +131,8 @@ class ElementReading final : public PalXmlContentHandler {
 
  private:
   struct Open {
-    CZorvTesra_XmlElement::ElementPtr owned;  // the object made for this element, until its end
-    CZorvTesra_XmlElement* object = nullptr;  // the object read from this element, or null
+    CZorvTesra_XmlElement::ElementPtr owned;              // the object made for this element, until its end
+    CZorvTesra_XmlElement* object = nullptr;              // the object read from this element, or null
     std::vector<CZorvTesra_XmlElement::ChildRule> rules;  // the object's child rules
     const CZorvTesra_XmlElement::ChildRule* rule = nullptr;  // the parent's rule it matched
     bool hasChild = false;

@@ -48,8 +48,8 @@ class CZorvTesra_XmlElement : public PooledBlock {
   static BOOL ReadDocument(CZorvTesra_XmlElement& root, const char* utf8, size_t bytes);
   static BOOL ReadDocument(CZorvTesra_XmlElement& root, const WCHAR* text, size_t chars);
 
-  // The element's whole text content, handed in by the parent once the element has been read. Only the elements
-  // that keep their own text store it.
+  // The element's whole text content, handed in by the parent once the element has been read. Only the
+  // elements that keep their own text store it.
   virtual void SetOwnText(std::u16string text) {}
 
   // No page comes near these: the screens show a hundred rows at most and cut their lists long

@@ -17,8 +17,8 @@ class CZorvTesra_XmlMeta;
 class CZorvTesra_XmlNoData;
 
 // Items come from the block pool (BlockPool.h); they stay plain aggregates.
-#define ZORV_POOLED_ITEM                                                                       \
-  static void* operator new(size_t size) { return BlockPool::Take(size); }                    \
+#define ZORV_POOLED_ITEM                                                   \
+  static void* operator new(size_t size) { return BlockPool::Take(size); } \
   static void operator delete(void* block, size_t size) noexcept { BlockPool::Give(block, size); }
 
 // The page head, from the answer's "meta" element.

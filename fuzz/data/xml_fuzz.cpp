@@ -188,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       EventLog fromReader;
       const bool read = PalXmlReadWide(wide.c_str(), wide.size(), fromReader);
       fuzzutil::Check(read == (loaded == VARIANT_TRUE), "the reader and the load disagree on the verdict");
-      fuzzutil::Check(!read || fromReader.log == fromTree.log, "the reader tells another document than the tree");
+      fuzzutil::Check(!read || fromReader.log == fromTree.log,
+                      "the reader tells another document than the tree");
     }
   }
 

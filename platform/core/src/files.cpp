@@ -453,8 +453,8 @@ bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
 struct LookupBatch {
   int depth = 0;
   std::vector<std::string> folderNames;  // the folder's components as given
-  std::u16string folderPath;  // the same as a device path ("\\A\\B"), for a quick match
-  int folderFd = -1;  // the folder, once a path in it was resolved; kept open (readable) for the batch
+  std::u16string folderPath;             // the same as a device path ("\\A\\B"), for a quick match
+  int folderFd = -1;    // the folder, once a path in it was resolved; kept open (readable) for the batch
   bool haveId = false;  // dev and ino hold the folder's identity (asked for when first needed)
   dev_t dev = 0;
   ino_t ino = 0;

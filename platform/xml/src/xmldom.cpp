@@ -497,7 +497,8 @@ void IgnoreXmlError(void*, xmlErrorPtr) {}
 // What every parse of a document refuses: a network fetch, and (by libxml2's own limits) nesting
 // deeper than 256 elements, texts and names beyond their size limits, and entities that expand
 // out of proportion. Entities are never substituted. Errors are not reported.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
 
 // A parser context kept per thread between documents; dropped once its name dictionary has
 // grown large (names from many different documents) or a parse was cut short.
@@ -538,9 +539,8 @@ xmlDocPtr ParseTree(const char* utf8, size_t bytes) {
   xmlParserCtxtPtr ctxt = cache.Get();
   if (ctxt == nullptr) return nullptr;
   // The tree is only read, never changed, so small texts may be stored compactly.
-  xmlDocPtr doc =
-      xmlCtxtReadMemory(ctxt, utf8, static_cast<int>(bytes), nullptr, ForcedEncoding(utf8, bytes),
-                        kParseOptions | XML_PARSE_COMPACT);
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, utf8, static_cast<int>(bytes), nullptr, ForcedEncoding(utf8, bytes),
+                                    kParseOptions | XML_PARSE_COMPACT);
   cache.Trim();
   if (doc != nullptr && xmlDocGetRootElement(doc) == nullptr) {
     xmlFreeDoc(doc);
@@ -689,7 +689,8 @@ void AppendCodePoint(unsigned cp, std::u16string& out) {
 void AppendAttributeValue(const xmlChar* v, const xmlChar* end, std::u16string& out) {
   while (v < end) {
     const auto* amp = static_cast<const xmlChar*>(std::memchr(v, '&', static_cast<size_t>(end - v)));
-    const auto* semi = amp ? static_cast<const xmlChar*>(std::memchr(amp, ';', static_cast<size_t>(end - amp))) : nullptr;
+    const auto* semi =
+        amp ? static_cast<const xmlChar*>(std::memchr(amp, ';', static_cast<size_t>(end - amp))) : nullptr;
     if (semi == nullptr) {
       AppendUtf8(v, static_cast<size_t>(end - v), out);
       return;
@@ -699,7 +700,9 @@ void AppendAttributeValue(const xmlChar* v, const xmlChar* end, std::u16string& 
       const bool hex = amp + 2 < semi && amp[2] == 'x';
       unsigned cp = 0;
       for (const xmlChar* d = amp + (hex ? 3 : 2); d < semi && cp <= 0x10FFFF; ++d) {
-        const unsigned digit = *d >= '0' && *d <= '9' ? *d - '0' : (*d | 0x20) >= 'a' && (*d | 0x20) <= 'f' ? (*d | 0x20) - 'a' + 10 : 99;
+        const unsigned digit = *d >= '0' && *d <= '9'                     ? *d - '0'
+                               : (*d | 0x20) >= 'a' && (*d | 0x20) <= 'f' ? (*d | 0x20) - 'a' + 10
+                                                                          : 99;
         if (digit >= (hex ? 16u : 10u)) {
           cp = 0;
           break;
@@ -708,7 +711,8 @@ void AppendAttributeValue(const xmlChar* v, const xmlChar* end, std::u16string& 
       }
       if (cp != 0 && cp <= 0x10FFFF) AppendCodePoint(cp, out);
     } else {
-      const std::string_view name(reinterpret_cast<const char*>(amp + 1), static_cast<size_t>(semi - amp - 1));
+      const std::string_view name(reinterpret_cast<const char*>(amp + 1),
+                                  static_cast<size_t>(semi - amp - 1));
       static constexpr std::pair<std::string_view, char16_t> kPredefined[] = {
           {"lt", u'<'}, {"gt", u'>'}, {"amp", u'&'}, {"apos", u'\''}, {"quot", u'"'}};
       for (const auto& [entity, c] : kPredefined)
@@ -793,7 +797,8 @@ class TreeAttributes final : public PalXmlAttributes {
 void EmitTree(const xmlNode* element, PalXmlContentHandler& handler) {
   // The tree keeps an undeclared prefix in the name, as the reader reports it.
   std::string_view name(reinterpret_cast<const char*>(element->name ? element->name : BAD_CAST ""));
-  if (element->ns == nullptr && name.rfind(':') != std::string_view::npos) name.remove_prefix(name.rfind(':') + 1);
+  if (element->ns == nullptr && name.rfind(':') != std::string_view::npos)
+    name.remove_prefix(name.rfind(':') + 1);
   handler.StartElement(name, TreeAttributes(element));
   for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
     switch (child->type) {
@@ -819,8 +824,8 @@ void EmitTree(const xmlNode* element, PalXmlContentHandler& handler) {
 struct SaxRead {
   xmlParserCtxtPtr ctxt = nullptr;
   PalXmlContentHandler* handler = nullptr;
-  int depth = 0;                 // elements open
-  size_t textRun = 0;            // bytes of the text node being joined
+  int depth = 0;       // elements open
+  size_t textRun = 0;  // bytes of the text node being joined
   bool sawRoot = false;
   bool hasDocumentType = false;  // read through the tree instead
   bool tooLarge = false;         // a text node beyond libxml2's limit
@@ -846,8 +851,8 @@ void Deliver(SaxRead* read, F&& f) {
   }
 }
 
-void SaxStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int, const xmlChar**,
-                     int attributeCount, int defaulted, const xmlChar** attributes) {
+void SaxStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
+                     const xmlChar**, int attributeCount, int defaulted, const xmlChar** attributes) {
   SaxRead* read = ReadOf(ctx);
   if (read == nullptr) return;
   ++read->depth;
@@ -876,14 +881,18 @@ void SaxCharacters(void* ctx, const xmlChar* text, int length) {
     xmlStopParser(read->ctxt);
     return;
   }
-  Deliver(read, [&](PalXmlContentHandler& h) { h.Text(reinterpret_cast<const char*>(text), static_cast<size_t>(length)); });
+  Deliver(read, [&](PalXmlContentHandler& h) {
+    h.Text(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+  });
 }
 
 void SaxCdata(void* ctx, const xmlChar* text, int length) {
   SaxRead* read = ReadOf(ctx);
   if (read == nullptr || read->depth == 0) return;
   read->textRun = 0;
-  Deliver(read, [&](PalXmlContentHandler& h) { h.Text(reinterpret_cast<const char*>(text), static_cast<size_t>(length)); });
+  Deliver(read, [&](PalXmlContentHandler& h) {
+    h.Text(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+  });
 }
 
 void SaxOtherNode(SaxRead* read) {
@@ -935,8 +944,8 @@ bool PalXmlReadUtf8(const char* text, size_t bytes, PalXmlContentHandler& handle
   read.handler = &handler;
   SaxRead* const outer = t_read;
   t_read = &read;
-  xmlDocPtr doc =
-      xmlCtxtReadMemory(ctxt, text, static_cast<int>(bytes), nullptr, ForcedEncoding(text, bytes), kParseOptions);
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text, static_cast<int>(bytes), nullptr, ForcedEncoding(text, bytes),
+                                    kParseOptions);
   t_read = outer;
   const bool wellFormed = ctxt->wellFormed != 0;
   if (doc != nullptr) xmlFreeDoc(doc);  // the SAX handler builds none; nothing may stay behind

@@ -258,7 +258,8 @@ class EventLog final : public PalXmlContentHandler {
     log += u"<" + std::u16string(name.begin(), name.end());
     for (const char* key : {"a", "id", "y:id"}) {
       std::u16string value;
-      if (attributes.Find(key, value)) log += u" " + std::u16string(key, key + std::strlen(key)) + u"=" + value;
+      if (attributes.Find(key, value))
+        log += u" " + std::u16string(key, key + std::strlen(key)) + u"=" + value;
     }
     Add(u">");
   }
@@ -286,9 +287,11 @@ TEST(XmlReaderTest, TellsWhatTheTreeHolds) {
       {"<r xmlns:x=\"urn:x\">\n <x:m/><y:m/><!--c--><?pi d?>t</r>", u"<r>T:\n <m></><m></>OOT:t</>"},
       // Attribute values as get_text gives them: escapes resolved, namespaced ones not found by a
       // plain name, an undeclared prefix kept in the name.
-      {"<r xmlns:x=\"urn:x\" a=\"1&amp;2&#38;3&lt;&#x20AC;\" x:id=\"ns\" y:id=\"u\"/>", u"<r a=1&2&3<\u20AC y:id=u></>"},
+      {"<r xmlns:x=\"urn:x\" a=\"1&amp;2&#38;3&lt;&#x20AC;\" x:id=\"ns\" y:id=\"u\"/>",
+       u"<r a=1&2&3<\u20AC y:id=u></>"},
       // Texts join across escapes and CDATA; an empty CDATA is still a child node.
-      {"<r>a&amp;b<![CDATA[<c>]]>\u00e9\U0001F600<e><![CDATA[]]></e></r>", u"<r>T:a&b<c>\u00e9\U0001F600<e>T:</></>"},
+      {"<r>a&amp;b<![CDATA[<c>]]>\u00e9\U0001F600<e><![CDATA[]]></e></r>",
+       u"<r>T:a&b<c>\u00e9\U0001F600<e>T:</></>"},
       // A document type: entities stay references (no text), never fetched or expanded.
       {"<!DOCTYPE r [<!ENTITY ext SYSTEM \"file:///etc/hostname\"><!ENTITY in \"inner\">"
        "<!ATTLIST r a CDATA \"dflt\">]><r id=\"&in;x\">a&ext;b&in;c</r>",
