@@ -44,7 +44,8 @@ void NormaliseHeaderLine(std::u16string_view line, std::u16string& out) {
   out.clear();
   for (char16_t c : line) {
     if (c == u' ' || c == u'\r') continue;
-    out.push_back(WCharLower(c));
+    // Header text is nearly always ASCII, lowered here without a call.
+    out.push_back(c < 0x80 ? (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) : WCharLower(c));
   }
 }
 
