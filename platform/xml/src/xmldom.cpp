@@ -932,7 +932,10 @@ xmlSAXHandler MakeSaxHandler() {
 bool PalXmlReadUtf8(const char* text, size_t bytes, PalXmlContentHandler& handler) {
   if (text == nullptr || bytes == 0 || bytes > static_cast<size_t>(INT_MAX)) return false;
   xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
-  thread_local ParserCache cache;
+  thread_local ParserCache threadCache;
+  // A read started from a handler of another read gets a context of its own.
+  ParserCache ownCache;
+  ParserCache& cache = t_read == nullptr ? threadCache : ownCache;
   xmlParserCtxtPtr ctxt = cache.Get();
   if (ctxt == nullptr) return false;
   static const xmlSAXHandler kHandler = MakeSaxHandler();

@@ -345,4 +345,27 @@ TEST(XmlReaderTest, AnExceptionOfTheHandlerEndsTheReadAndIsThrownOn) {
   EXPECT_EQ(events.log, u"<r><a></><b></><c></></>");
 }
 
+TEST(XmlReaderTest, AHandlerMayReadAnotherDocumentMeanwhile) {
+  struct Nesting final : PalXmlContentHandler {
+    EventLog outer;
+    EventLog inner;
+    bool innerRead = false;
+    void StartElement(std::string_view name, const PalXmlAttributes& attributes) override {
+      if (name == "a") {
+        const std::string text = "<x><y/></x>";
+        innerRead = PalXmlReadUtf8(text.data(), text.size(), inner);
+      }
+      outer.StartElement(name, attributes);
+    }
+    void Text(const char* utf8, size_t bytes) override { outer.Text(utf8, bytes); }
+    void OtherNode() override { outer.OtherNode(); }
+    void EndElement() override { outer.EndElement(); }
+  } handler;
+  const std::string text = "<r><a/>t<b/></r>";
+  EXPECT_TRUE(PalXmlReadUtf8(text.data(), text.size(), handler));
+  EXPECT_TRUE(handler.innerRead);
+  EXPECT_EQ(handler.inner.log, u"<x><y></></>");
+  EXPECT_EQ(handler.outer.log, u"<r><a></>T:t<b></></>");
+}
+
 }  // namespace
