@@ -9,7 +9,6 @@
 #include "CZorvTesra_TextConverter.h"
 #include "CZorvTesra_XmlElements.h"
 #include "ServerFileName.h"
-#include "pal/codepage.h"
 #include "pal/com.h"
 #include "pal/files.h"
 #include "pal/trace.h"
@@ -38,11 +37,12 @@ size_t FindText(const char* s, size_t limit, std::string_view needle) {
   return hay.find(needle);
 }
 
-// One header line without blanks and CR, in lower case, into `out`; tabs and the LF that began
-// it stay.
-void NormaliseHeaderLine(std::u16string_view line, std::u16string& out) {
+// One header line (ANSI text: one character per byte) without blanks and CR, in lower case, as
+// wide text into `out`; tabs and the LF that began it stay.
+void NormaliseHeaderLine(std::string_view line, std::u16string& out) {
   out.clear();
-  for (char16_t c : line) {
+  for (const char byte : line) {
+    const char16_t c = static_cast<unsigned char>(byte);
     if (c == u' ' || c == u'\r') continue;
     // Header text is nearly always ASCII, lowered here without a call.
     out.push_back(c < 0x80 ? (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) : WCharLower(c));
@@ -186,24 +186,21 @@ BOOL CZorvTesra_ProtocolParser::ParsePart(const char* part, int length) {
   const size_t h = FindText(part, size, "\r\n\r\n");
   if (h == std::string_view::npos) return FALSE;
 
-  // Header lines: the first h + 3 bytes (through CR LF CR), split at every CR.
-  const int headerBytes = static_cast<int>(h + 3);
-  std::u16string header(headerBytes, u'\0');
-  const int converted = MultiByteToWideChar(CP_ACP, 0, part, headerBytes, header.data(), headerBytes);
-  header.resize(converted > 0 ? static_cast<size_t>(converted) : 0);
+  // Header lines: the first h + 3 bytes (through CR LF CR), split at every CR. They hold no NUL
+  // (the empty line was found before any), and each byte is one ANSI character.
+  const std::string_view headerView(part, h + 3);
 
   std::unique_ptr<AttachmentInfo> info;
   auto record = [&info]() -> AttachmentInfo& {
     if (!info) info = std::make_unique<AttachmentInfo>();
     return *info;
   };
-  const std::u16string_view headerView(header);
   std::u16string line;  // reused for every line of the header
   line.reserve(headerView.size());
   size_t pos = 0;
   while (pos <= headerView.size()) {
-    size_t cr = headerView.find(u'\r', pos);
-    if (cr == std::u16string_view::npos) cr = headerView.size();
+    size_t cr = headerView.find('\r', pos);
+    if (cr == std::string_view::npos) cr = headerView.size();
     NormaliseHeaderLine(headerView.substr(pos, cr - pos), line);
     pos = cr + 1;
     if (Contains(line, kContentType)) {

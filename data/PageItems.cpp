@@ -1,5 +1,9 @@
 #include "PageItems.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -14,11 +18,20 @@ SettingSet::SettingSet() : name{}, settingParam{}, items(10) {}
 void CopyField(WCHAR* field, size_t width, const std::u16string& text) {
   if (width == 0) return;
   // Cut at the field's width, and at a NUL inside the text as a string copy would (only the part
-  // that fits is looked at).
+  // that fits is looked at). Texts hold no NUL as a rule: they are copied and searched in one
+  // pass, eight characters at a time.
   const size_t fits = std::min(text.size(), width - 1);
-  const char16_t* nul = std::char_traits<char16_t>::find(text.data(), fits, u'\0');
-  const size_t n = nul ? static_cast<size_t>(nul - text.data()) : fits;
-  std::memcpy(field, text.data(), n * sizeof(WCHAR));
+  const char16_t* src = text.data();
+  size_t n = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; n + 8 <= fits; n += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(chars, zero)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(field + n), chars);
+  }
+#endif
+  for (; n < fits && src[n] != 0; ++n) field[n] = src[n];
   field[n] = 0;
 }
 

@@ -741,7 +741,8 @@ class SaxAttributes final : public PalXmlAttributes {
  public:
   SaxAttributes(const xmlChar** attributes, int count) : attributes_(attributes), count_(count) {}
   bool Find(std::string_view name, std::u16string& out) const override {
-    if (name.find('\0') != std::string_view::npos) return false;  // no attribute name holds one
+    // No attribute name is empty or holds a NUL.
+    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
     for (int i = 0; i < count_; ++i) {
       const xmlChar* const* a = attributes_ + 5 * i;
       // An attribute in a namespace is not found by a plain name; one with an undeclared prefix
@@ -749,9 +750,10 @@ class SaxAttributes final : public PalXmlAttributes {
       if (a[2] != nullptr) continue;
       if (a[1] == nullptr) {
         // Compared in place, the name's end included (equal bytes up to the length mean the
-        // attribute's name is at least that long).
+        // attribute's name is at least that long). Most names differ in their first byte already.
         const char* local = reinterpret_cast<const char*>(a[0]);
-        if (std::strncmp(local, name.data(), name.size()) != 0 || local[name.size()] != 0) continue;
+        if (local[0] != name[0] || std::strncmp(local, name.data(), name.size()) != 0 || local[name.size()] != 0)
+          continue;
       } else {
         const std::string_view prefix = View(a[1]);
         if (name.size() <= prefix.size() || name[prefix.size()] != ':' || !name.starts_with(prefix) ||

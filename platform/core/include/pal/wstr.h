@@ -45,10 +45,16 @@ int WStrToI(const WCHAR* s);
 std::u16string WStrFromUtf8(std::string_view utf8);
 std::string WStrToUtf8(std::u16string_view text);
 
-// Length of the leading run of ASCII bytes among the first n, eight at a time. Decoders use it
-// to copy plain text without looking at each byte. Inline: it sits on the parsing hot path.
+// Length of the leading run of ASCII bytes among the first n, thirty-two and then eight at a
+// time. Decoders use it to copy plain text without looking at each byte. Inline: it sits on the
+// parsing hot path.
 inline size_t PalAsciiPrefix(const unsigned char* s, size_t n) {
   size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, s + i, 32);
+    if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) break;
+  }
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, s + i, 8);
