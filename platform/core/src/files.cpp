@@ -461,7 +461,9 @@ struct LookupBatch {
   bool read = false;  // the folder was read once
   std::unordered_map<std::string, std::string> lowerToStored;
 };
-thread_local LookupBatch t_batch;
+// Initial-exec: the library is loaded with the program, and the batch is reached on every file
+// call without a call into the dynamic linker.
+__attribute__((tls_model("initial-exec"))) thread_local LookupBatch t_batch;
 
 std::string AsciiLowered(std::string_view s) {
   std::string out(s);
