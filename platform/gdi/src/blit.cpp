@@ -75,20 +75,26 @@ bool Run(const DCState& dst, PalSurface* src, const Params& p) {
 
   // A blit within one surface reads from a copy of the rows it needs.
   std::vector<uint32_t> copy;
-  const uint32_t* srcBase = src->pixels();
-  int64_t srcRowOffset = 0;
+  const PalSurface& from = *src;
   const int srcStride = src->width();
+  int copyTop = 0;
   if (src == &out) {
-    int minRow = rows.src.front(), maxRow = rows.src.back();
-    copy.assign(src->row(minRow), src->row(maxRow) + srcStride);
-    srcBase = copy.data();
-    srcRowOffset = minRow;
+    const int minRow = rows.src.front(), maxRow = rows.src.back();
+    copy.reserve(static_cast<size_t>(maxRow - minRow + 1) * srcStride);
+    for (int y = minRow; y <= maxRow; ++y) copy.insert(copy.end(), from.row(y), from.row(y) + srcStride);
+    copyTop = minRow;
   }
+  auto sourceRow = [&](int y) {
+    return copy.empty() ? from.row(y) : copy.data() + static_cast<size_t>(y - copyTop) * srcStride;
+  };
   const bool identity = p.sw == p.w;
   const size_t n = cols.src.size();
+  const int left = static_cast<int>(cols.dst0), right = left + static_cast<int>(n);
   for (size_t r = 0; r < rows.src.size(); ++r) {
-    const uint32_t* s = srcBase + (rows.src[r] - srcRowOffset) * srcStride;
-    uint32_t* d = out.row(static_cast<int>(rows.dst0 + static_cast<int64_t>(r))) + cols.dst0;
+    const uint32_t* s = sourceRow(rows.src[r]);
+    const int y = static_cast<int>(rows.dst0 + static_cast<int64_t>(r));
+    // A plain copy writes every pixel of its span: the row's old contents are not needed.
+    uint32_t* d = (p.op == Op::Copy ? out.RowToOverwrite(y, left, right) : out.row(y)) + left;
     if (identity) {
       const uint32_t* sr = s + cols.src.front();
       switch (p.op) {

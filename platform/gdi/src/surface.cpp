@@ -16,21 +16,76 @@ bool SizeOk(int w, int h) {
 }  // namespace
 
 PalSurface::PalSurface(int width, int height, uint32_t fillArgb)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fillArgb) {}
+    : width_(width), height_(height), data_(new uint32_t[static_cast<size_t>(width) * height]) {
+  MarkPending(fillArgb);
+}
 
 PalSurface::PalSurface(int width, int height, const uint32_t* pixels)
-    : width_(width), height_(height), pixels_(pixels, pixels + static_cast<size_t>(width) * height) {}
+    : width_(width), height_(height), data_(new uint32_t[static_cast<size_t>(width) * height]) {
+  std::copy(pixels, pixels + static_cast<size_t>(width) * height, data_.get());
+}
+
+void PalSurface::MarkPending(uint32_t fillArgb) {
+  pendingFill_.assign(static_cast<size_t>(height_), fillArgb);
+  pending_.assign(static_cast<size_t>(height_), 1);
+  pendingRows_ = static_cast<size_t>(height_);
+}
+
+void PalSurface::SettleRow(int y) const {
+  uint32_t* r = data_.get() + static_cast<size_t>(y) * width_;
+  std::fill(r, r + width_, pendingFill_[static_cast<size_t>(y)]);
+  pending_[static_cast<size_t>(y)] = 0;
+  if (--pendingRows_ == 0) {
+    // Every row holds its pixels: the bookkeeping is not needed any more.
+    std::vector<uint32_t>().swap(pendingFill_);
+    std::vector<uint8_t>().swap(pending_);
+  }
+}
+
+void PalSurface::SettleAll() const {
+  for (int y = 0; y < height_ && pendingRows_ != 0; ++y) Settle(y);
+}
+
+uint32_t* PalSurface::RowToOverwrite(int y, int left, int right) {
+  if (pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
+    if (left <= 0 && right >= width_) {
+      pending_[static_cast<size_t>(y)] = 0;
+      if (--pendingRows_ == 0) {
+        std::vector<uint32_t>().swap(pendingFill_);
+        std::vector<uint8_t>().swap(pending_);
+      }
+    } else {
+      SettleRow(y);
+    }
+  }
+  return data_.get() + static_cast<size_t>(y) * width_;
+}
+
+void PalSurface::FillRow(int y, int left, int right, uint32_t argb) {
+  if (left <= 0 && right >= width_ && pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
+    pendingFill_[static_cast<size_t>(y)] = argb;
+    return;
+  }
+  uint32_t* r = row(y);
+  std::fill(r + left, r + right, argb);
+}
 
 bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
   if (!SizeOk(width, height)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   try {
-    pixels_.assign(static_cast<size_t>(width) * height, fillArgb);
+    std::unique_ptr<uint32_t[]> data(new uint32_t[static_cast<size_t>(width) * height]);
+    std::vector<uint32_t> fill(static_cast<size_t>(height), fillArgb);
+    std::vector<uint8_t> pending(static_cast<size_t>(height), 1);
+    data_ = std::move(data);
+    pendingFill_ = std::move(fill);
+    pending_ = std::move(pending);
   } catch (const std::bad_alloc&) {
     return false;
   }
   width_ = width;
   height_ = height;
+  pendingRows_ = static_cast<size_t>(height);
   return true;
 }
 
@@ -117,7 +172,7 @@ bool Intersect(RECT* out, const RECT& a, const RECT& b) {
 }
 
 void FillPixels(PalSurface& s, const RECT& r, uint32_t argb) {
-  for (LONG y = r.top; y < r.bottom; ++y) std::fill(s.row(y) + r.left, s.row(y) + r.right, argb);
+  for (LONG y = r.top; y < r.bottom; ++y) s.FillRow(y, r.left, r.right, argb);
 }
 
 }  // namespace pal::gdi

@@ -1,6 +1,7 @@
 // Pixel-exact tests of surfaces, blits, fills, lines and the handle table on tiny bitmaps.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,59 @@ TEST(GdiBitBlt, OverlappingCopyWithinOneSurface) {
   c.Set(2, 0, RGB(0, 0, 255));
   EXPECT_TRUE(BitBlt(c.dc, 1, 0, 3, 1, c.dc, 0, 0, SRCCOPY));
   EXPECT_EQ(c.Map(), "RRGB");
+}
+
+// A new surface's rows hold their fill only once touched, and a row drawn over whole is never
+// filled first: whatever the order of partial and whole writes, every pixel not drawn shows the
+// colour the surface last had there. (White, so that memory never written cannot pass for it.)
+TEST(GdiSurface, UntouchedPixelsKeepTheColourLastGivenToThem) {
+  const COLORREF black = RGB(0, 0, 0), red = RGB(255, 0, 0);
+  Canvas rgby(4, 1);
+  rgby.Set(0, 0, red);
+  rgby.Set(1, 0, RGB(0, 255, 0));
+  rgby.Set(2, 0, RGB(0, 0, 255));
+  rgby.Set(3, 0, RGB(255, 255, 0));
+  Canvas keyed(4, 1, RGB(255, 0, 255));
+  keyed.Set(0, 0, red);
+  keyed.Set(2, 0, RGB(0, 255, 0));
+  auto fill = [](HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(HDC)> draw;
+    const char* expected;
+  } cases[] = {
+      {"nothing drawn", [](HDC) {}, "WWWW|WWWW|WWWW"},
+      {"whole fill, then a pixel", [&](HDC dc) { fill(dc, {0, 0, 4, 3}, black), fill(dc, {1, 1, 2, 2}, red); },
+       "KKKK|KRKK|KKKK"},
+      {"whole row copied", [&](HDC dc) { BitBlt(dc, 0, 1, 4, 1, rgby.dc, 0, 0, SRCCOPY); }, "WWWW|RGBY|WWWW"},
+      {"part of a row copied", [&](HDC dc) { BitBlt(dc, 1, 2, 2, 1, rgby.dc, 0, 0, SRCCOPY); }, "WWWW|WWWW|WRGW"},
+      {"whole row stretched", [&](HDC dc) { StretchBlt(dc, 0, 0, 4, 1, rgby.dc, 0, 0, 2, 1, SRCCOPY); },
+       "RRGG|WWWW|WWWW"},
+      {"keyed copy over an untouched row",
+       [&](HDC dc) { TransparentImage(dc, 0, 0, 4, 1, keyed.dc, 0, 0, 4, 1, RGB(255, 0, 255)); }, "RWGW|WWWW|WWWW"},
+      {"whole fill clipped to a part", [&](HDC dc) { IntersectClipRect(dc, 0, 0, 2, 3), fill(dc, {0, 0, 4, 3}, black); },
+       "KKWW|KKWW|KKWW"},
+      {"rows copied within the surface",
+       [&](HDC dc) { fill(dc, {0, 0, 4, 1}, black), BitBlt(dc, 0, 1, 4, 2, dc, 0, 0, SRCCOPY); }, "KKKK|KKKK|WWWW"},
+  };
+  std::vector<PalSurfaceRef> kept;  // each case on memory no earlier case has written
+  for (const Case& k : cases) {
+    PalSurfaceRef fresh = PalCreateSurface(4, 3, 0xFFFFFFFFu);
+    kept.push_back(fresh);
+    HDC dc = PalCreateSurfaceDC(fresh);
+    k.draw(dc);
+    std::string map;
+    for (int y = 0; y < 3; ++y) {
+      if (y) map += '|';
+      for (int x = 0; x < 4; ++x) map += Canvas::Letter(GetPixel(dc, x, y));
+    }
+    EXPECT_EQ(map, k.expected) << k.what;
+    DeleteDC(dc);
+  }
 }
 
 TEST(GdiStretchBlt, NearestNeighbourMapping) {

@@ -23,7 +23,13 @@ typedef int* LPINT;
 // A 32-bit pixel surface, rows top-down, stride == width. A surface is shared by the bitmap or
 // window that owns it and by every DC drawing into it; each drawing call holds mutex() for its
 // own duration only, so a pixel is never torn while two threads draw into one back buffer.
-// Code reading or writing pixels() directly while DCs may draw holds mutex() as well.
+// Code reading or writing pixels() or a row() directly while DCs may draw holds mutex() as well.
+//
+// A new (or resized) surface holds its fill colour without writing it: each row is filled when
+// it is first read or written, and a row that is overwritten whole (RowToOverwrite, FillRow over
+// the full width) is never filled at all. A back buffer drawn over from edge to edge, or the
+// margins of a scrolled picture that nobody scrolls to, so cost nothing. Every accessor returns
+// rows that hold their pixels; callers never see the difference.
 class PalSurface {
  public:
   PalSurface(int width, int height, uint32_t fillArgb);
@@ -34,10 +40,29 @@ class PalSurface {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  uint32_t* pixels() { return pixels_.data(); }
-  const uint32_t* pixels() const { return pixels_.data(); }
-  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  // All rows, each holding its pixels.
+  uint32_t* pixels() {
+    SettleAll();
+    return data_.get();
+  }
+  const uint32_t* pixels() const {
+    SettleAll();
+    return data_.get();
+  }
+  uint32_t* row(int y) {
+    Settle(y);
+    return data_.get() + static_cast<size_t>(y) * width_;
+  }
+  const uint32_t* row(int y) const {
+    Settle(y);
+    return data_.get() + static_cast<size_t>(y) * width_;
+  }
+  // Row y for a caller that writes every pixel of [left, right) before anything reads the row:
+  // when that span is the whole row, the row's earlier contents are not produced first.
+  uint32_t* RowToOverwrite(int y, int left, int right);
+  // Fills [left, right) of row y with argb. Over the whole row of a row not yet touched, only
+  // the colour is recorded.
+  void FillRow(int y, int left, int right, uint32_t argb);
   std::mutex& mutex() const { return mutex_; }
 
   // Gives the surface a new size and fills it (caller must not hold mutex()). DCs on the
@@ -45,9 +70,20 @@ class PalSurface {
   bool Resize(int width, int height, uint32_t fillArgb);
 
  private:
+  void Settle(int y) const {
+    if (pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) SettleRow(y);
+  }
+  void SettleAll() const;
+  void SettleRow(int y) const;
+  void MarkPending(uint32_t fillArgb);
+
   int width_;
   int height_;
-  std::vector<uint32_t> pixels_;
+  std::unique_ptr<uint32_t[]> data_;
+  // Rows not yet written hold pendingFill_ (their colour) and are marked in pending_.
+  mutable std::vector<uint32_t> pendingFill_;
+  mutable std::vector<uint8_t> pending_;
+  mutable size_t pendingRows_ = 0;
   mutable std::mutex mutex_;
 };
 using PalSurfaceRef = std::shared_ptr<PalSurface>;
