@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -61,8 +62,19 @@ class SizedFace {
   int maxWidth = 0;
   std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
   std::unordered_map<FT_UInt, Glyph> otherGlyphs;
+  // Latin-1 code points straight to their glyphs: most text on the pages is Latin.
+  std::array<const Glyph*, 256> latin{};
 
-  const Glyph& Get(uint32_t cp);
+  const Glyph& Get(uint32_t cp) {
+    if (cp < latin.size()) {
+      if (const Glyph* g = latin[cp]) return *g;
+      return *(latin[cp] = &Find(cp));
+    }
+    return Find(cp);
+  }
+
+ private:
+  const Glyph& Find(uint32_t cp);
 };
 
 namespace {
@@ -257,7 +269,7 @@ Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
 
 }  // namespace
 
-const Glyph& SizedFace::Get(uint32_t cp) {
+const Glyph& SizedFace::Find(uint32_t cp) {
   static const Glyph kNothing;
   if (!face || IsControl(cp)) return kNothing;
   // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
@@ -360,16 +372,20 @@ bool FaceOf(const DCState& st, FontContext* out) {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-inline uint32_t BlendCoverage(uint32_t dst, uint32_t color, uint32_t a) {
-  if (a >= 255) return color;
-  const uint32_t ia = 255 - a;
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    uint32_t v = (((color >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * ia + 127) / 255;
-    out |= v << shift;
+// The text colour laid over a pixel with the glyph's coverage a (1..255), per channel
+// (colour * a + dst * (255 - a) + 127) / 255. The channels of the colour are split once per line.
+struct Ink {
+  explicit Ink(uint32_t argb) : argb(argb), r(argb >> 16 & 0xFF), g(argb >> 8 & 0xFF), b(argb & 0xFF) {}
+  uint32_t Over(uint32_t dst, uint32_t a) const {
+    if (a >= 255) return argb;
+    const uint32_t ia = 255 - a;
+    const uint32_t outR = (r * a + (dst >> 16 & 0xFF) * ia + 127) / 255;
+    const uint32_t outG = (g * a + (dst >> 8 & 0xFF) * ia + 127) / 255;
+    const uint32_t outB = (b * a + (dst & 0xFF) * ia + 127) / 255;
+    return 0xFF000000u | outR << 16 | outG << 8 | outB;
   }
-  return out;
-}
+  uint32_t argb, r, g, b;
+};
 
 struct PlacedGlyph {
   const Glyph* glyph;
@@ -406,7 +422,7 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
     RECT cellRect{x, top, pen, top + face.cell}, r;
     if (Intersect(&r, cellRect, box)) FillPixels(*st.surface, r, PalColorToArgb(st.bkColor));
   }
-  const uint32_t color = PalColorToArgb(st.textColor);
+  const Ink ink(PalColorToArgb(st.textColor));
   const int baseline = top + face.ascent;
   for (const PlacedGlyph& p : placed) {
     const Glyph& g = *p.glyph;
@@ -418,7 +434,7 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
       const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width - gx;
       uint32_t* row = st.surface->row(y);
       for (int xx = x0; xx < x1; ++xx) {
-        if (const uint32_t a = cov[xx]) row[xx] = BlendCoverage(row[xx], color, a);
+        if (const uint32_t a = cov[xx]) row[xx] = ink.Over(row[xx], a);
       }
     }
   }
