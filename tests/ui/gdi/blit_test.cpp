@@ -171,6 +171,26 @@ TEST(GdiStretchBlt, NearestNeighbourMapping) {
   EXPECT_TRUE(StretchBlt(tall.dc, 0, 0, 1, 4, col.dc, 0, 0, 1, 4, SRCCOPY));
   EXPECT_EQ(tall.Map(), "R|B|W|W");
   EXPECT_FALSE(StretchBlt(tall.dc, 0, 0, -1, 4, col.dc, 0, 0, 1, 2, SRCCOPY));
+
+  // Both ways at once: a slight widening (pieces of consecutive pixels) with repeated rows, a
+  // repeated row landing in the clip, and a keyed stretch over a white canvas.
+  Canvas quad(3, 2);
+  quad.Set(0, 0, RGB(255, 0, 0));
+  quad.Set(1, 0, RGB(0, 255, 0));
+  quad.Set(2, 0, RGB(0, 0, 255));
+  quad.Set(0, 1, RGB(255, 255, 0));
+  quad.Set(1, 1, RGB(255, 0, 255));
+  quad.Set(2, 1, RGB(255, 255, 255));
+  Canvas wide(4, 4);
+  EXPECT_TRUE(StretchBlt(wide.dc, 0, 0, 4, 4, quad.dc, 0, 0, 3, 2, SRCCOPY));
+  EXPECT_EQ(wide.Map(), "RGGB|RGGB|YMMW|YMMW");
+  Canvas clipped(4, 4, RGB(255, 255, 255));
+  IntersectClipRect(clipped.dc, 1, 1, 4, 3);
+  EXPECT_TRUE(StretchBlt(clipped.dc, 0, 0, 4, 4, quad.dc, 0, 0, 3, 2, SRCCOPY));
+  EXPECT_EQ(clipped.Map(), "WWWW|WGGB|WMMW|WWWW");
+  Canvas keyed(4, 4, RGB(255, 255, 255));
+  EXPECT_TRUE(TransparentImage(keyed.dc, 0, 0, 4, 4, quad.dc, 0, 0, 3, 2, RGB(0, 255, 0)));
+  EXPECT_EQ(keyed.Map(), "RWWB|RWWB|YMMW|YMMW");
 }
 
 TEST(GdiTransparentImage, KeyColourLeavesTheDestinationUntouched) {
