@@ -25,6 +25,16 @@ PalSurface::PalSurface(int width, int height, const uint32_t* pixels)
   std::copy(pixels, pixels + static_cast<size_t>(width) * height, data_.get());
 }
 
+PalSurface::PalSurface(int width, int height, std::shared_ptr<const uint32_t> shared)
+    : width_(width), height_(height), shared_(std::move(shared)) {}
+
+void PalSurface::CopyShared() {
+  std::unique_ptr<uint32_t[]> own(new uint32_t[static_cast<size_t>(width_) * height_]);
+  std::copy(shared_.get(), shared_.get() + static_cast<size_t>(width_) * height_, own.get());
+  data_ = std::move(own);
+  shared_.reset();
+}
+
 void PalSurface::MarkPending(uint32_t fillArgb) {
   pendingFill_.assign(static_cast<size_t>(height_), fillArgb);
   pending_.assign(static_cast<size_t>(height_), 1);
@@ -47,6 +57,7 @@ void PalSurface::SettleAll() const {
 }
 
 uint32_t* PalSurface::RowToOverwrite(int y, int left, int right) {
+  Own();
   if (pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
     if (left <= 0 && right >= width_) {
       pending_[static_cast<size_t>(y)] = 0;
@@ -62,6 +73,7 @@ uint32_t* PalSurface::RowToOverwrite(int y, int left, int right) {
 }
 
 void PalSurface::FillRow(int y, int left, int right, uint32_t argb) {
+  Own();
   if (left <= 0 && right >= width_ && pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
     pendingFill_[static_cast<size_t>(y)] = argb;
     return;
@@ -78,6 +90,7 @@ bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
     std::vector<uint32_t> fill(static_cast<size_t>(height), fillArgb);
     std::vector<uint8_t> pending(static_cast<size_t>(height), 1);
     data_ = std::move(data);
+    shared_.reset();
     pendingFill_ = std::move(fill);
     pending_ = std::move(pending);
   } catch (const std::bad_alloc&) {
@@ -99,6 +112,15 @@ PalSurfaceRef PalCreateSurface(int width, int height, uint32_t fillArgb) {
 }
 
 namespace pal::gdi {
+
+PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels) {
+  if (!pixels || !SizeOk(width, height)) return nullptr;
+  try {
+    return std::make_shared<PalSurface>(width, height, std::move(pixels));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 PalSurfaceRef CreateSurfaceFrom(int width, int height, const uint32_t* pixels) {
   if (!pixels || !SizeOk(width, height)) return nullptr;

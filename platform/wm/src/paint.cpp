@@ -30,7 +30,7 @@ WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
 // its ancestors and to its surface) and where its surface's origin lies on the screen.
 struct Layer {
   RECT shown;
-  PalSurface* surface;
+  const PalSurface* surface;
   LONG left, top;
 };
 

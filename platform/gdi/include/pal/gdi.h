@@ -28,13 +28,18 @@ typedef int* LPINT;
 // A new (or resized) surface holds its fill colour without writing it: each row is filled when
 // it is first read or written, and a row that is overwritten whole (RowToOverwrite, FillRow over
 // the full width) is never filled at all. A back buffer drawn over from edge to edge, or the
-// margins of a scrolled picture that nobody scrolls to, so cost nothing. Every accessor returns
-// rows that hold their pixels; callers never see the difference.
+// margins of a scrolled picture that nobody scrolls to, so cost nothing. A surface made over
+// shared pixels (a picture kept for later loads) reads them in place and takes a copy of its own
+// when it is first written. Every accessor returns rows that hold their pixels; callers never
+// see the difference, but reading through a const surface never copies.
 class PalSurface {
  public:
   PalSurface(int width, int height, uint32_t fillArgb);
   // A copy of width x height pixels, rows top-down.
   PalSurface(int width, int height, const uint32_t* pixels);
+  // Reads width x height pixels (rows top-down) in place until the first write; they must not
+  // change while shared.
+  PalSurface(int width, int height, std::shared_ptr<const uint32_t> shared);
   PalSurface(const PalSurface&) = delete;
   PalSurface& operator=(const PalSurface&) = delete;
 
@@ -42,18 +47,22 @@ class PalSurface {
   int height() const { return height_; }
   // All rows, each holding its pixels.
   uint32_t* pixels() {
+    Own();
     SettleAll();
     return data_.get();
   }
   const uint32_t* pixels() const {
+    if (shared_) return shared_.get();
     SettleAll();
     return data_.get();
   }
   uint32_t* row(int y) {
+    Own();
     Settle(y);
     return data_.get() + static_cast<size_t>(y) * width_;
   }
   const uint32_t* row(int y) const {
+    if (shared_) return shared_.get() + static_cast<size_t>(y) * width_;
     Settle(y);
     return data_.get() + static_cast<size_t>(y) * width_;
   }
@@ -70,6 +79,10 @@ class PalSurface {
   bool Resize(int width, int height, uint32_t fillArgb);
 
  private:
+  void Own() {
+    if (shared_) CopyShared();
+  }
+  void CopyShared();
   void Settle(int y) const {
     if (pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) SettleRow(y);
   }
@@ -80,6 +93,7 @@ class PalSurface {
   int width_;
   int height_;
   std::unique_ptr<uint32_t[]> data_;
+  std::shared_ptr<const uint32_t> shared_;  // the pixels read in place until the first write
   // Rows not yet written hold pendingFill_ (their colour) and are marked in pending_.
   mutable std::vector<uint32_t> pendingFill_;
   mutable std::vector<uint8_t> pending_;
@@ -106,6 +120,9 @@ PalSurfaceRef PalGetDCSurface(HDC dc);
 
 // A bitmap over a copy of the given 0xAARRGGBB pixels (rows top-down, stride == width).
 HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb);
+// The same over pixels that stay shared until the bitmap is first drawn into (it then takes a
+// copy of its own). The pixels must not change while anything shares them.
+HBITMAP PalCreateBitmapSharingPixels(int width, int height, std::shared_ptr<const uint32_t> argb);
 
 // The one place where COLORREF (0x00BBGGRR) becomes a surface pixel, opaque.
 constexpr uint32_t PalColorToArgb(COLORREF c) {
