@@ -15,6 +15,8 @@ class CZorvTesra_NewsListDlg : public CWnd {
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
     return m_frame.Create(*this, rect, parent, id, style);
   }
+  // The page buttons at the foot, drawn by the screen itself.
+  const CPagingBar& Paging() const { return m_paging; }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);

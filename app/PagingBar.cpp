@@ -85,6 +85,12 @@ int CPagingBar::ButtonAt(POINT point) const {
   return 0;
 }
 
+RECT CPagingBar::PageButtonRect(int button) const {
+  if (!HasZones() || button < 1 || button > PageCount()) return RECT{};
+  const int left = ButtonLeft(button);
+  return RECT{left, kButtonTop, left + kButtonSize, kButtonTop + kButtonSize};
+}
+
 void CPagingBar::PenDown(POINT point) {
   m_penDown = point;
   if (const int button = ButtonAt(point)) m_nPressedPage = button;

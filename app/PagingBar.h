@@ -38,6 +38,9 @@ class CPagingBar {
   // The query a page button (0, 1, 2) or the previous or next button asks for; null when its
   // entry is missing or its query empty.
   LPCWSTR PageQuery(WPARAM button) const;
+  // The square of page button 1..PageCount() in the screen window's coordinates, inside which the
+  // pen-down counts; empty when the numbered buttons do not answer (no pages, or four and more).
+  RECT PageButtonRect(int button) const;
 
  private:
   int ButtonAt(POINT point) const;  // 1-based, 0 for none

@@ -41,6 +41,12 @@ class CZorvTesra_IconList : public CWnd {
   void Refresh();
 
   int ContentHeight() const { return m_nContentHeight; }
+  // The icons in grid order; an icon's cell is where its picture answers the pen, in content
+  // coordinates (empty beyond the cut content).
+  int ItemCount() const { return static_cast<int>(m_items.size()); }
+  const IconItem* Item(int i) const {
+    return i >= 0 && i < ItemCount() ? m_items[static_cast<size_t>(i)].get() : nullptr;
+  }
   int ScrollOffset() const { return m_sweep.Offset(); }
   // 1-based position of the selected icon, 0 for none.
   int Selected() const { return m_nSelected; }

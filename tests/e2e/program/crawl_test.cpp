@@ -1,0 +1,557 @@
+// The whole fixture site crawled through the program breadth first, as a person taps: from the
+// main menu, every button, icon, row, combo entry, calendar day, dial slot and page button each
+// screen offers, and its parent button, until no tap leads to a page not seen before. At every
+// step the picture folder holds the files of the page on display and nothing else, the busy state
+// is over, and a message is up only where the site provokes one on purpose. At the end every page
+// of the site has been reached by taps alone, no request asked for a page outside the site, and no
+// GDI object or descriptor is left over.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "CCMComboBox.h"
+#include "CCMComboDropList.h"
+#include "CCMRegKey.h"
+#include "CKWButton.h"
+#include "CWVCalendar.h"
+#include "CZorvTesra_IconList.h"
+#include "CZorvTesra_NewsListDlg.h"
+#include "CZorvTesra_ParticipantsResultsDlg.h"
+#include "CZorvTesra_SelectTimeDlg.h"
+#include "ScreenTable.h"
+#include "delivery/site.h"
+#include "program_rig.h"
+
+CZorvTesraApp theApp;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pages the program stores without a screen of their own: the screen on display stays, and no tap
+// leads on from them.
+bool HasScreen(const std::string& aid) {
+  const std::u16string wide(aid.begin(), aid.end());
+  const ScreenRow* row = FindScreenRow(wide.c_str());
+  return row != nullptr && row->make != nullptr;
+}
+
+// Failure pages whose answer is stored and shown all the same (the site's README names them).
+const std::set<std::string> kStoredFailurePages = {"fault-http-201", "fault-result-2001", "fault-many-fields",
+                                                   "fault-no-messagetype", "fault-messagetype-16"};
+
+// /proc/self/status figures in kB ("VmRSS", "VmHWM"); -1 when not found.
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  return -1;
+}
+
+// One thing a person can tap, found again on a new screen by where it is: the window it lies in
+// (its name and its place among the program's windows of that name, depth first, topmost first)
+// and what in it.
+struct Target {
+  // Home and back are the crawl's own ways about, never offered as a way to a new page.
+  enum Kind { kButton, kIcon, kRow, kComboEntry, kDay, kPageButton, kDialSlot, kParent, kHome, kBack };
+  Kind kind = kButton;
+  std::u16string window;
+  int ordinal = 0;
+  int index = 0;
+};
+
+std::string Describe(const Target& t) {
+  static const char* const kKinds[] = {"button", "icon", "row", "combo entry", "day", "page button", "dial slot",
+                                       "parent", "home", "back"};
+  if (t.kind >= Target::kParent) return kKinds[t.kind];
+  return std::string(kKinds[t.kind]) + " " + std::to_string(t.index) + " of " + WStrToUtf8(t.window) + "#" +
+         std::to_string(t.ordinal);
+}
+
+// What one tap led to.
+struct Outcome {
+  bool done = false;                 // the target was found and tapped
+  std::string page;                  // the page the program took in; "" for none
+  std::vector<ShownMessage> messages;
+  std::vector<std::string> queries;  // what the server was asked
+  std::vector<std::string> answered;  // the site's pages that answered them
+};
+
+// A page reached, and the taps from the main menu that reach it.
+struct State {
+  std::string page;
+  std::string screen;
+  std::vector<Target> path;
+};
+
+class Crawl : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(site_.Load(SourcePath("tests/fixtures/site"), &error)) << error;
+  }
+
+  // ---- time ---------------------------------------------------------------------------------------
+  // Runs until the program is idle with no exchange open. Once the server has sent all it will
+  // (a stalled answer), the program's clock moves on to its time-out.
+  void Calm() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      h().RunUntilIdle();
+      if (!ExchangeOpen() || std::chrono::steady_clock::now() > limit) return;
+      if (server_.Quiet()) {
+        h().Advance(1000);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+  }
+
+  void Tap(int x, int y) {
+    ++taps_;
+    h().Tap(x, y);
+  }
+  void TapBarButton(int button) {
+    Tap(20 + 92 * (button - 1) + 36, kTop + 652 + 13 + 36);
+    Calm();
+  }
+
+  // ---- the windows a person sees ------------------------------------------------------------------
+  // The program's windows on display, depth first and topmost first, the navigation bar and the
+  // busy animation left out: they are the same on every screen.
+  std::vector<PalWindowInfo> ProgramWindows() {
+    const std::vector<PalWindowInfo> all = h().Windows();
+    HWND main = nullptr;
+    for (const PalWindowInfo& w : all)
+      if (w.name == u"ZorvTesra_MainWnd") main = w.hwnd;
+    std::set<HWND> shown{main};
+    std::vector<PalWindowInfo> out;
+    for (const PalWindowInfo& w : all) {
+      if (!w.visible || !shown.count(w.parent)) continue;
+      if (w.name == u"CMNavigationBar" || w.name == u"CTRL_PROGRESSBAR") continue;
+      shown.insert(w.hwnd);
+      out.push_back(w);
+    }
+    return out;
+  }
+
+  // Every target the screen on display offers.
+  std::vector<Target> Offers() {
+    std::vector<Target> out;
+    std::map<std::u16string, int> ordinals;
+    std::set<HWND> combos;
+    for (const PalWindowInfo& w : ProgramWindows()) {
+      const int ordinal = ordinals[w.name]++;
+      auto add = [&](Target::Kind kind, int index) { out.push_back(Target{kind, w.name, ordinal, index}); };
+      h().OnUi([&] {
+        CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
+        if (auto* button = dynamic_cast<CKWButton*>(wnd)) {
+          // A combo box's opener is tapped through the combo box's entries.
+          if (button->IsEnabled() && !combos.count(w.parent)) add(Target::kButton, 0);
+        } else if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) {
+          for (int i = 0; i < icons->ItemCount(); ++i)
+            if (!IsRectEmpty(&icons->Item(i)->cell)) add(Target::kIcon, i);
+        } else if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) {
+          for (int i = 0; i < list->GetRowCount(); ++i) add(Target::kRow, i);
+        } else if (auto* combo = dynamic_cast<CCMComboBox*>(wnd)) {
+          combos.insert(w.hwnd);
+          for (int i = 0; i < combo->GetCount(); ++i) add(Target::kComboEntry, i);
+        } else if (auto* calendar = dynamic_cast<CWVCalendar*>(wnd)) {
+          for (int day = 1; day <= kCalendarMaxDays; ++day)
+            if (calendar->IsEventDay(day)) add(Target::kDay, day);
+        } else if (const CPagingBar* paging = PagingOf(wnd)) {
+          for (int b = 1; b <= paging->PageCount(); ++b) {
+            const RECT square = paging->PageButtonRect(b);
+            if (!IsRectEmpty(&square)) add(Target::kPageButton, b);
+          }
+        } else if (dynamic_cast<CZorvTesra_SelectTimeDlg*>(wnd) != nullptr) {
+          for (int slot = 0; slot < 8; ++slot) add(Target::kDialSlot, slot);
+        }
+      });
+    }
+    if (BarButtons().size() == 5 && BarButtons()[3] == '1') out.push_back(Target{Target::kParent, u"", 0, 0});
+    return out;
+  }
+
+  // The page buttons of the two screens that draw a paging bar of their own.
+  static const CPagingBar* PagingOf(CWnd* wnd) {
+    if (auto* news = dynamic_cast<CZorvTesra_NewsListDlg*>(wnd)) return &news->Paging();
+    if (auto* people = dynamic_cast<CZorvTesra_ParticipantsResultsDlg*>(wnd)) return &people->Paging();
+    return nullptr;
+  }
+
+  bool Locate(const Target& t, PalWindowInfo* found) {
+    int ordinal = 0;
+    for (const PalWindowInfo& w : ProgramWindows()) {
+      if (w.name != t.window) continue;
+      if (ordinal++ == t.ordinal) {
+        *found = w;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Drags the content of a scrolling window (rect on the screen, offset as it reads it) slowly, as
+  // a person would, until the middle of [top, bottom) in content coordinates stands inside it, and
+  // returns that point's screen y; -1 when it never does.
+  int ScrollIntoView(const RECT& rect, int top, int bottom, const std::function<int()>& offset) {
+    const int height = rect.bottom - rect.top;
+    const int middle = (rect.top + rect.bottom) / 2;
+    for (int tries = 0; tries < 40; ++tries) {
+      const int y = rect.top + (top + bottom) / 2 - offset();
+      if (y >= rect.top + 12 && y < rect.bottom - 12) return y;
+      const int need = y - middle;  // > 0: the content moves up
+      const int span = std::min(std::abs(need), std::max(20, height - 40)) * (need > 0 ? 1 : -1);
+      std::vector<POINT> path;
+      const int x = rect.left + 24;
+      for (int step = 0; step <= 10; ++step) path.push_back(POINT{x, middle + span / 2 - span * step / 10});
+      ++drags_;
+      h().Drag(path, static_cast<uint32_t>(std::abs(span)) * 8 + 100);
+      h().Advance(3000);
+    }
+    return -1;
+  }
+
+  // Taps the target on the screen on display; false when it is not there.
+  bool Perform(const Target& t) {
+    if (t.kind >= Target::kParent) {
+      TapBarButton(t.kind == Target::kParent ? 4 : t.kind == Target::kHome ? 1 : 2);
+      return true;
+    }
+    PalWindowInfo w;
+    if (!Locate(t, &w)) return false;
+    POINT at{-1, -1};
+    auto windowPoint = [&](const RECT& r) { at = POINT{w.rect.left + (r.left + r.right) / 2, w.rect.top + (r.top + r.bottom) / 2}; };
+    switch (t.kind) {
+      case Target::kButton:
+        windowPoint(RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top});
+        break;
+      case Target::kIcon:
+      case Target::kRow: {
+        RECT cell{};
+        std::function<int()> offset;
+        h().OnUi([&] {
+          CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
+          if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) {
+            if (const IconItem* item = icons->Item(t.index)) cell = item->cell;
+          } else if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) {
+            if (const ListItem* row = list->GetRow(t.index)) cell = row->rowRect;
+          }
+        });
+        if (IsRectEmpty(&cell)) return false;
+        const int y = ScrollIntoView(w.rect, cell.top, cell.bottom, [&] {
+          int o = 0;
+          h().OnUi([&] {
+            CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
+            if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) o = icons->ScrollOffset();
+            if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) o = list->GetScrollOffset();
+          });
+          return o;
+        });
+        if (y < 0) return false;
+        at = POINT{w.rect.left + (cell.left + cell.right) / 2, y};
+        break;
+      }
+      case Target::kComboEntry: {
+        h().Advance(100);  // a combo box closed a moment ago ignores the next pen
+        Tap(w.rect.left + 100, (w.rect.top + w.rect.bottom) / 2);
+        HWND dropList = nullptr;
+        h().OnUi([&] {
+          if (auto* combo = dynamic_cast<CCMComboBox*>(CWnd::FromHandlePermanent(w.hwnd)))
+            if (CCMComboDropList* list = combo->GetDropList()) dropList = list->GetSafeHwnd();
+        });
+        RECT listRect{};
+        for (const PalWindowInfo& d : h().Windows())
+          if (d.hwnd == dropList) listRect = d.rect;
+        if (dropList == nullptr || IsRectEmpty(&listRect)) return false;
+        const int top = t.index * CCMComboDropList::kRowHeight;
+        const int y = ScrollIntoView(listRect, top, top + CCMComboDropList::kRowHeight, [&] {
+          int o = 0;
+          h().OnUi([&] {
+            if (auto* list = dynamic_cast<CCMComboDropList*>(CWnd::FromHandlePermanent(dropList))) o = list->ScrollOffset();
+          });
+          return o;
+        });
+        if (y < 0) return false;
+        at = POINT{(listRect.left + listRect.right) / 2, y};
+        break;
+      }
+      case Target::kDay: {
+        RECT day{};
+        h().OnUi([&] {
+          if (auto* calendar = dynamic_cast<CWVCalendar*>(CWnd::FromHandlePermanent(w.hwnd))) day = calendar->DayRect(t.index);
+        });
+        if (IsRectEmpty(&day)) return false;
+        windowPoint(day);
+        break;
+      }
+      case Target::kPageButton: {
+        RECT square{};
+        h().OnUi([&] {
+          if (const CPagingBar* paging = PagingOf(CWnd::FromHandlePermanent(w.hwnd))) square = paging->PageButtonRect(t.index);
+        });
+        if (IsRectEmpty(&square)) return false;
+        windowPoint(square);
+        break;
+      }
+      case Target::kDialSlot: {
+        // The dial and its AM/PM toggle are pictures of the screen itself: the toggle's halves
+        // first, then a quadrant (9-12 and 0-3 above, 6-9 and 3-6 below, as on a clock).
+        static constexpr POINT kToggle[2] = {{140, 251}, {334, 251}};
+        static constexpr POINT kQuadrant[4] = {{314, 366}, {314, 515}, {166, 515}, {166, 366}};
+        const POINT half = kToggle[t.index / 4], quadrant = kQuadrant[t.index % 4];
+        Tap(w.rect.left + half.x, w.rect.top + half.y);
+        h().RunUntilIdle();
+        at = POINT{w.rect.left + quadrant.x, w.rect.top + quadrant.y};
+        break;
+      }
+      default:
+        break;
+    }
+    Tap(at.x, at.y);
+    return true;
+  }
+
+  // ---- what a tap leads to ------------------------------------------------------------------------
+  std::string PageOf(const std::string& aid, const std::vector<std::string>& queries) {
+    static const std::set<std::string> kLocal = {"A_IN_001", "A_AB_001", "A_AB_006",
+                                                 "A_AB_013", "A_ME_010", "A_SC_007"};
+    if (kLocal.count(aid)) return "local/" + aid;
+    if (queries.empty()) return "?" + aid;
+    const delivery::Page* page = site_.Find(queries.back());
+    return page ? page->name : "?" + queries.back();
+  }
+
+  Outcome Act(const Target& t) {
+    Outcome o;
+    const size_t asked = server_.requests().size();
+    h().ClearTrace();
+    o.done = Perform(t);
+    Calm();
+    for (int i = 0; i < 4; ++i) {
+      const ShownMessage shown = Shown();
+      if (shown.type < 0) break;
+      o.messages.push_back(shown);
+      DismissMessage();
+      Calm();
+    }
+    const std::vector<delivery::RecordedRequest> requests = server_.requests();
+    for (size_t i = asked; i < requests.size(); ++i)
+      if (requests[i].path == delivery::kDeliveryPath) o.queries.push_back(requests[i].query);
+    static const std::u16string kAccepted = u"OnResponseFromServer(aid:";
+    for (const std::u16string& line : h().TraceLines()) {
+      const size_t at = line.find(kAccepted);
+      if (at == std::u16string::npos || line.find(u"START") == std::u16string::npos) continue;
+      const std::u16string aid = line.substr(at + kAccepted.size(), line.find(u')', at) - at - kAccepted.size());
+      o.page = PageOf(WStrToUtf8(aid), o.queries);
+    }
+    for (const std::string& q : o.queries)
+      if (const delivery::Page* page = site_.Find(q)) o.answered.push_back(page->name);
+    if (!o.page.empty()) shownPage_ = o.page;
+    Check(t, o);
+    // Where the resident peak grew most, for the closing line.
+    const long peak = StatusKb("VmHWM");
+    if (peakKb_ > 0 && peak - peakKb_ > largestRiseKb_) {
+      largestRiseKb_ = peak - peakKb_;
+      largestRiseAt_ = o.page.empty() ? shownPage_ : o.page;
+    }
+    peakKb_ = std::max(peakKb_, peak);
+    return o;
+  }
+
+  // After every tap: the busy state is over, the picture folder holds the files of the page on
+  // display, and any message is one the site provokes on purpose.
+  void Check(const Target& t, const Outcome& o) {
+    const std::string where = Describe(t) + " -> " + (o.page.empty() ? "no page" : o.page);
+    if (Busy() != 0) problems_.push_back(where + ": still busy");
+    std::set<std::string> want, have;
+    if (const delivery::Page* page = PageNamed(shownPage_))
+      for (const delivery::Attachment& a : page->attachments) want.insert(a.contentId);
+    const fs::path pictures = fs::path(device_.path()) / "Application Data/Zorv/Image";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(pictures, ec)) have.insert(e.path().filename().string());
+    if (want != have) {
+      std::string list;
+      for (const std::string& f : have) list += " " + f;
+      problems_.push_back(where + ": picture folder holds [" + list + " ] for " + shownPage_);
+    }
+    for (const ShownMessage& m : o.messages) {
+      const std::string asked = o.queries.empty() ? "" : o.queries.back();
+      const delivery::Page* page = asked.empty() ? nullptr : site_.Find(asked);
+      // The failure pages, the placeholder page's notice, and a medal-table row without a page of
+      // its own: the table asks for its empty query all the same, and the server has no page.
+      const bool onPurpose = (page != nullptr && page->name.rfind("fault-", 0) == 0) ||
+                             m.text == "Contruction !!" || (!o.queries.empty() && asked.empty());
+      std::ostringstream text;
+      text << m;
+      messages_[text.str()]++;
+      if (!onPurpose) problems_.push_back(where + ": message " + text.str() + " after " + asked);
+    }
+  }
+
+  const delivery::Page* PageNamed(const std::string& name) const {
+    for (const delivery::Page& p : site_.pages())
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+
+  // ---- getting to a page --------------------------------------------------------------------------
+  bool AtState(const State& s) {
+    return shownPage_ == s.page && ScreenName() == s.screen && Shown().type < 0 && TopLevelWindows() == topLevel_;
+  }
+  int TopLevelWindows() {
+    int n = 0;
+    for (const PalWindowInfo& w : h().Windows()) n += w.depth == 0 && w.visible ? 1 : 0;
+    return n;
+  }
+
+  // Home, then the state's taps again. The medal view and the weather place the main menu
+  // remembers are forgotten first, so its tiles lead where they led when the path was found.
+  bool Replay(const State& s) {
+    ++replays_;
+    if (ScreenName() != "ZorvTesra_MainMenuDlg") Act(Target{Target::kHome, u"", 0, 0});
+    if (ScreenName() != "ZorvTesra_MainMenuDlg") return false;
+    h().OnUi([] {
+      SetMedalURL(u"");
+      SetWeatherURL(u"");
+    });
+    for (const Target& t : s.path)
+      if (Act(t).page.empty()) return false;
+    return AtState(s);
+  }
+
+  // Back to the state after a tap: nothing to do when it stayed, else the back button, else a
+  // replay.
+  bool Return(const State& s) {
+    if (AtState(s)) return true;
+    Act(Target{Target::kBack, u"", 0, 0});
+    return AtState(s) || Replay(s);
+  }
+
+  delivery::Site site_;
+  std::string shownPage_;
+  std::vector<std::string> problems_;
+  std::map<std::string, int> messages_;
+  int taps_ = 0;
+  int drags_ = 0;
+  int replays_ = 0;
+  int topLevel_ = 0;
+  long peakKb_ = 0;
+  long largestRiseKb_ = 0;
+  std::string largestRiseAt_;
+};
+
+TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
+  const auto began = std::chrono::steady_clock::now();
+  const long rssBefore = StatusKb("VmRSS");
+  Start();
+  ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
+  const long rssStarted = StatusKb("VmRSS");
+  // One page from the server and home again before counting: the communication library keeps
+  // the device root and its dump folder open from its first exchange on, for every later one.
+  Request(u"aid=A_HE_002&cateid=10");
+  TapBarButton(1);
+  ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
+  ASSERT_TRUE(server_.WaitForFinishedConnections(server_.requests().size(), 10000));
+  shownPage_ = "local/A_IN_001";
+  topLevel_ = TopLevelWindows();
+  size_t gdiAtStart = 0;
+  h().OnUi([&] { gdiAtStart = PalGdiObjectCount(); });
+  const size_t descriptorsAtStart = OpenDescriptorCount();
+
+  std::deque<State> todo{State{"local/A_IN_001", "ZorvTesra_MainMenuDlg", {}}};
+  std::map<std::string, std::string> reached{{"local/A_IN_001", "start"}};  // page -> how
+  std::set<std::string> shownOnScreen{"local/A_IN_001"};
+  while (!todo.empty()) {
+    const State s = todo.front();
+    todo.pop_front();
+    if (!AtState(s) && !Replay(s)) {
+      problems_.push_back(s.page + ": the path no longer leads there");
+      continue;
+    }
+    const std::vector<Target> offers = Offers();
+    for (const Target& t : offers) {
+      if (!AtState(s) && !Replay(s)) {
+        problems_.push_back(s.page + ": lost before " + Describe(t));
+        break;
+      }
+      const Outcome o = Act(t);
+      if (!o.done) problems_.push_back(s.page + ": " + Describe(t) + " could not be tapped");
+      for (const std::string& page : o.answered) reached.emplace(page, s.page + " " + Describe(t));
+      if (o.page.empty()) continue;
+      reached.emplace(o.page, s.page + " " + Describe(t));
+      const bool screen = !ScreenName().empty() && HasScreen(CurrentAid());
+      if (screen && shownOnScreen.insert(o.page).second) {
+        std::vector<Target> path = s.path;
+        path.push_back(t);
+        todo.push_back(State{o.page, ScreenName(), path});
+      }
+      if (!Return(s)) problems_.push_back(s.page + ": cannot return after " + Describe(t));
+    }
+  }
+
+  // Home again: what the crawl leaves behind is what the main menu holds after start.
+  TapBarButton(1);
+  ASSERT_TRUE(server_.WaitForFinishedConnections(server_.requests().size(), 10000));
+  size_t gdiAtEnd = 0;
+  h().OnUi([&] { gdiAtEnd = PalGdiObjectCount(); });
+  EXPECT_EQ(gdiAtEnd, gdiAtStart) << "GDI objects left over";
+  EXPECT_EQ(OpenDescriptorCount(), descriptorsAtStart) << "descriptors left over";
+
+  // Every page of the site and every local page, by taps alone.
+  std::set<std::string> expected = {"local/A_IN_001", "local/A_AB_001", "local/A_AB_006",
+                                    "local/A_AB_013", "local/A_ME_010", "local/A_SC_007"};
+  for (const delivery::Page& p : site_.pages()) expected.insert(p.name);
+  std::set<std::string> got;
+  for (const auto& [page, how] : reached) got.insert(page);
+  for (const std::string& p : expected)
+    if (!got.count(p)) problems_.push_back(p + ": never reached");
+  for (const std::string& p : got)
+    if (!expected.count(p)) problems_.push_back(p + ": reached, but not a page of the site (" + reached[p] + ")");
+  // Shown on a screen: every page whose identifier has a screen, but the failure pages, of which
+  // only those whose answer is stored all the same.
+  std::set<std::string> expectedOnScreen;
+  for (const std::string& p : expected) {
+    const bool local = p.rfind("local/", 0) == 0;
+    const delivery::Page* page = local ? nullptr : PageNamed(p);
+    const std::string aid = local ? p.substr(6) : delivery::Site::PageIdOf(page->queries.at(0));
+    const bool failure = p.rfind("fault-", 0) == 0;
+    if (HasScreen(aid) && (!failure || kStoredFailurePages.count(p))) expectedOnScreen.insert(p);
+  }
+  for (const std::string& p : expectedOnScreen)
+    if (!shownOnScreen.count(p)) problems_.push_back(p + ": reached, but never shown on a screen");
+  for (const std::string& p : shownOnScreen)
+    if (!expectedOnScreen.count(p)) problems_.push_back(p + ": shown on a screen, though it has none");
+  for (const delivery::RecordedRequest& r : server_.requests())
+    if (r.path != delivery::kDeliveryPath || (!r.query.empty() && site_.Find(r.query) == nullptr))
+      problems_.push_back("asked for a page outside the site: " + r.target);
+
+  std::string report;
+  for (size_t i = 0; i < problems_.size() && i < 60; ++i) report += "\n  " + problems_[i];
+  EXPECT_TRUE(problems_.empty()) << problems_.size() << " problems:" << report;
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::printf("crawl: %zu pages reached of %zu, %zu shown on a screen; %d taps, %d drags, %d replays; %.1f s\n"
+              "crawl: peak RSS %.1f MB for the whole test process (program, harness, and the delivery server "
+              "with the site loaded); %.1f MB before the program started, %.1f MB once it showed the main menu; "
+              "largest rise of the peak %.1f MB, on %s\n",
+              got.size(), expected.size(), shownOnScreen.size(), taps_, drags_, replays_, seconds,
+              usage.ru_maxrss / 1024.0, rssBefore / 1024.0, rssStarted / 1024.0, largestRiseKb_ / 1024.0,
+              largestRiseAt_.c_str());
+  for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
+}
+
+}  // namespace
