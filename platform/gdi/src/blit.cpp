@@ -92,6 +92,13 @@ bool Run(const DCState& dst, PalSurface* src, const Params& p) {
   Span rows = MapAxis(p.y, p.h, box.top, box.bottom, p.sy, p.sh, src->height());
   if (cols.src.empty() || rows.src.empty()) return true;
 
+  // A plain copy of a whole opaque surface onto a whole surface of its size (a window painted
+  // from its back buffer) shares the pixels instead: each copies them only when it is written.
+  if (p.op == Op::Copy && src != &out && p.sw == p.w && p.sh == p.h && cols.dst0 == 0 && rows.dst0 == 0 &&
+      cols.src.size() == static_cast<size_t>(out.width()) && rows.src.size() == static_cast<size_t>(out.height()) &&
+      cols.src.front() == 0 && rows.src.front() == 0 && out.ShareFrom(*src))
+    return true;
+
   // A blit within one surface reads from a copy of the rows it needs.
   std::vector<uint32_t> copy;
   const PalSurface& from = *src;
@@ -128,7 +135,7 @@ bool Run(const DCState& dst, PalSurface* src, const Params& p) {
   for (size_t r = 0; r < rows.src.size(); ++r) {
     const int y = static_cast<int>(rows.dst0 + static_cast<int64_t>(r));
     // A plain copy writes every pixel of its span: the row's old contents are not needed.
-    uint32_t* d = (p.op == Op::Copy ? out.RowToOverwrite(y, left, right) : out.row(y)) + left;
+    uint32_t* d = (p.op == Op::Copy ? out.RowToOverwrite(y, left, right) : out.OpaqueRow(y)) + left;
     if (p.op == Op::Copy && previous != nullptr && rows.src[r] == rows.src[r - 1]) {
       // A stretched copy repeats the row it has just drawn.
       std::copy(previous, previous + n, d);

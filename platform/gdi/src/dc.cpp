@@ -330,7 +330,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   std::lock_guard<std::mutex> lock(st.surface->mutex());
   RECT box = DrawableBox(st);
   if (x < box.left || y < box.top || x >= box.right || y >= box.bottom) return CLR_INVALID;
-  st.surface->row(y)[x] = PalColorToArgb(color);
+  st.surface->OpaqueRow(y)[x] = PalColorToArgb(color);
   return color & 0xFFFFFF;
 }
 
@@ -377,7 +377,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   int64_t err = dx + dy;
   while (!(x0 == x && y0 == y)) {
     if (x0 >= box.left && x0 < box.right && y0 >= box.top && y0 < box.bottom)
-      st.surface->row(static_cast<int>(y0))[x0] = argb;
+      st.surface->OpaqueRow(static_cast<int>(y0))[x0] = argb;
     const int64_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;

@@ -81,7 +81,7 @@ bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
     // At its own size every tap has weight 0: the filter gives the source pixel itself.
     for (LONG y = r.top; y < r.bottom; ++y) {
       const uint32_t* in = pic.pixels.data() + static_cast<size_t>(y - dst.top) * pic.width + (r.left - dst.left);
-      uint32_t* out = st.surface->row(static_cast<int>(y)) + r.left;
+      uint32_t* out = st.surface->OpaqueRow(static_cast<int>(y)) + r.left;
       for (size_t x = 0; x < width; ++x) out[x] = Over(in[x], out[x]);
     }
     return true;
@@ -92,7 +92,7 @@ bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
     const Tap& ty = rows[y];
     const uint32_t* s0 = pic.pixels.data() + static_cast<size_t>(ty.i0) * pic.width;
     const uint32_t* s1 = pic.pixels.data() + static_cast<size_t>(ty.i1) * pic.width;
-    uint32_t* out = st.surface->row(static_cast<int>(r.top + static_cast<LONG>(y))) + r.left;
+    uint32_t* out = st.surface->OpaqueRow(static_cast<int>(r.top + static_cast<LONG>(y))) + r.left;
     for (size_t x = 0; x < cols.size(); ++x) {
       const Tap& tx = cols[x];
       const uint32_t top = Lerp(s0[tx.i0], s0[tx.i1], tx.w);

@@ -18,6 +18,7 @@ bool SizeOk(int w, int h) {
 PalSurface::PalSurface(int width, int height, uint32_t fillArgb)
     : width_(width), height_(height), data_(new uint32_t[static_cast<size_t>(width) * height]) {
   MarkPending(fillArgb);
+  opaque_ = (fillArgb >> 24) == 0xFF;
 }
 
 PalSurface::PalSurface(int width, int height, const uint32_t* pixels)
@@ -33,6 +34,23 @@ void PalSurface::CopyShared() {
   std::copy(shared_.get(), shared_.get() + static_cast<size_t>(width_) * height_, own.get());
   data_ = std::move(own);
   shared_.reset();
+}
+
+bool PalSurface::ShareFrom(PalSurface& source) {
+  if (&source == this || source.width_ != width_ || source.height_ != height_ || !source.opaque_ ||
+      source.pendingRows_ != 0 || source.pinned_ || pinned_)
+    return false;
+  if (!source.shared_) {
+    // The source's own pixels become shared: from now on a write to either copies first.
+    source.shared_ = std::shared_ptr<const uint32_t>(source.data_.release(), std::default_delete<uint32_t[]>());
+  }
+  shared_ = source.shared_;
+  data_.reset();
+  std::vector<uint32_t>().swap(pendingFill_);
+  std::vector<uint8_t>().swap(pending_);
+  pendingRows_ = 0;
+  opaque_ = true;
+  return true;
 }
 
 void PalSurface::MarkPending(uint32_t fillArgb) {
@@ -74,11 +92,12 @@ uint32_t* PalSurface::RowToOverwrite(int y, int left, int right) {
 
 void PalSurface::FillRow(int y, int left, int right, uint32_t argb) {
   Own();
+  if ((argb >> 24) != 0xFF) opaque_ = false;
   if (left <= 0 && right >= width_ && pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
     pendingFill_[static_cast<size_t>(y)] = argb;
     return;
   }
-  uint32_t* r = row(y);
+  uint32_t* r = OpaqueRow(y);
   std::fill(r + left, r + right, argb);
 }
 
@@ -99,6 +118,7 @@ bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
   width_ = width;
   height_ = height;
   pendingRows_ = static_cast<size_t>(height);
+  opaque_ = (fillArgb >> 24) == 0xFF;
   return true;
 }
 

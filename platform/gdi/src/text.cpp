@@ -468,7 +468,7 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
     const int x0 = std::max<int>(gx, box.left), x1 = std::min<int>(gx + g.width, box.right);
     for (int y = y0; y < y1; ++y) {
       const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width - gx;
-      ink.Over(st.surface->row(y) + x0, cov + x0, x1 - x0);
+      ink.Over(st.surface->OpaqueRow(y) + x0, cov + x0, x1 - x0);
     }
   }
 }

@@ -142,6 +142,65 @@ TEST(GdiSurface, UntouchedPixelsKeepTheColourLastGivenToThem) {
   }
 }
 
+// A whole-surface copy between bitmaps of one size may share the pixels (a window painted from its
+// back buffer); it must still behave as a copy whichever side is drawn on later, give opaque
+// pixels from a source with other alpha, and leave a DIB section's bits its own.
+TEST(GdiBitBlt, AWholeCopyStaysACopy) {
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+  auto fill = [](HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  // Opaque, every pixel drawn: a back buffer as a screen leaves it.
+  Canvas redSheet(3, 2, red);
+  auto drawnRed = [&](Canvas& c) { BitBlt(c.dc, 0, 0, c.Pixels().width(), c.Pixels().height(), redSheet.dc, 0, 0, SRCCOPY); };
+  {
+    Canvas src = Canvas::Fresh(3, 2), dst = Canvas::Fresh(3, 2);
+    drawnRed(src);
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
+    fill(src.dc, {0, 0, 1, 1}, blue);  // the source drawn on after the copy
+    EXPECT_EQ(dst.Map(), "RRR|RRR");
+    EXPECT_EQ(src.Map(), "BRR|RRR");
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
+    fill(dst.dc, {0, 1, 3, 2}, green);  // the copy drawn on after the copy
+    EXPECT_EQ(src.Map(), "BRR|RRR");
+    EXPECT_EQ(dst.Map(), "BRR|GGG");
+  }
+  {
+    Canvas src(2, 1), dst = Canvas::Fresh(2, 1);
+    src.surface->row(0)[0] = 0x00FF0000u;  // red without alpha
+    src.surface->row(0)[1] = 0x8000FF00u;
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(dst.Raw(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(dst.Raw(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(src.Raw(0, 0), 0x00FF0000u);
+  }
+  {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 2;
+    bi.bmiHeader.biHeight = -1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bits, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    Canvas src = Canvas::Fresh(2, 1);
+    drawnRed(src);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 2, 1, src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(dc, 1, 0), red);
+    static_cast<uint32_t*>(bits)[1] = 0xFF0000FFu;  // written through the bits
+    EXPECT_EQ(GetPixel(dc, 1, 0), blue);
+    EXPECT_EQ(src.At(1, 0), red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+}
+
 TEST(GdiStretchBlt, NearestNeighbourMapping) {
   struct Case {
     int srcW, dstW;

@@ -30,8 +30,10 @@ typedef int* LPINT;
 // the full width) is never filled at all. A back buffer drawn over from edge to edge, or the
 // margins of a scrolled picture that nobody scrolls to, so cost nothing. A surface made over
 // shared pixels (a picture kept for later loads) reads them in place and takes a copy of its own
-// when it is first written. Every accessor returns rows that hold their pixels; callers never
-// see the difference, but reading through a const surface never copies.
+// when it is first written; so does a surface copied whole from an opaque surface of its size
+// (ShareFrom: a window painted from its back buffer shows the buffer's pixels without a copy).
+// Every accessor returns rows that hold their pixels; callers never see the difference, but
+// reading through a const surface never copies.
 class PalSurface {
  public:
   PalSurface(int width, int height, uint32_t fillArgb);
@@ -46,9 +48,13 @@ class PalSurface {
   int width() const { return width_; }
   int height() const { return height_; }
   // All rows, each holding its pixels.
+  // All rows for writing. The memory stays this surface's own from then on (a DIB section's bits
+  // are kept by its owner): it is never shared.
   uint32_t* pixels() {
     Own();
     SettleAll();
+    opaque_ = false;  // the caller may write any alpha
+    pinned_ = true;
     return data_.get();
   }
   const uint32_t* pixels() const {
@@ -57,22 +63,34 @@ class PalSurface {
     return data_.get();
   }
   uint32_t* row(int y) {
-    Own();
-    Settle(y);
-    return data_.get() + static_cast<size_t>(y) * width_;
+    opaque_ = false;  // the caller may write any alpha
+    return OpaqueRow(y);
   }
   const uint32_t* row(int y) const {
     if (shared_) return shared_.get() + static_cast<size_t>(y) * width_;
     Settle(y);
     return data_.get() + static_cast<size_t>(y) * width_;
   }
-  // Row y for a caller that writes every pixel of [left, right) before anything reads the row:
-  // when that span is the whole row, the row's earlier contents are not produced first.
+  // Row y for a drawing call that writes only opaque pixels (or leaves pixels as they are).
+  uint32_t* OpaqueRow(int y) {
+    Own();
+    Settle(y);
+    return data_.get() + static_cast<size_t>(y) * width_;
+  }
+  // Row y for a caller that writes every pixel of [left, right), opaque, before anything reads
+  // the row: when that span is the whole row, the row's earlier contents are not produced first.
   uint32_t* RowToOverwrite(int y, int left, int right);
   // Fills [left, right) of row y with argb. Over the whole row of a row not yet touched, only
   // the colour is recorded.
   void FillRow(int y, int left, int right, uint32_t argb);
   std::mutex& mutex() const { return mutex_; }
+  // Whether every pixel is known to be opaque (drawing calls keep it so).
+  bool opaque() const { return opaque_; }
+  // Becomes a copy of `source` without copying: both read the same pixels until either is
+  // written. Only for an opaque source of the same size whose rows all hold their pixels, and
+  // neither surface's memory handed out by pixels(); false (and no change) otherwise. The caller
+  // holds both surfaces' mutexes.
+  bool ShareFrom(PalSurface& source);
 
   // Gives the surface a new size and fills it (caller must not hold mutex()). DCs on the
   // surface keep drawing into it at the new size. False (and no change) for a size out of range.
@@ -98,6 +116,8 @@ class PalSurface {
   mutable std::vector<uint32_t> pendingFill_;
   mutable std::vector<uint8_t> pending_;
   mutable size_t pendingRows_ = 0;
+  bool opaque_ = false;
+  bool pinned_ = false;  // pixels() handed the memory out
   mutable std::mutex mutex_;
 };
 using PalSurfaceRef = std::shared_ptr<PalSurface>;
