@@ -5,6 +5,7 @@
 // is over, and a message is up only where the site provokes one on purpose. At the end every page
 // of the site has been reached by taps alone, no request asked for a page outside the site, and no
 // GDI object or descriptor is left over.
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -56,6 +57,38 @@ long StatusKb(const std::string& field) {
     if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   return -1;
 }
+
+// The test process holds more than the program: gtest, the test's side of the harness, and the
+// delivery server with the fixture site loaded, all made before the program starts. The program's
+// own figure is therefore the process's peak over the crawl less what was resident just before
+// it started. Heap freed by the loading is handed back to the system first, so the program cannot
+// take in pages already counted before it; then the kernel's high-water mark is reset to that
+// moment's resident size, so the peak taken at the end is the crawl's alone, however brief. The
+// server keeps answering while the program runs, and what it touches then (its connection
+// threads' stacks and buffers, well under 1 MB) is counted against the program: the figure errs
+// on the program's side.
+struct ResidentBaseline {
+  long processPeakKb = 0;  // the high-water mark before the reset
+  long residentKb = 0;
+};
+ResidentBaseline ResetResidentPeak() {
+  malloc_trim(0);
+  ResidentBaseline b{StatusKb("VmHWM"), StatusKb("VmRSS")};
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return b;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // One thing a person can tap, found again on a new screen by where it is: the window it lies in
 // (its name and its place among the program's windows of that name, depth first, topmost first)
@@ -454,7 +487,7 @@ class Crawl : public ProgramTest {
 
 TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   const auto began = std::chrono::steady_clock::now();
-  const long rssBefore = StatusKb("VmRSS");
+  const ResidentBaseline before = ResetResidentPeak();
   Start();
   ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
   const long rssStarted = StatusKb("VmRSS");
@@ -541,16 +574,17 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   for (size_t i = 0; i < problems_.size() && i < 60; ++i) report += "\n  " + problems_[i];
   EXPECT_TRUE(problems_.empty()) << problems_.size() << " problems:" << report;
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  const long peakKb = StatusKb("VmHWM");
+  const long programPeakKb = peakKb - before.residentKb;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("crawl: %zu pages reached of %zu, %zu shown on a screen; %d taps, %d drags, %d replays; %.1f s\n"
+              "crawl: the program's peak resident memory %.1f MB (%.1f MB once it showed the main menu); "
+              "largest rise of the peak %.1f MB, on %s\n"
               "crawl: peak RSS %.1f MB for the whole test process (program, harness, and the delivery server "
-              "with the site loaded); %.1f MB before the program started, %.1f MB once it showed the main menu; "
-              "largest rise of the peak %.1f MB, on %s\n",
+              "with the site loaded), %.1f MB of it before the program started\n",
               got.size(), expected.size(), shownOnScreen.size(), taps_, drags_, replays_, seconds,
-              usage.ru_maxrss / 1024.0, rssBefore / 1024.0, rssStarted / 1024.0, largestRiseKb_ / 1024.0,
-              largestRiseAt_.c_str());
+              programPeakKb / 1024.0, (rssStarted - before.residentKb) / 1024.0, largestRiseKb_ / 1024.0,
+              largestRiseAt_.c_str(), std::max(peakKb, before.processPeakKb) / 1024.0, before.residentKb / 1024.0);
   for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
 }
 
