@@ -368,7 +368,7 @@ class Crawl : public ProgramTest {
 
   Outcome Act(const Target& t) {
     Outcome o;
-    const size_t asked = server_.requests().size();
+    TakeRequests();
     h().ClearTrace();
     o.done = Perform(t);
     Calm();
@@ -379,9 +379,8 @@ class Crawl : public ProgramTest {
       DismissMessage();
       Calm();
     }
-    const std::vector<delivery::RecordedRequest> requests = server_.requests();
-    for (size_t i = asked; i < requests.size(); ++i)
-      if (requests[i].path == delivery::kDeliveryPath) o.queries.push_back(requests[i].query);
+    for (const delivery::RecordedRequest& r : TakeRequests())
+      if (r.path == delivery::kDeliveryPath) o.queries.push_back(r.query);
     static const std::u16string kAccepted = u"OnResponseFromServer(aid:";
     for (const std::u16string& line : h().TraceLines()) {
       const size_t at = line.find(kAccepted);
@@ -439,6 +438,17 @@ class Crawl : public ProgramTest {
     return nullptr;
   }
 
+  // The requests the server has seen since the last call, each checked to ask for a page of the
+  // site. They are taken from the server's log, so a crawl of thousands of requests keeps none.
+  std::vector<delivery::RecordedRequest> TakeRequests() {
+    std::vector<delivery::RecordedRequest> taken = server_.TakeRequests();
+    requestCount_ += taken.size();
+    for (const delivery::RecordedRequest& r : taken)
+      if (r.path != delivery::kDeliveryPath || (!r.query.empty() && site_.Find(r.query) == nullptr))
+        problems_.push_back("asked for a page outside the site: " + r.target);
+    return taken;
+  }
+
   // ---- getting to a page --------------------------------------------------------------------------
   bool AtState(const State& s) {
     return shownPage_ == s.page && ScreenName() == s.screen && Shown().type < 0 && TopLevelWindows() == topLevel_;
@@ -479,6 +489,7 @@ class Crawl : public ProgramTest {
   int taps_ = 0;
   int drags_ = 0;
   int replays_ = 0;
+  size_t requestCount_ = 0;
   int topLevel_ = 0;
   long peakKb_ = 0;
   long largestRiseKb_ = 0;
@@ -496,7 +507,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   Request(u"aid=A_HE_002&cateid=10");
   TapBarButton(1);
   ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
-  ASSERT_TRUE(server_.WaitForFinishedConnections(server_.requests().size(), 10000));
+  TakeRequests();
+  ASSERT_TRUE(server_.WaitForFinishedConnections(requestCount_, 10000));
   shownPage_ = "local/A_IN_001";
   topLevel_ = TopLevelWindows();
   size_t gdiAtStart = 0;
@@ -536,7 +548,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
 
   // Home again: what the crawl leaves behind is what the main menu holds after start.
   TapBarButton(1);
-  ASSERT_TRUE(server_.WaitForFinishedConnections(server_.requests().size(), 10000));
+  TakeRequests();
+  ASSERT_TRUE(server_.WaitForFinishedConnections(requestCount_, 10000));
   size_t gdiAtEnd = 0;
   h().OnUi([&] { gdiAtEnd = PalGdiObjectCount(); });
   EXPECT_EQ(gdiAtEnd, gdiAtStart) << "GDI objects left over";
@@ -566,9 +579,6 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
     if (!shownOnScreen.count(p)) problems_.push_back(p + ": reached, but never shown on a screen");
   for (const std::string& p : shownOnScreen)
     if (!expectedOnScreen.count(p)) problems_.push_back(p + ": shown on a screen, though it has none");
-  for (const delivery::RecordedRequest& r : server_.requests())
-    if (r.path != delivery::kDeliveryPath || (!r.query.empty() && site_.Find(r.query) == nullptr))
-      problems_.push_back("asked for a page outside the site: " + r.target);
 
   std::string report;
   for (size_t i = 0; i < problems_.size() && i < 60; ++i) report += "\n  " + problems_[i];
