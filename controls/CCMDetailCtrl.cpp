@@ -65,11 +65,13 @@ DetailItem* CCMDetailCtrl::AddTextItem(uint32_t kind, int x, LPCWSTR text) {
                                                                                            : DetailItem::kTextChars - 1);
   if (m_nContentHeight >= kMaxScrolledContent) return Append(std::move(item), -1);
   RECT measured{x, 0, m_nContentWidth - x, 0};
-  HDC screen = ::GetDC(nullptr);
-  const int height = screen != nullptr && !item->text.empty()
-                         ? DrawText(screen, item->text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK)
+  // Measured in a memory DC: it has the font the view draws with, and unlike a screen DC it
+  // leaves the screen as it is.
+  HDC measure = CreateCompatibleDC(nullptr);
+  const int height = measure != nullptr && !item->text.empty()
+                         ? DrawText(measure, item->text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK)
                          : 0;
-  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  if (measure != nullptr) DeleteDC(measure);
   item->rect.left = measured.left;
   item->rect.right = measured.right;
   return Append(std::move(item), height > 0 ? measured.bottom - measured.top : 0);

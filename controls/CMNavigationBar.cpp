@@ -1,5 +1,8 @@
 #include "CMNavigationBar.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "CImageLibrary.h"
 #include "ControlKit.h"
 #include "ControlMessages.h"
@@ -37,6 +40,7 @@ BOOL CMNavigationBar::Create(const RECT& rect, CWnd* parent, UINT id, DWORD styl
 int CMNavigationBar::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_back.Free();
+  m_bDrawn = false;
   m_nPressed = 0;
   Render(0);
   return 0;
@@ -52,7 +56,17 @@ RECT CMNavigationBar::ButtonRect(int i) {
 
 void CMNavigationBar::Render(int pressed) {
   if (m_hWnd == nullptr) return;
+  Drawn now{};
+  std::copy(std::begin(m_bEnabled), std::end(m_bEnabled), now.enabled);
+  now.pressed = pressed;
+  now.library = g_pImageLibrary;
+  // Every page's answer renders the bar; mostly nothing on it has changed.
+  if (m_bDrawn && m_back.IsReady() && std::equal(std::begin(now.enabled), std::end(now.enabled), m_drawn.enabled) &&
+      now.pressed == m_drawn.pressed && now.library == m_drawn.library)
+    return;
   if (!m_back.IsReady() && !m_back.CreateForClient(m_hWnd)) return;
+  m_drawn = now;
+  m_bDrawn = true;
   HDC dc = m_back.GetDC();
   if (HBITMAP bar = LibraryBitmap(kBarPicture)) {
     StretchBitmap(dc, 0, 0, 480, 96, bar);
@@ -131,5 +145,6 @@ void CMNavigationBar::OnActivate(UINT state, CWnd* other, BOOL minimized) {
 
 void CMNavigationBar::OnDestroy() {
   m_back.Free();
+  m_bDrawn = false;
   CWnd::OnDestroy();
 }

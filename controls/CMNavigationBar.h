@@ -17,7 +17,8 @@ class CMNavigationBar : public CWnd {
   ~CMNavigationBar() override = default;
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
-  // Redraws with the given button (1 to 5) shown pressed, 0 for none.
+  // Redraws with the given button (1 to 5) shown pressed, 0 for none. The bar as it stands already
+  // shows the same buttons in the same states is left as it is.
   void Render(int pressed);
 
   // 1 when button i + 1 is enabled; written by the owner, who then calls Render(0).
@@ -39,4 +40,12 @@ class CMNavigationBar : public CWnd {
 
   CBackBuffer m_back;
   int m_nPressed = 0;
+  // What the back buffer shows: the enabled flags, the pressed button and the library drawn from.
+  struct Drawn {
+    int32_t enabled[kButtons];
+    int pressed;
+    const void* library;
+  };
+  bool m_bDrawn = false;
+  Drawn m_drawn{};
 };

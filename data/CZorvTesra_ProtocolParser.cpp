@@ -8,14 +8,12 @@
 #include "AttachmentFile.h"
 #include "CZorvTesra_TextConverter.h"
 #include "CZorvTesra_XmlElements.h"
-#include "ComScope.h"
 #include "ServerFileName.h"
 #include "pal/codepage.h"
-#include "pal/files.h"
 #include "pal/com.h"
+#include "pal/files.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
-#include "pal/xmldom.h"
 
 namespace {
 
@@ -40,15 +38,15 @@ size_t FindText(const char* s, size_t limit, std::string_view needle) {
   return hay.find(needle);
 }
 
-// One header line without blanks and CR, in lower case; tabs and the LF that began it stay.
-std::u16string NormaliseHeaderLine(std::u16string_view line) {
-  std::u16string out;
-  out.reserve(line.size());
+// One header line without blanks and CR, in lower case, into `out`; tabs and the LF that began
+// it stay.
+void NormaliseHeaderLine(std::u16string_view line, std::u16string& out) {
+  out.clear();
   for (char16_t c : line) {
     if (c == u' ' || c == u'\r') continue;
-    out.push_back(WCharLower(c));
+    // Header text is nearly always ASCII, lowered here without a call.
+    out.push_back(c < 0x80 ? (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) : WCharLower(c));
   }
-  return out;
 }
 
 bool Contains(std::u16string_view hay, std::u16string_view needle) {
@@ -91,13 +89,20 @@ bool IsPlainUtf8(const char* text, size_t size) {
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
 
 CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
-  const PalFolderLookupBatch batch(m_imageFolder.c_str());
-  for (const auto& info : m_attachments)
-    if (info->pending) DeleteFile((info->tempPath.empty() ? info->path : info->tempPath).c_str());
+  for (const auto& info : m_attachments) {
+    if (!info->pending) continue;
+    // A file saved under its own name was created under exactly that name (a name taken in any
+    // case sends it to the temporary name); one waiting under the temporary name may have taken
+    // the spelling of a file it replaced.
+    if (info->tempPath.empty()) {
+      PalDeleteFileAsSpelled(info->path.c_str());
+    } else {
+      DeleteFile(info->tempPath.c_str());
+    }
+  }
 }
 
 void CZorvTesra_ProtocolParser::CommitAttachments() {
-  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   for (const auto& info : m_attachments) {
     if (!info->pending) continue;
     info->pending = false;
@@ -108,7 +113,14 @@ void CZorvTesra_ProtocolParser::CommitAttachments() {
   }
 }
 
-void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) { m_imageFolder = folder ? folder : u""; }
+void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) {
+  m_folderBatch.reset();
+  m_imageFolder = folder ? folder : u"";
+  // The picture folder is read once for the whole answer: the attachments saved, the files of the
+  // page it replaces removed, its own files committed or removed again. The removals this thread
+  // makes meanwhile are kept in step, so a file of the answer removed already is not removed twice.
+  m_folderBatch = std::make_unique<PalFolderLookupBatch>(m_imageFolder.c_str());
+}
 
 const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) const {
   if (index < 0 || index >= GetAttachmentCount()) return nullptr;
@@ -117,8 +129,6 @@ const AttachmentInfo* CZorvTesra_ProtocolParser::GetAttachmentAt(int index) cons
 
 BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length) {
   if (body == nullptr || length == 0) return FALSE;
-  // The picture folder is read once for all the attachments of the body.
-  const PalFolderLookupBatch batch(m_imageFolder.c_str());
   const size_t start = FindText(body, length, kBoundaryStart);
   if (start == std::string_view::npos) return TRUE;  // nothing to parse
   const size_t crlf = FindText(body + start + 1, length - start - 1, "\r\n");
@@ -188,11 +198,13 @@ BOOL CZorvTesra_ProtocolParser::ParsePart(const char* part, int length) {
     return *info;
   };
   const std::u16string_view headerView(header);
+  std::u16string line;  // reused for every line of the header
+  line.reserve(headerView.size());
   size_t pos = 0;
   while (pos <= headerView.size()) {
     size_t cr = headerView.find(u'\r', pos);
     if (cr == std::u16string_view::npos) cr = headerView.size();
-    const std::u16string line = NormaliseHeaderLine(headerView.substr(pos, cr - pos));
+    NormaliseHeaderLine(headerView.substr(pos, cr - pos), line);
     pos = cr + 1;
     if (Contains(line, kContentType)) {
       if (Contains(line, u"text/xml")) {
@@ -240,64 +252,39 @@ void CZorvTesra_ProtocolParser::SaveAttachment(std::unique_ptr<AttachmentInfo> i
 }
 
 BOOL CZorvTesra_ProtocolParser::LoadXmlPart(const char* bytes, size_t size) {
-  // The document text ends at the part's end or at a NUL before it. It is decoded straight into
-  // the text handed to the parser, which holds one character per byte at most, plus the
-  // terminator; when the decoded text is shorter (it was not all ASCII) it is copied once more
-  // at its own length.
   if (size >= kMaxDocumentBytes) return FALSE;
-  // Plain UTF-8 comes back unchanged from that decoding and the parser's encoding of it again:
-  // it goes to the parser as it stands.
-  if (IsPlainUtf8(bytes, size)) return LoadDocument(nullptr, bytes, size);
-  BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(size));
-  if (wide == nullptr) return FALSE;
-  const unsigned written =
-      CZorvTesra_TextConverter().Utf8ToUnicode(bytes, size, wide, static_cast<unsigned>((size + 1) * 2));
-  if (written / 2 != size) {
-    // A sequence that decodes to NUL ends the text there, as for any wide string.
-    BSTR exact = SysAllocStringLen(wide, static_cast<UINT>(WStrLen(wide)));
-    SysFreeString(wide);
-    if (exact == nullptr) return FALSE;
-    wide = exact;
-  }
-  return LoadDocument(wide);
+  // Plain UTF-8 comes back unchanged from the decoding below and the reader's encoding of it
+  // again: it is read as it stands.
+  if (IsPlainUtf8(bytes, size)) return LoadDocument(bytes, size, nullptr, 0);
+  // Otherwise the document text is decoded to wide text, one character per byte at most, plus
+  // the terminator. A sequence that decodes to NUL ends the text there, as for any wide string.
+  std::u16string wide(size, u'\0');
+  CZorvTesra_TextConverter().Utf8ToUnicode(bytes, size, wide.data(), static_cast<unsigned>((size + 1) * 2));
+  return LoadDocument(nullptr, 0, wide.c_str(), WStrLen(wide.c_str()));
 }
 
 BOOL CZorvTesra_ProtocolParser::loadXML(const WCHAR* text) {
-  BSTR source = SysAllocString(text ? text : u"");
-  if (source == nullptr) return FALSE;
-  return LoadDocument(source);
+  return LoadDocument(nullptr, 0, text ? text : u"", text ? WStrLen(text) : 0);
 }
 
-BOOL CZorvTesra_ProtocolParser::LoadDocument(BSTR source, const char* utf8, size_t utf8Bytes) {
-  ComRef<IXMLDOMDocument> document;
-  const HRESULT created =
-      CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                       IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
-  if (FAILED(created) || document.get() == nullptr) {
-    SysFreeString(source);
-    return FALSE;
-  }
-  document->put_async(VARIANT_FALSE);
-
-  VARIANT_BOOL loaded = VARIANT_FALSE;
-  const HRESULT hr =
-      utf8 ? PalXmlLoadUtf8(document.get(), utf8, utf8Bytes, &loaded) : document->loadXML(source, &loaded);
-  SysFreeString(source);
-  DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
-  if (FAILED(hr)) return FALSE;
-
-  ComRef<IXMLDOMElement> root;
-  if (FAILED(document->get_documentElement(&root)) || root.get() == nullptr) return FALSE;
-
-  // The root's own name is not examined: its children are read as those of the response.
+BOOL CZorvTesra_ProtocolParser::LoadDocument(const char* utf8, size_t utf8Bytes, const WCHAR* wide,
+                                             size_t wideChars) {
   auto response = std::make_unique<CZorvTesra_XmlResponse>();
+  BOOL read = FALSE;
+  bool tooLarge = false;
   try {
     CZorvTesra_XmlElement::DocumentBudget budget;
-    if (!response->Parse(root.get())) return FALSE;
+    read = utf8 ? CZorvTesra_XmlElement::ReadDocument(*response, utf8, utf8Bytes)
+                : CZorvTesra_XmlElement::ReadDocument(*response, wide, wideChars);
   } catch (const CZorvTesra_XmlElement::TooLarge&) {
+    tooLarge = true;
+  }
+  DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML() \r\n");
+  if (tooLarge) {
     DebugTrace(u"[CZorvTesra_ProtocolParser] loadXML(): too many elements \r\n");
     return FALSE;
   }
+  if (!read) return FALSE;
   m_pResponse = std::move(response);
   return TRUE;
 }

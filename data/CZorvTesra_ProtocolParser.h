@@ -16,6 +16,7 @@
 #include "pal/types.h"
 
 class CZorvTesra_XmlResponse;
+class PalFolderLookupBatch;
 
 enum AttachmentKind {
   ATTACHMENT_NONE = 0,
@@ -47,7 +48,7 @@ class CZorvTesra_ProtocolParser {
   BOOL ParseMultipart(const char* body, unsigned length);
   // One part, from the first byte of its boundary line up to the CR before the next boundary.
   BOOL ParsePart(const char* part, int length);
-  // Builds the document tree from the page document's text; an earlier tree is replaced.
+  // Reads the document model from the page document's text; an earlier one is replaced.
   BOOL loadXML(const WCHAR* text);
 
   const CZorvTesra_XmlResponse* GetResponse() const { return m_pResponse.get(); }
@@ -59,12 +60,12 @@ class CZorvTesra_ProtocolParser {
 
  private:
   BOOL LoadXmlPart(const char* bytes, size_t size);
-  // loadXML on text already held in a BSTR, which it takes over; or, with `utf8`, on that UTF-8
-  // text as it stands (`source` is then null).
-  BOOL LoadDocument(BSTR source, const char* utf8 = nullptr, size_t utf8Bytes = 0);
+  // Reads the page document from UTF-8 text as it stands, or (with `utf8` null) from wide text.
+  BOOL LoadDocument(const char* utf8, size_t utf8Bytes, const WCHAR* wide, size_t wideChars);
   void SaveAttachment(std::unique_ptr<AttachmentInfo> info, const char* data, size_t size);
 
   std::unique_ptr<CZorvTesra_XmlResponse> m_pResponse;
   std::u16string m_imageFolder;
+  std::unique_ptr<PalFolderLookupBatch> m_folderBatch;  // while the parser lives
   std::vector<std::unique_ptr<AttachmentInfo>> m_attachments;
 };

@@ -77,35 +77,30 @@ unsigned CZorvTesra_TextConverter::Utf8ToUnicode(const char* src, size_t srcByte
 }
 
 std::u16string CZorvTesra_TextConverter::UrlDecode(std::u16string_view text) const {
-  std::u16string out;
-  out.reserve(text.size());
-  size_t i = 0;
+  std::u16string out(text);
+  UrlDecodeInPlace(out);
+  return out;
+}
+
+void CZorvTesra_TextConverter::UrlDecodeInPlace(std::u16string& text) const {
+  // The decoded text is never longer: it is written over the text as it is read.
   const size_t n = text.size();
-  while (i + 2 < n) {
-    if (text[i] != u'%') {
-      // Copy up to the next percent sign (or the last two characters) in one piece.
-      size_t next = text.find(u'%', i);
-      if (next == std::u16string_view::npos || next > n - 2) next = n - 2;
-      if (next > i) {
-        out.append(text.substr(i, next - i));
-        i = next;
-        continue;
-      }
-    }
-    if (text[i] == u'%') {
+  size_t i = text.find(u'%');
+  if (i == std::u16string::npos) return;
+  size_t out = i;
+  while (i < n) {
+    if (text[i] == u'%' && i + 2 < n) {
       const WORD hi = HexValue(text[i + 1]);
       const WORD lo = HexValue(text[i + 2]);
       if (hi != kNoHexDigit && lo != kNoHexDigit) {
-        out.push_back(static_cast<char16_t>(hi * 16 + lo));
+        text[out++] = static_cast<char16_t>(hi * 16 + lo);
         i += 3;
         continue;
       }
     }
-    out.push_back(text[i]);
-    ++i;
+    text[out++] = text[i++];
   }
-  out.append(text.substr(i));
-  return out;
+  text.resize(out);
 }
 
 std::u16string CZorvTesra_TextConverter::UrlEncode(std::u16string_view text) const {

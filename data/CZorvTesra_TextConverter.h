@@ -21,6 +21,8 @@ class CZorvTesra_TextConverter {
   // "%41" -> 'A' for every '%' followed by two hexadecimal digits; everything else is kept.
   // Each decoded byte becomes one character (no UTF-8 joining); '+' stays '+'.
   std::u16string UrlDecode(std::u16string_view text) const;
+  // The same, decoding `text` where it stands.
+  void UrlDecodeInPlace(std::u16string& text) const;
 
   // Letters and digits stay, any other character below 256 becomes "%XX", the rest stays.
   std::u16string UrlEncode(std::u16string_view text) const;

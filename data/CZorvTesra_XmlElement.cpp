@@ -1,7 +1,8 @@
 #include "CZorvTesra_XmlElement.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "CZorvTesra_TextConverter.h"
 #include "pal/xmldom.h"
@@ -26,48 +27,87 @@ CZorvTesra_XmlElement::DocumentBudget::DocumentBudget() : m_saved(g_itemsLeft) {
 
 CZorvTesra_XmlElement::DocumentBudget::~DocumentBudget() { g_itemsLeft = m_saved; }
 
-XmlNodeRef::XmlNodeRef(IXMLDOMNode* node) : m_node(node ? PalXmlNodeOf(node) : nullptr) {}
-
 BOOL CZorvTesra_XmlElement::Parse(XmlNodeRef) { return TRUE; }
 
-BOOL CZorvTesra_XmlElement::ParseNode(XmlNodeRef nodeRef, bool readsAttributes,
-                                      std::span<const AttributeRule> attributes,
-                                      std::span<const ChildRule> children) {
-  const PalXmlNode* node = nodeRef.get();
-  if (node == nullptr) return FALSE;
-  if (readsAttributes) {
-    // Only an element has attributes to read.
-    if (!PalXmlIsElement(node)) return FALSE;
-    for (const AttributeRule& rule : attributes) {
-      std::u16string value;
-      if (!PalXmlAttribute(node, rule.name, value)) continue;
-      if (rule.decoded) {
-        *rule.target = CZorvTesra_TextConverter().UrlDecode(value);
-      } else {
-        *rule.target = std::move(value);
-      }
-    }
+// Builds the objects of a document from the reader's events. Every open element has an entry:
+// the object read from it (if any), the object's child rules, and the parent's rule it matched.
+// The text of the elements whose text is kept is gathered in one buffer: an element's text is
+// everything appended from its start to its end, so nested ones share it.
+class ElementReading final : public PalXmlContentHandler {
+ public:
+  explicit ElementReading(CZorvTesra_XmlElement& root) : m_root(root) {}
+
+  void SetRules(std::span<const CZorvTesra_XmlElement::ChildRule> rules) {
+    m_open[m_depth - 1].rules.assign(rules.begin(), rules.end());
   }
-  if (children.empty()) return TRUE;
+  bool RootKept() const { return m_rootKept; }
 
-  const PalXmlNode* first = PalXmlFirstChild(node);
-  if (first == nullptr) return FALSE;  // a container without any child node
-
-  for (const PalXmlNode* child = first; child != nullptr; child = PalXmlNextSibling(child)) {
-    const ChildRule* rule = nullptr;
-    for (const ChildRule& r : children) {
-      if (PalXmlBaseNameIs(child, r.name)) {
-        rule = &r;
-        break;
+  void StartElement(std::string_view name, const PalXmlAttributes& attributes) override {
+    if (m_depth == m_open.size()) m_open.emplace_back();
+    Open& element = m_open[m_depth];
+    Open* parent = m_depth > 0 ? &m_open[m_depth - 1] : nullptr;
+    ++m_depth;
+    element.owned.reset();
+    element.object = nullptr;
+    element.rule = nullptr;
+    element.rules.clear();
+    element.hasChild = false;
+    element.keepsText = false;
+    if (parent == nullptr) {
+      // The root's own name is not examined: its children are read as those of the response.
+      element.object = &m_root;
+    } else {
+      parent->hasChild = true;
+      for (const CZorvTesra_XmlElement::ChildRule& rule : parent->rules) {
+        if (name.size() == rule.name.size() && name[0] == rule.name[0] && name == rule.name) {
+          element.rule = &rule;
+          break;
+        }
       }
+      if (element.rule == nullptr) return;
+      // The text is gathered only for a child that is kept; it is the same text either way.
+      const CZorvTesra_XmlElement::ChildRule& rule = *element.rule;
+      if (rule.text || rule.texts || rule.ownText) {
+        element.keepsText = true;
+        element.textStart = m_text.size();
+        ++m_keepingText;
+      }
+      if (!rule.create) return;
+      element.owned = rule.create();
+      element.object = element.owned.get();
     }
-    if (rule == nullptr) continue;
+    element.object->Parse(XmlNodeRef(attributes, *this));
+  }
 
-    // The text is fetched only for a child that is kept; it is the same text either way.
+  void Text(const char* utf8, size_t bytes) override {
+    if (m_depth > 0) m_open[m_depth - 1].hasChild = true;
+    if (m_keepingText > 0) m_text.append(utf8, bytes);
+  }
+
+  void OtherNode() override {
+    if (m_depth > 0) m_open[m_depth - 1].hasChild = true;
+  }
+
+  void EndElement() override {
+    Open& element = m_open[--m_depth];
+    // A container without any child node is dropped.
+    const bool kept = element.object != nullptr && (element.rules.empty() || element.hasChild);
+    if (m_depth == 0) {
+      m_rootKept = kept;
+      return;
+    }
+    const CZorvTesra_XmlElement::ChildRule* rule = element.rule;
+    if (rule == nullptr) return;
     std::u16string text;
-    if (rule->text || rule->texts || rule->ownText) PalXmlText(child, text);
+    if (element.keepsText) {
+      PalXmlAppendUtf8(m_text.data() + element.textStart, m_text.size() - element.textStart, text);
+      // An enclosing element that keeps its text still needs this part of it.
+      if (--m_keepingText == 0) m_text.clear();
+    }
     if (rule->texts) {
       CountItem(rule->texts->size());
+      // Room for a row's cells at once instead of growing one by one.
+      if (rule->texts->empty()) rule->texts->reserve(8);
       if (rule->blankForEmpty && text.empty()) text.push_back(u' ');
       rule->texts->push_back(std::move(text));
     } else if (rule->text) {
@@ -77,17 +117,56 @@ BOOL CZorvTesra_XmlElement::ParseNode(XmlNodeRef nodeRef, bool readsAttributes,
         *rule->text = std::move(text);
       }
     }
-    if (rule->create) {
-      ElementPtr object = rule->create();
-      if (rule->ownText) object->SetOwnText(std::move(text));
-      if (!object->Parse(XmlNodeRef(child))) continue;  // dropped
-      if (rule->single) {
-        *rule->single = std::move(object);
-      } else if (rule->list) {
-        CountItem(rule->list->size());
-        rule->list->push_back(std::move(object));
-      }
+    if (!rule->create) return;
+    if (rule->ownText) element.owned->SetOwnText(std::move(text));
+    if (!kept) return;  // dropped
+    if (rule->single) {
+      *rule->single = std::move(element.owned);
+    } else if (rule->list) {
+      CountItem(rule->list->size());
+      if (rule->list->empty()) rule->list->reserve(16);
+      rule->list->push_back(std::move(element.owned));
     }
   }
+
+ private:
+  struct Open {
+    CZorvTesra_XmlElement::ElementPtr owned;              // the object made for this element, until its end
+    CZorvTesra_XmlElement* object = nullptr;              // the object read from this element, or null
+    std::vector<CZorvTesra_XmlElement::ChildRule> rules;  // the object's child rules
+    const CZorvTesra_XmlElement::ChildRule* rule = nullptr;  // the parent's rule it matched
+    bool hasChild = false;
+    bool keepsText = false;
+    size_t textStart = 0;
+  };
+
+  CZorvTesra_XmlElement& m_root;
+  std::vector<Open> m_open;  // entries beyond the depth are kept for their rule storage
+  size_t m_depth = 0;
+  std::string m_text;
+  int m_keepingText = 0;
+  bool m_rootKept = false;
+};
+
+BOOL CZorvTesra_XmlElement::ReadDocument(CZorvTesra_XmlElement& root, const char* utf8, size_t bytes) {
+  ElementReading reading(root);
+  return PalXmlReadUtf8(utf8, bytes, reading) && reading.RootKept();
+}
+
+BOOL CZorvTesra_XmlElement::ReadDocument(CZorvTesra_XmlElement& root, const WCHAR* text, size_t chars) {
+  ElementReading reading(root);
+  return PalXmlReadWide(text, chars, reading) && reading.RootKept();
+}
+
+BOOL CZorvTesra_XmlElement::ParseNode(XmlNodeRef node, bool readsAttributes,
+                                      std::span<const AttributeRule> attributes,
+                                      std::span<const ChildRule> children) {
+  if (readsAttributes) {
+    for (const AttributeRule& rule : attributes) {
+      if (node.attributes().Find(rule.name, *rule.target) && rule.decoded)
+        CZorvTesra_TextConverter().UrlDecodeInPlace(*rule.target);
+    }
+  }
+  if (!children.empty()) node.reading().SetRules(children);
   return TRUE;
 }

@@ -6,9 +6,9 @@ const CZorvTesra_XmlData* CZorvTesra_XmlResponse::GetData() const {
 
 BOOL CZorvTesra_XmlResponse::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"resultcode", .text = &m_resultCode},
-      {.name = u"resultmsg", .text = &m_resultMsg},
-      {.name = u"data", .create = &Make<CZorvTesra_XmlData>, .single = &m_data},
+      {.name = "resultcode", .text = &m_resultCode},
+      {.name = "resultmsg", .text = &m_resultMsg},
+      {.name = "data", .create = &Make<CZorvTesra_XmlData>, .single = &m_data},
   };
   return ParseNode(node, false, {}, children);
 }
@@ -46,18 +46,18 @@ const CZorvTesra_XmlPageInfo* CZorvTesra_XmlData::GetPageInfo() const {
 
 BOOL CZorvTesra_XmlData::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"meta", .create = &Make<CZorvTesra_XmlMeta>, .single = &m_meta},
-      {.name = u"ddselected", .text = &m_ddSelected},
-      {.name = u"ddset", .create = &Make<CZorvTesra_XmlDdSet>, .list = &m_ddSet},
-      {.name = u"listset", .create = &Make<CZorvTesra_XmlListSet>, .list = &m_listSet},
-      {.name = u"detail", .create = &Make<CZorvTesra_XmlDetail>, .single = &m_detail},
-      {.name = u"linkset", .create = &Make<CZorvTesra_XmlLinkSet>, .list = &m_linkSet},
-      {.name = u"table", .create = &Make<CZorvTesra_XmlTable>, .single = &m_table},
-      {.name = u"popup", .create = &Make<CZorvTesra_XmlPopup>, .single = &m_popup},
-      {.name = u"searchterm", .create = &Make<CZorvTesra_XmlSearchTerm>, .single = &m_searchTerm},
-      {.name = u"listselected", .text = &m_listSelected},
-      {.name = u"nodata", .create = &Make<CZorvTesra_XmlNoData>, .ownText = true, .list = &m_noData},
-      {.name = u"pageinfo", .create = &Make<CZorvTesra_XmlPageInfo>, .single = &m_pageInfo},
+      {.name = "meta", .create = &Make<CZorvTesra_XmlMeta>, .single = &m_meta},
+      {.name = "ddselected", .text = &m_ddSelected},
+      {.name = "ddset", .create = &Make<CZorvTesra_XmlDdSet>, .list = &m_ddSet},
+      {.name = "listset", .create = &Make<CZorvTesra_XmlListSet>, .list = &m_listSet},
+      {.name = "detail", .create = &Make<CZorvTesra_XmlDetail>, .single = &m_detail},
+      {.name = "linkset", .create = &Make<CZorvTesra_XmlLinkSet>, .list = &m_linkSet},
+      {.name = "table", .create = &Make<CZorvTesra_XmlTable>, .single = &m_table},
+      {.name = "popup", .create = &Make<CZorvTesra_XmlPopup>, .single = &m_popup},
+      {.name = "searchterm", .create = &Make<CZorvTesra_XmlSearchTerm>, .single = &m_searchTerm},
+      {.name = "listselected", .text = &m_listSelected},
+      {.name = "nodata", .create = &Make<CZorvTesra_XmlNoData>, .ownText = true, .list = &m_noData},
+      {.name = "pageinfo", .create = &Make<CZorvTesra_XmlPageInfo>, .single = &m_pageInfo},
   };
   return ParseNode(node, false, {}, children);
 }
@@ -73,28 +73,28 @@ const CZorvTesra_XmlNoData* CZorvTesra_XmlData::FindNoData(const WCHAR* name) co
 
 BOOL CZorvTesra_XmlMeta::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"uparam", &m_uparam, true},
+      {"uparam", &m_uparam, true},
   };
   const ChildRule children[] = {
-      {.name = u"title", .text = &m_title},
-      {.name = u"subtitle", .text = &m_subtitle},
-      {.name = u"nocid", .text = &m_nocId},
-      {.name = u"noc", .text = &m_noc},
-      {.name = u"noc_rank", .text = &m_nocRank},
-      {.name = u"cur_page", .text = &m_curPage},
-      {.name = u"page_size", .text = &m_pageSize},
-      {.name = u"list_size", .text = &m_listSize},
-      {.name = u"tot_size", .text = &m_totSize},
-      {.name = u"medal_gold_cnt", .text = &m_medalGoldCnt},
-      {.name = u"medal_silver_cnt", .text = &m_medalSilverCnt},
-      {.name = u"medal_bronze_cnt", .text = &m_medalBronzeCnt},
-      {.name = u"my_nocid", .text = &m_myNocId},
-      {.name = u"my_noc", .text = &m_myNoc},
-      {.name = u"my_menuid", .text = &m_myMenuId},
-      {.name = u"my_menu", .text = &m_myMenu},
-      {.name = u"sportstype", .text = &m_sportsType},
-      {.name = u"historytitle", .text = &m_historyTitle},
-      {.name = u"scheduletitle", .text = &m_scheduleTitle},
+      {.name = "title", .text = &m_title},
+      {.name = "subtitle", .text = &m_subtitle},
+      {.name = "nocid", .text = &m_nocId},
+      {.name = "noc", .text = &m_noc},
+      {.name = "noc_rank", .text = &m_nocRank},
+      {.name = "cur_page", .text = &m_curPage},
+      {.name = "page_size", .text = &m_pageSize},
+      {.name = "list_size", .text = &m_listSize},
+      {.name = "tot_size", .text = &m_totSize},
+      {.name = "medal_gold_cnt", .text = &m_medalGoldCnt},
+      {.name = "medal_silver_cnt", .text = &m_medalSilverCnt},
+      {.name = "medal_bronze_cnt", .text = &m_medalBronzeCnt},
+      {.name = "my_nocid", .text = &m_myNocId},
+      {.name = "my_noc", .text = &m_myNoc},
+      {.name = "my_menuid", .text = &m_myMenuId},
+      {.name = "my_menu", .text = &m_myMenu},
+      {.name = "sportstype", .text = &m_sportsType},
+      {.name = "historytitle", .text = &m_historyTitle},
+      {.name = "scheduletitle", .text = &m_scheduleTitle},
   };
   return ParseNode(node, true, attributes, children);
 }
@@ -105,18 +105,18 @@ const CZorvTesra_XmlDd* CZorvTesra_XmlDdSet::GetDdAt(int index) const {
 
 BOOL CZorvTesra_XmlDdSet::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"name", &m_name, false},
+      {"name", &m_name, false},
   };
   const ChildRule children[] = {
-      {.name = u"dd", .create = &Make<CZorvTesra_XmlDd>, .ownText = true, .list = &m_dd},
+      {.name = "dd", .create = &Make<CZorvTesra_XmlDd>, .ownText = true, .list = &m_dd},
   };
   return ParseNode(node, true, attributes, children);
 }
 
 BOOL CZorvTesra_XmlDd::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},
-      {u"id", &m_id, false},
+      {"param", &m_param, true},
+      {"id", &m_id, false},
   };
   return ParseNode(node, true, attributes, {});
 }
@@ -127,11 +127,11 @@ const CZorvTesra_XmlList* CZorvTesra_XmlListSet::GetListAt(int index) const {
 
 BOOL CZorvTesra_XmlListSet::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"name", &m_name, false},
+      {"name", &m_name, false},
   };
   const ChildRule children[] = {
-      {.name = u"list", .create = &Make<CZorvTesra_XmlList>, .ownText = true, .list = &m_list},
-      {.name = u"settingparam", .text = &m_settingParam},
+      {.name = "list", .create = &Make<CZorvTesra_XmlList>, .ownText = true, .list = &m_list},
+      {.name = "settingparam", .text = &m_settingParam},
   };
   return ParseNode(node, true, attributes, children);
 }
@@ -142,15 +142,15 @@ const CZorvTesra_XmlIodParam* CZorvTesra_XmlList::GetIodParamObject() const {
 
 BOOL CZorvTesra_XmlList::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},      {u"medalkind", &m_medalKind, false},
-      {u"imageid", &m_imageId, false}, {u"disciplineid", &m_disciplineId, false},
-      {u"nocid", &m_nocId, false},
+      {"param", &m_param, true},      {"medalkind", &m_medalKind, false},
+      {"imageid", &m_imageId, false}, {"disciplineid", &m_disciplineId, false},
+      {"nocid", &m_nocId, false},
   };
   const ChildRule children[] = {
-      {.name = u"noc", .text = &m_noc},
-      {.name = u"discipline", .text = &m_discipline},
-      {.name = u"delparam", .text = &m_delParam},
-      {.name = u"iodparam",
+      {.name = "noc", .text = &m_noc},
+      {.name = "discipline", .text = &m_discipline},
+      {.name = "delparam", .text = &m_delParam},
+      {.name = "iodparam",
        .text = &m_iodParam,
        .create = &Make<CZorvTesra_XmlIodParam>,
        .single = &m_iodParamObject},
@@ -160,33 +160,33 @@ BOOL CZorvTesra_XmlList::Parse(XmlNodeRef node) {
 
 BOOL CZorvTesra_XmlIodParam::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"iodyn", &m_iodyn, false},
+      {"iodyn", &m_iodyn, false},
   };
   return ParseNode(node, true, attributes, {});
 }
 
 BOOL CZorvTesra_XmlDetail::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"name", &m_name, false},
+      {"name", &m_name, false},
   };
   const ChildRule children[] = {
-      {.name = u"event", .text = &m_event},
-      {.name = u"discipline", .text = &m_discipline},
-      {.name = u"venue", .text = &m_venue},
-      {.name = u"remark", .text = &m_remark},
-      {.name = u"date", .text = &m_date},
-      {.name = u"imageid", .text = &m_imageId},
-      {.name = u"unit", .text = &m_unit},
-      {.name = u"newsid", .text = &m_newsId},
-      {.name = u"weatherid", .text = &m_weatherId},
-      {.name = u"temperature", .text = &m_temperature},
-      {.name = u"windspeed", .text = &m_windSpeed},
-      {.name = u"humidity", .text = &m_humidity},
-      {.name = u"tel", .text = &m_tel},
-      {.name = u"status", .text = &m_status},
-      {.name = u"top", .text = &m_top},
-      {.name = u"bottom", .text = &m_bottom},
-      {.name = u"contentsid", .texts = &m_contentsid},
+      {.name = "event", .text = &m_event},
+      {.name = "discipline", .text = &m_discipline},
+      {.name = "venue", .text = &m_venue},
+      {.name = "remark", .text = &m_remark},
+      {.name = "date", .text = &m_date},
+      {.name = "imageid", .text = &m_imageId},
+      {.name = "unit", .text = &m_unit},
+      {.name = "newsid", .text = &m_newsId},
+      {.name = "weatherid", .text = &m_weatherId},
+      {.name = "temperature", .text = &m_temperature},
+      {.name = "windspeed", .text = &m_windSpeed},
+      {.name = "humidity", .text = &m_humidity},
+      {.name = "tel", .text = &m_tel},
+      {.name = "status", .text = &m_status},
+      {.name = "top", .text = &m_top},
+      {.name = "bottom", .text = &m_bottom},
+      {.name = "contentsid", .texts = &m_contentsid},
   };
   return ParseNode(node, true, attributes, children);
 }
@@ -197,17 +197,17 @@ const CZorvTesra_XmlLink* CZorvTesra_XmlLinkSet::GetLinkAt(int index) const {
 
 BOOL CZorvTesra_XmlLinkSet::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"name", &m_name, false},
+      {"name", &m_name, false},
   };
   const ChildRule children[] = {
-      {.name = u"link", .create = &Make<CZorvTesra_XmlLink>, .ownText = true, .list = &m_link},
+      {.name = "link", .create = &Make<CZorvTesra_XmlLink>, .ownText = true, .list = &m_link},
   };
   return ParseNode(node, true, attributes, children);
 }
 
 BOOL CZorvTesra_XmlLink::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},
+      {"param", &m_param, true},
   };
   return ParseNode(node, true, attributes, {});
 }
@@ -221,18 +221,18 @@ const CZorvTesra_XmlTableBody* CZorvTesra_XmlTable::GetBody() const {
 
 BOOL CZorvTesra_XmlTable::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"name", &m_name, false},
+      {"name", &m_name, false},
   };
   const ChildRule children[] = {
-      {.name = u"header", .create = &Make<CZorvTesra_XmlTableHeader>, .single = &m_header},
-      {.name = u"body", .create = &Make<CZorvTesra_XmlTableBody>, .single = &m_body},
+      {.name = "header", .create = &Make<CZorvTesra_XmlTableHeader>, .single = &m_header},
+      {.name = "body", .create = &Make<CZorvTesra_XmlTableBody>, .single = &m_body},
   };
   return ParseNode(node, true, attributes, children);
 }
 
 BOOL CZorvTesra_XmlTableHeader::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"td", .texts = &m_td},
+      {.name = "td", .texts = &m_td},
   };
   return ParseNode(node, false, {}, children);
 }
@@ -243,28 +243,28 @@ const CZorvTesra_XmlTableRow* CZorvTesra_XmlTableBody::GetTrAt(int index) const 
 
 BOOL CZorvTesra_XmlTableBody::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"tr", .create = &Make<CZorvTesra_XmlTableRow>, .list = &m_tr},
+      {.name = "tr", .create = &Make<CZorvTesra_XmlTableRow>, .list = &m_tr},
   };
   return ParseNode(node, false, {}, children);
 }
 
 BOOL CZorvTesra_XmlTableRow::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},
+      {"param", &m_param, true},
   };
   const ChildRule children[] = {
-      {.name = u"td", .texts = &m_td, .blankForEmpty = true},
+      {.name = "td", .texts = &m_td, .blankForEmpty = true},
   };
   return ParseNode(node, true, attributes, children);
 }
 
 BOOL CZorvTesra_XmlPopup::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"name", &m_name, false},
+      {"name", &m_name, false},
   };
   const ChildRule children[] = {
-      {.name = u"resultcode", .text = &m_resultCode},
-      {.name = u"resultmsg", .text = &m_resultMsg},
+      {.name = "resultcode", .text = &m_resultCode},
+      {.name = "resultmsg", .text = &m_resultMsg},
   };
   return ParseNode(node, true, attributes, children);
 }
@@ -278,29 +278,29 @@ const CZorvTesra_XmlDate* CZorvTesra_XmlSearchTerm::GetDate() const {
 
 BOOL CZorvTesra_XmlSearchTerm::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"time", .create = &Make<CZorvTesra_XmlTime>, .ownText = true, .single = &m_time},
-      {.name = u"date", .create = &Make<CZorvTesra_XmlDate>, .ownText = true, .single = &m_date},
+      {.name = "time", .create = &Make<CZorvTesra_XmlTime>, .ownText = true, .single = &m_time},
+      {.name = "date", .create = &Make<CZorvTesra_XmlDate>, .ownText = true, .single = &m_date},
   };
   return ParseNode(node, true, {}, children);
 }
 
 BOOL CZorvTesra_XmlTime::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},
+      {"param", &m_param, true},
   };
   return ParseNode(node, true, attributes, {});
 }
 
 BOOL CZorvTesra_XmlDate::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},
+      {"param", &m_param, true},
   };
   return ParseNode(node, true, attributes, {});
 }
 
 BOOL CZorvTesra_XmlNoData::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"name", &m_name, false},
+      {"name", &m_name, false},
   };
   return ParseNode(node, true, attributes, {});
 }
@@ -317,9 +317,9 @@ const CZorvTesra_XmlNextNavi* CZorvTesra_XmlPageInfo::GetNextNavi() const {
 
 BOOL CZorvTesra_XmlPageInfo::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"prevnavi", .create = &Make<CZorvTesra_XmlPrevNavi>, .single = &m_prevNavi},
-      {.name = u"pageset", .create = &Make<CZorvTesra_XmlPageSet>, .single = &m_pageSet},
-      {.name = u"nextnavi", .create = &Make<CZorvTesra_XmlNextNavi>, .single = &m_nextNavi},
+      {.name = "prevnavi", .create = &Make<CZorvTesra_XmlPrevNavi>, .single = &m_prevNavi},
+      {.name = "pageset", .create = &Make<CZorvTesra_XmlPageSet>, .single = &m_pageSet},
+      {.name = "nextnavi", .create = &Make<CZorvTesra_XmlNextNavi>, .single = &m_nextNavi},
   };
   return ParseNode(node, false, {}, children);
 }
@@ -330,7 +330,7 @@ const CZorvTesra_XmlPage* CZorvTesra_XmlPrevNavi::GetPageAt(int index) const {
 
 BOOL CZorvTesra_XmlPrevNavi::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
+      {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
   return ParseNode(node, false, {}, children);
 }
@@ -341,7 +341,7 @@ const CZorvTesra_XmlPage* CZorvTesra_XmlPageSet::GetPageAt(int index) const {
 
 BOOL CZorvTesra_XmlPageSet::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
+      {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
   return ParseNode(node, false, {}, children);
 }
@@ -352,14 +352,14 @@ const CZorvTesra_XmlPage* CZorvTesra_XmlNextNavi::GetPageAt(int index) const {
 
 BOOL CZorvTesra_XmlNextNavi::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
-      {.name = u"page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
+      {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
   return ParseNode(node, false, {}, children);
 }
 
 BOOL CZorvTesra_XmlPage::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
-      {u"param", &m_param, true},
+      {"param", &m_param, true},
   };
   return ParseNode(node, true, attributes, {});
 }

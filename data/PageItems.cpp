@@ -13,8 +13,11 @@ SettingSet::SettingSet() : name{}, settingParam{}, items(10) {}
 
 void CopyField(WCHAR* field, size_t width, const std::u16string& text) {
   if (width == 0) return;
-  // Cut at the field's width, and at a NUL inside the text as a string copy would.
-  const size_t n = std::min(std::char_traits<char16_t>::length(text.c_str()), width - 1);
+  // Cut at the field's width, and at a NUL inside the text as a string copy would (only the part
+  // that fits is looked at).
+  const size_t fits = std::min(text.size(), width - 1);
+  const char16_t* nul = std::char_traits<char16_t>::find(text.data(), fits, u'\0');
+  const size_t n = nul ? static_cast<size_t>(nul - text.data()) : fits;
   std::memcpy(field, text.data(), n * sizeof(WCHAR));
   field[n] = 0;
 }

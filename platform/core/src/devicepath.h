@@ -53,6 +53,9 @@ bool ResolveBeneathLast(LPCWSTR devicePath, BeneathPath& out, bool& exists, stru
 // when the caller already knows the exact name is not there.
 std::string StoredName(int dirFd, const std::string& name, bool& exists, struct stat* info = nullptr,
                        bool exactMissing = false);
+// Whether a lookup batch (PalFolderLookupBatch) holds the folder `dirFd` and can tell whether
+// `name` or a case variant of it is there (`exists`).
+bool BatchKnows(int dirFd, const std::string& name, bool& exists);
 // Keeps a lookup batch (PalFolderLookupBatch) in step with an entry made or removed in `dirFd`.
 void NoteEntryAdded(int dirFd, const std::string& name);
 void NoteEntryRemoved(int dirFd, const std::string& name);

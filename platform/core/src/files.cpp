@@ -453,7 +453,9 @@ bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
 struct LookupBatch {
   int depth = 0;
   std::vector<std::string> folderNames;  // the folder's components as given
-  int folderFd = -1;  // the folder, once a path in it was resolved; kept open for the batch
+  std::u16string folderPath;             // the same as a device path ("\\A\\B"), for a quick match
+  int folderFd = -1;    // the folder, once a path in it was resolved; kept open (readable) for the batch
+  bool haveId = false;  // dev and ino hold the folder's identity (asked for when first needed)
   dev_t dev = 0;
   ino_t ino = 0;
   bool read = false;  // the folder was read once
@@ -472,18 +474,28 @@ std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_vi
   if (t_batch.depth == 0 || t_batch.folderFd < 0 || !IsAscii(name)) return nullptr;
   if (dirfd != t_batch.folderFd) {
     struct stat st;
+    if (!t_batch.haveId) {
+      if (::fstat(t_batch.folderFd, &st) != 0) return nullptr;
+      t_batch.dev = st.st_dev;
+      t_batch.ino = st.st_ino;
+      t_batch.haveId = true;
+    }
     if (::fstat(dirfd, &st) != 0 || st.st_dev != t_batch.dev || st.st_ino != t_batch.ino) return nullptr;
   }
   if (!t_batch.read) {
-    // First use: the folder's entries are read once.
-    const int fd = ::openat(t_batch.folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    alignas(dirent64) char buffer[8192];
-    for (;;) {
-      const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-      if (n <= 0) break;
+    // First use: the folder's entries are read once, through the batch's own descriptor when it
+    // was opened for reading (it was not when a folder on the way differs in case).
+    int fd = t_batch.folderFd;
+    alignas(dirent64) char probe[8192];
+    ssize_t first = ::getdents64(fd, probe, sizeof probe);
+    if (first < 0) {
+      fd = ::openat(t_batch.folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) return nullptr;
+      first = ::getdents64(fd, probe, sizeof probe);
+    }
+    for (ssize_t n = first; n > 0; n = ::getdents64(fd, probe, sizeof probe)) {
       for (ssize_t offset = 0; offset < n;) {
-        const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
+        const auto* e = reinterpret_cast<const dirent64*>(probe + offset);
         offset += e->d_reclen;
         const std::string_view entry(e->d_name);
         if (entry == "." || entry == ".." || !IsAscii(entry)) continue;
@@ -492,7 +504,7 @@ std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_vi
         if (stored.empty() || entry < std::string_view(stored)) stored = entry;
       }
     }
-    ::close(fd);
+    if (fd != t_batch.folderFd) ::close(fd);
     t_batch.read = true;
   }
   return &t_batch.lowerToStored;
@@ -514,8 +526,14 @@ PalFolderLookupBatch::PalFolderLookupBatch(LPCWSTR deviceFolder) {
   std::vector<std::u16string> comps;
   bool trailing = false;
   b.folderNames.clear();
-  if (deviceFolder && deviceComponents(deviceFolder, comps, trailing))
-    for (const std::u16string& comp : comps) b.folderNames.push_back(WStrToUtf8(comp));
+  b.folderPath.clear();
+  if (deviceFolder && deviceComponents(deviceFolder, comps, trailing)) {
+    for (const std::u16string& comp : comps) {
+      b.folderNames.push_back(WStrToUtf8(comp));
+      b.folderPath += u'\\';
+      b.folderPath += comp;
+    }
+  }
   b.read = false;
   b.lowerToStored.clear();
 }
@@ -525,6 +543,7 @@ PalFolderLookupBatch::~PalFolderLookupBatch() {
   if (--b.depth > 0) return;
   if (b.folderFd >= 0) ::close(b.folderFd);
   b.folderFd = -1;
+  b.haveId = false;
   b.read = false;
   b.lowerToStored.clear();
 }
@@ -547,6 +566,13 @@ void NoteEntryRemoved(int dirfd, const std::string& name) {
   }
 }
 
+bool BatchKnows(int dirfd, const std::string& name, bool& exists) {
+  auto* names = batchFor(dirfd, name);
+  if (names == nullptr) return false;
+  exists = names->find(AsciiLowered(name)) != names->end();
+  return true;
+}
+
 std::string StoredName(int dirfd, const std::string& name, bool& exists, struct stat* info, bool exactMissing) {
   struct stat st;
   if (!info) info = &st;
@@ -564,6 +590,28 @@ std::string StoredName(int dirfd, const std::string& name, bool& exists, struct 
   return exists ? found : name;
 }
 
+namespace {
+
+// A path spelled as the batch's folder, one separator and a plain name (the usual path of a file
+// in the batch's folder) names its entry in the folder the batch holds open, without taking the
+// whole path apart.
+bool InOpenBatchFolder(LPCWSTR devicePath, BeneathPath& out) {
+  if (t_batch.depth == 0 || t_batch.folderFd < 0 || t_batch.folderPath.empty()) return false;
+  const std::u16string& folder = t_batch.folderPath;
+  const size_t n = WStrLen(devicePath);
+  const size_t f = folder.size();
+  if (n <= f + 1 || std::char_traits<char16_t>::compare(devicePath, folder.data(), f) != 0) return false;
+  if (!isSeparator(devicePath[f])) return false;
+  const std::u16string_view name(devicePath + f + 1, n - f - 1);
+  if (name == u"." || name == u".." || name.find_first_of(u"\\/") != std::u16string_view::npos) return false;
+  out.dir = t_batch.folderFd;
+  out.ownsDir = false;
+  out.name = WStrToUtf8(name);
+  return true;
+}
+
+}  // namespace
+
 bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
   out = BeneathPath();
   std::vector<std::u16string> comps;
@@ -571,6 +619,7 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
+  if (InOpenBatchFolder(devicePath, out)) return true;
   if (!deviceComponents(devicePath, comps, out.trailing)) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
@@ -614,11 +663,14 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
   {
     std::string rel;
     for (size_t k = 0; k + 1 < names.size(); ++k) rel += (k ? "/" : "") + names[k];
-    dir = openNoLinks(root, rel, O_PATH | O_DIRECTORY);
+    // A batch's folder is opened readable, so that its one reading needs no descriptor of its own.
+    const int folderFlags = batchFolder ? O_RDONLY | O_DIRECTORY : O_PATH | O_DIRECTORY;
+    dir = openNoLinks(root, rel, folderFlags);
+    if (dir < 0 && errno == EACCES && batchFolder) dir = openNoLinks(root, rel, O_PATH | O_DIRECTORY);
     struct stat st;
     if (dir < 0 && errno == ENOENT && ::fstat(root, &st) == 0 && st.st_nlink == 0) {
       root = rootFolder(true);
-      dir = root < 0 ? -1 : openNoLinks(root, rel, O_PATH | O_DIRECTORY);
+      dir = root < 0 ? -1 : openNoLinks(root, rel, folderFlags);
     }
     if (dir < 0 && errno == ENOENT && root >= 0) {
       // Some folder is spelled in another case: walk it, taking each folder's stored spelling.
@@ -642,12 +694,10 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
   }
   out.dir = dir;
   out.name = names.back();
-  struct stat folder;
-  if (batchFolder && ::fstat(dir, &folder) == 0) {
+  if (batchFolder) {
     // The batch keeps this folder open for the paths in it that follow.
     t_batch.folderFd = dir;
-    t_batch.dev = folder.st_dev;
-    t_batch.ino = folder.st_ino;
+    t_batch.haveId = false;
     out.ownsDir = false;
   }
   return true;
@@ -702,7 +752,20 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
   pal::BeneathPath at;
   bool exists = false;
   struct stat st;
-  if (!pal::ResolveBeneathLast(fileName, at, exists, &st)) return INVALID_HANDLE_VALUE;
+  if (creationDisposition == CREATE_NEW) {
+    // In a lookup batch the folder's reading tells whether the name (in any case) is taken, and
+    // the exclusive create below catches one made since: nothing needs to be asked beforehand.
+    if (!pal::ResolveBeneath(fileName, at)) return INVALID_HANDLE_VALUE;
+    bool known = false;
+    if (!at.trailing && !at.isRoot) known = pal::BatchKnows(at.dir, at.name, exists);
+    if (known && exists) {
+      SetLastError(ERROR_FILE_EXISTS);
+      return INVALID_HANDLE_VALUE;
+    }
+    if (!known && !at.trailing && !at.isRoot) at.name = pal::StoredName(at.dir, at.name, exists, &st);
+  } else if (!pal::ResolveBeneathLast(fileName, at, exists, &st)) {
+    return INVALID_HANDLE_VALUE;
+  }
   if (at.trailing || at.isRoot) {
     SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
@@ -885,6 +948,28 @@ BOOL DeleteFile(LPCWSTR fileName) {
   }
   setError(errno);
   return FALSE;
+}
+
+BOOL PalDeleteFileAsSpelled(LPCWSTR fileName) {
+  pal::BeneathPath at;
+  if (!pal::ResolveBeneath(fileName, at)) return FALSE;
+  if (at.isRoot || at.trailing) {
+    SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+    return FALSE;
+  }
+  // A lookup batch that saw this thread remove the name already knows it is gone: whatever has
+  // that name now is not this program's file.
+  bool exists = true;
+  if (pal::BatchKnows(at.dir, at.name, exists) && !exists) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  if (::unlinkat(at.dir, at.name.c_str(), 0) != 0) {
+    setError(errno);
+    return FALSE;
+  }
+  pal::NoteEntryRemoved(at.dir, at.name);
+  return TRUE;
 }
 
 BOOL MoveFileEx(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {

@@ -63,6 +63,25 @@ struct Params {
   bool srcAlpha = false;
 };
 
+// n pixels of a source row onto n consecutive destination pixels.
+void CombineRun(const Params& p, uint32_t* __restrict d, const uint32_t* __restrict s, size_t n) {
+  switch (p.op) {
+    case Op::Copy:
+      for (size_t i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+      break;
+    case Op::Key:
+      // Branch-free so the compiler can vectorise the list paint's hot loop.
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = s[i], old = d[i];
+        d[i] = (v & 0xFFFFFFu) != p.key ? (v | 0xFF000000u) : old;
+      }
+      break;
+    case Op::Alpha:
+      for (size_t i = 0; i < n; ++i) d[i] = Over(s[i], d[i], p.constAlpha, p.srcAlpha);
+      break;
+  }
+}
+
 bool Run(const DCState& dst, PalSurface* src, const Params& p) {
   if (p.w < 0 || p.h < 0 || p.sw < 0 || p.sh < 0) return false;
   if (p.w == 0 || p.h == 0 || p.sw == 0 || p.sh == 0) return true;
@@ -73,39 +92,59 @@ bool Run(const DCState& dst, PalSurface* src, const Params& p) {
   Span rows = MapAxis(p.y, p.h, box.top, box.bottom, p.sy, p.sh, src->height());
   if (cols.src.empty() || rows.src.empty()) return true;
 
+  // A plain copy of a whole opaque surface onto a whole surface of its size (a window painted
+  // from its back buffer) shares the pixels instead: each copies them only when it is written.
+  if (p.op == Op::Copy && src != &out && p.sw == p.w && p.sh == p.h && cols.dst0 == 0 && rows.dst0 == 0 &&
+      cols.src.size() == static_cast<size_t>(out.width()) && rows.src.size() == static_cast<size_t>(out.height()) &&
+      cols.src.front() == 0 && rows.src.front() == 0 && out.ShareFrom(*src))
+    return true;
+
   // A blit within one surface reads from a copy of the rows it needs.
   std::vector<uint32_t> copy;
-  const uint32_t* srcBase = src->pixels();
-  int64_t srcRowOffset = 0;
+  const PalSurface& from = *src;
   const int srcStride = src->width();
+  int copyTop = 0;
   if (src == &out) {
-    int minRow = rows.src.front(), maxRow = rows.src.back();
-    copy.assign(src->row(minRow), src->row(maxRow) + srcStride);
-    srcBase = copy.data();
-    srcRowOffset = minRow;
+    const int minRow = rows.src.front(), maxRow = rows.src.back();
+    copy.reserve(static_cast<size_t>(maxRow - minRow + 1) * srcStride);
+    for (int y = minRow; y <= maxRow; ++y) copy.insert(copy.end(), from.row(y), from.row(y) + srcStride);
+    copyTop = minRow;
   }
-  const bool identity = p.sw == p.w;
+  auto sourceRow = [&](int y) {
+    return copy.empty() ? from.row(y) : copy.data() + static_cast<size_t>(y - copyTop) * srcStride;
+  };
+  // The columns as pieces of consecutive source pixels: one piece at the same width, long pieces
+  // for a slight stretch. A stretch that repeats most pixels reads through the column table.
+  struct Piece {
+    size_t at, len;
+    int from;
+  };
+  std::vector<Piece> pieces;
   const size_t n = cols.src.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!pieces.empty() && cols.src[i] == cols.src[i - 1] + 1) {
+      ++pieces.back().len;
+    } else {
+      pieces.push_back(Piece{i, 1, cols.src[i]});
+      if (pieces.size() > n / 4 + 1) break;
+    }
+  }
+  const bool byPieces = pieces.size() <= n / 4 + 1;
+  const int left = static_cast<int>(cols.dst0), right = left + static_cast<int>(n);
+  const uint32_t* previous = nullptr;  // the destination row drawn last, for a repeated source row
   for (size_t r = 0; r < rows.src.size(); ++r) {
-    const uint32_t* s = srcBase + (rows.src[r] - srcRowOffset) * srcStride;
-    uint32_t* d = out.row(static_cast<int>(rows.dst0 + static_cast<int64_t>(r))) + cols.dst0;
-    if (identity) {
-      const uint32_t* sr = s + cols.src.front();
-      switch (p.op) {
-        case Op::Copy:
-          for (size_t i = 0; i < n; ++i) d[i] = sr[i] | 0xFF000000u;
-          break;
-        case Op::Key:
-          // Branch-free so the compiler can vectorise the list paint's hot loop.
-          for (size_t i = 0; i < n; ++i) {
-            const uint32_t v = sr[i], old = d[i];
-            d[i] = (v & 0xFFFFFFu) != p.key ? (v | 0xFF000000u) : old;
-          }
-          break;
-        case Op::Alpha:
-          for (size_t i = 0; i < n; ++i) d[i] = Over(sr[i], d[i], p.constAlpha, p.srcAlpha);
-          break;
-      }
+    const int y = static_cast<int>(rows.dst0 + static_cast<int64_t>(r));
+    // A plain copy writes every pixel of its span: the row's old contents are not needed.
+    uint32_t* d = (p.op == Op::Copy ? out.RowToOverwrite(y, left, right) : out.OpaqueRow(y)) + left;
+    if (p.op == Op::Copy && previous != nullptr && rows.src[r] == rows.src[r - 1]) {
+      // A stretched copy repeats the row it has just drawn.
+      std::copy(previous, previous + n, d);
+      previous = d;
+      continue;
+    }
+    const uint32_t* s = sourceRow(rows.src[r]);
+    if (byPieces) {
+      for (const Piece& piece : pieces) CombineRun(p, d + piece.at, s + piece.from, piece.len);
     } else {
       for (size_t i = 0; i < n; ++i) {
         const uint32_t v = s[cols.src[i]];
@@ -118,6 +157,7 @@ bool Run(const DCState& dst, PalSurface* src, const Params& p) {
         }
       }
     }
+    previous = d;
   }
   return true;
 }

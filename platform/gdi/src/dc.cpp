@@ -224,6 +224,11 @@ HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb) {
   return NewBitmap(CreateSurfaceFrom(width, height, argb), 32, false);
 }
 
+HBITMAP PalCreateBitmapSharingPixels(int width, int height, std::shared_ptr<const uint32_t> argb) {
+  if (!argb) return nullptr;
+  return NewBitmap(CreateSurfaceSharing(width, height, std::move(argb)), 32, false);
+}
+
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto b = std::make_shared<Brush>();
   b->color = color & 0xFFFFFF;
@@ -316,7 +321,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   if (!Snapshot(dc, &st)) return CLR_INVALID;
   std::lock_guard<std::mutex> lock(st.surface->mutex());
   if (x < 0 || y < 0 || x >= st.surface->width() || y >= st.surface->height()) return CLR_INVALID;
-  return PalArgbToColor(st.surface->row(y)[x]);
+  return PalArgbToColor(static_cast<const PalSurface&>(*st.surface).row(y)[x]);
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
@@ -325,7 +330,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   std::lock_guard<std::mutex> lock(st.surface->mutex());
   RECT box = DrawableBox(st);
   if (x < box.left || y < box.top || x >= box.right || y >= box.bottom) return CLR_INVALID;
-  st.surface->row(y)[x] = PalColorToArgb(color);
+  st.surface->OpaqueRow(y)[x] = PalColorToArgb(color);
   return color & 0xFFFFFF;
 }
 
@@ -372,7 +377,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   int64_t err = dx + dy;
   while (!(x0 == x && y0 == y)) {
     if (x0 >= box.left && x0 < box.right && y0 >= box.top && y0 < box.bottom)
-      st.surface->row(static_cast<int>(y0))[x0] = argb;
+      st.surface->OpaqueRow(static_cast<int>(y0))[x0] = argb;
     const int64_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;

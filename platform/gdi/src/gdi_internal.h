@@ -11,6 +11,8 @@ namespace pal::gdi {
 // A surface holding a copy of the pixels (rows top-down), or null for a size out of range. One
 // pass over the memory, where a filled new surface and a copy would take two.
 PalSurfaceRef CreateSurfaceFrom(int width, int height, const uint32_t* pixels);
+// A surface reading the given pixels in place until its first write; null for a size out of range.
+PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels);
 
 enum class Kind : uint8_t { Bitmap = 1, Brush = 2, Pen = 3, Font = 4, DC = 5 };
 

@@ -1,6 +1,9 @@
 // Scaled drawing of a decoded picture: bilinear filtering on premultiplied colour, then
 // source-over onto the surface. At its own size the filter is the identity.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gdi_internal.h"
 #include "pal/picture.h"
@@ -62,6 +65,38 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   return v;
 }
 
+// n premultiplied source pixels over n destination pixels, as Over does pixel by pixel; four at a
+// time where the processor has 16-bit lanes (a 255 - a weight fits them, and so does the sum
+// before Div255's shifts).
+void OverRun(uint32_t* __restrict out, const uint32_t* __restrict in, size_t n) {
+  size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi32(255);
+  const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+  for (; x + 4 <= n; x += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+    const __m128i sa = _mm_srli_epi32(s, 24);
+    const __m128i inv = _mm_sub_epi32(full, sa);
+    const __m128i inv16 = _mm_packs_epi32(inv, inv);
+    const __m128i pairs = _mm_unpacklo_epi16(inv16, inv16);
+    auto part = [&](__m128i dc, __m128i sc, __m128i w) {
+      const __m128i v = _mm_mullo_epi16(dc, w);
+      const __m128i div = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+      return _mm_add_epi16(sc, div);
+    };
+    const __m128i lo = part(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi = part(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(pairs, pairs));
+    const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), alpha);  // packing caps each channel at 255
+    const __m128i clear = _mm_cmpeq_epi32(sa, zero), solid = _mm_cmpeq_epi32(sa, full);
+    const __m128i rest = _mm_andnot_si128(_mm_or_si128(clear, solid), blended);
+    const __m128i result = _mm_or_si128(_mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(solid, s)), rest);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
+  }
+#endif
+  for (; x < n; ++x) out[x] = Over(in[x], out[x]);
+}
+
 }  // namespace
 
 bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
@@ -81,8 +116,7 @@ bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
     // At its own size every tap has weight 0: the filter gives the source pixel itself.
     for (LONG y = r.top; y < r.bottom; ++y) {
       const uint32_t* in = pic.pixels.data() + static_cast<size_t>(y - dst.top) * pic.width + (r.left - dst.left);
-      uint32_t* out = st.surface->row(static_cast<int>(y)) + r.left;
-      for (size_t x = 0; x < width; ++x) out[x] = Over(in[x], out[x]);
+      OverRun(st.surface->OpaqueRow(static_cast<int>(y)) + r.left, in, width);
     }
     return true;
   }
@@ -92,7 +126,7 @@ bool PalDrawPicture(HDC dc, const RECT& dst, const PalPicture& pic) {
     const Tap& ty = rows[y];
     const uint32_t* s0 = pic.pixels.data() + static_cast<size_t>(ty.i0) * pic.width;
     const uint32_t* s1 = pic.pixels.data() + static_cast<size_t>(ty.i1) * pic.width;
-    uint32_t* out = st.surface->row(static_cast<int>(r.top + static_cast<LONG>(y))) + r.left;
+    uint32_t* out = st.surface->OpaqueRow(static_cast<int>(r.top + static_cast<LONG>(y))) + r.left;
     for (size_t x = 0; x < cols.size(); ++x) {
       const Tap& tx = cols[x];
       const uint32_t top = Lerp(s0[tx.i0], s0[tx.i1], tx.w);

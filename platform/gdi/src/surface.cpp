@@ -16,21 +16,109 @@ bool SizeOk(int w, int h) {
 }  // namespace
 
 PalSurface::PalSurface(int width, int height, uint32_t fillArgb)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fillArgb) {}
+    : width_(width), height_(height), data_(new uint32_t[static_cast<size_t>(width) * height]) {
+  MarkPending(fillArgb);
+  opaque_ = (fillArgb >> 24) == 0xFF;
+}
 
 PalSurface::PalSurface(int width, int height, const uint32_t* pixels)
-    : width_(width), height_(height), pixels_(pixels, pixels + static_cast<size_t>(width) * height) {}
+    : width_(width), height_(height), data_(new uint32_t[static_cast<size_t>(width) * height]) {
+  std::copy(pixels, pixels + static_cast<size_t>(width) * height, data_.get());
+}
+
+PalSurface::PalSurface(int width, int height, std::shared_ptr<const uint32_t> shared)
+    : width_(width), height_(height), shared_(std::move(shared)) {}
+
+void PalSurface::CopyShared() {
+  std::unique_ptr<uint32_t[]> own(new uint32_t[static_cast<size_t>(width_) * height_]);
+  std::copy(shared_.get(), shared_.get() + static_cast<size_t>(width_) * height_, own.get());
+  data_ = std::move(own);
+  shared_.reset();
+}
+
+bool PalSurface::ShareFrom(PalSurface& source) {
+  if (&source == this || source.width_ != width_ || source.height_ != height_ || !source.opaque_ ||
+      source.pendingRows_ != 0 || source.pinned_ || pinned_)
+    return false;
+  if (!source.shared_) {
+    // The source's own pixels become shared: from now on a write to either copies first.
+    source.shared_ = std::shared_ptr<const uint32_t>(source.data_.release(), std::default_delete<uint32_t[]>());
+  }
+  shared_ = source.shared_;
+  data_.reset();
+  std::vector<uint32_t>().swap(pendingFill_);
+  std::vector<uint8_t>().swap(pending_);
+  pendingRows_ = 0;
+  opaque_ = true;
+  return true;
+}
+
+void PalSurface::MarkPending(uint32_t fillArgb) {
+  pendingFill_.assign(static_cast<size_t>(height_), fillArgb);
+  pending_.assign(static_cast<size_t>(height_), 1);
+  pendingRows_ = static_cast<size_t>(height_);
+}
+
+void PalSurface::SettleRow(int y) const {
+  uint32_t* r = data_.get() + static_cast<size_t>(y) * width_;
+  std::fill(r, r + width_, pendingFill_[static_cast<size_t>(y)]);
+  pending_[static_cast<size_t>(y)] = 0;
+  if (--pendingRows_ == 0) {
+    // Every row holds its pixels: the bookkeeping is not needed any more.
+    std::vector<uint32_t>().swap(pendingFill_);
+    std::vector<uint8_t>().swap(pending_);
+  }
+}
+
+void PalSurface::SettleAll() const {
+  for (int y = 0; y < height_ && pendingRows_ != 0; ++y) Settle(y);
+}
+
+uint32_t* PalSurface::RowToOverwrite(int y, int left, int right) {
+  Own();
+  if (pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
+    if (left <= 0 && right >= width_) {
+      pending_[static_cast<size_t>(y)] = 0;
+      if (--pendingRows_ == 0) {
+        std::vector<uint32_t>().swap(pendingFill_);
+        std::vector<uint8_t>().swap(pending_);
+      }
+    } else {
+      SettleRow(y);
+    }
+  }
+  return data_.get() + static_cast<size_t>(y) * width_;
+}
+
+void PalSurface::FillRow(int y, int left, int right, uint32_t argb) {
+  Own();
+  if ((argb >> 24) != 0xFF) opaque_ = false;
+  if (left <= 0 && right >= width_ && pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
+    pendingFill_[static_cast<size_t>(y)] = argb;
+    return;
+  }
+  uint32_t* r = OpaqueRow(y);
+  std::fill(r + left, r + right, argb);
+}
 
 bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
   if (!SizeOk(width, height)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   try {
-    pixels_.assign(static_cast<size_t>(width) * height, fillArgb);
+    std::unique_ptr<uint32_t[]> data(new uint32_t[static_cast<size_t>(width) * height]);
+    std::vector<uint32_t> fill(static_cast<size_t>(height), fillArgb);
+    std::vector<uint8_t> pending(static_cast<size_t>(height), 1);
+    data_ = std::move(data);
+    shared_.reset();
+    pendingFill_ = std::move(fill);
+    pending_ = std::move(pending);
   } catch (const std::bad_alloc&) {
     return false;
   }
   width_ = width;
   height_ = height;
+  pendingRows_ = static_cast<size_t>(height);
+  opaque_ = (fillArgb >> 24) == 0xFF;
   return true;
 }
 
@@ -44,6 +132,15 @@ PalSurfaceRef PalCreateSurface(int width, int height, uint32_t fillArgb) {
 }
 
 namespace pal::gdi {
+
+PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels) {
+  if (!pixels || !SizeOk(width, height)) return nullptr;
+  try {
+    return std::make_shared<PalSurface>(width, height, std::move(pixels));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 PalSurfaceRef CreateSurfaceFrom(int width, int height, const uint32_t* pixels) {
   if (!pixels || !SizeOk(width, height)) return nullptr;
@@ -117,7 +214,7 @@ bool Intersect(RECT* out, const RECT& a, const RECT& b) {
 }
 
 void FillPixels(PalSurface& s, const RECT& r, uint32_t argb) {
-  for (LONG y = r.top; y < r.bottom; ++y) std::fill(s.row(y) + r.left, s.row(y) + r.right, argb);
+  for (LONG y = r.top; y < r.bottom; ++y) s.FillRow(y, r.left, r.right, argb);
 }
 
 }  // namespace pal::gdi

@@ -19,10 +19,15 @@
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -61,8 +66,19 @@ class SizedFace {
   int maxWidth = 0;
   std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
   std::unordered_map<FT_UInt, Glyph> otherGlyphs;
+  // Latin-1 code points straight to their glyphs: most text on the pages is Latin.
+  std::array<const Glyph*, 256> latin{};
 
-  const Glyph& Get(uint32_t cp);
+  const Glyph& Get(uint32_t cp) {
+    if (cp < latin.size()) {
+      if (const Glyph* g = latin[cp]) return *g;
+      return *(latin[cp] = &Find(cp));
+    }
+    return Find(cp);
+  }
+
+ private:
+  const Glyph& Find(uint32_t cp);
 };
 
 namespace {
@@ -257,7 +273,7 @@ Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
 
 }  // namespace
 
-const Glyph& SizedFace::Get(uint32_t cp) {
+const Glyph& SizedFace::Find(uint32_t cp) {
   static const Glyph kNothing;
   if (!face || IsControl(cp)) return kNothing;
   // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
@@ -360,16 +376,52 @@ bool FaceOf(const DCState& st, FontContext* out) {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-inline uint32_t BlendCoverage(uint32_t dst, uint32_t color, uint32_t a) {
-  if (a >= 255) return color;
-  const uint32_t ia = 255 - a;
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    uint32_t v = (((color >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * ia + 127) / 255;
-    out |= v << shift;
+// The text colour laid over pixels by the glyph's coverage a, per channel
+// (colour * a + dst * (255 - a) + 127) / 255, which leaves a pixel of coverage 0 as it was and
+// makes one of coverage 255 the colour; the alpha of a covered pixel becomes opaque. The division
+// is the exact multiply and shift (v + 128) * 257 >> 16, four pixels at a time where the
+// processor has 16-bit lanes, and without branches: anti-aliased edges make coverage
+// unpredictable from pixel to pixel.
+struct Ink {
+  explicit Ink(uint32_t argb) : r(argb >> 16 & 0xFF), g(argb >> 8 & 0xFF), b(argb & 0xFF) {}
+  void Over(uint32_t* __restrict dst, const uint8_t* __restrict coverage, int n) const {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ink = _mm_set_epi16(0, short(r), short(g), short(b), 0, short(r), short(g), short(b));
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128), scale = _mm_set1_epi16(257);
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u)), colourMask = _mm_set1_epi32(0x00FFFFFF);
+    auto blend = [&](__m128i d, __m128i a) {  // two pixels: d and a as 16-bit lanes
+      const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(ink, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), half);
+      return _mm_mulhi_epu16(v, scale);
+    };
+    for (; i + 4 <= n; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, coverage + i, sizeof four);
+      const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+      const __m128i a32 = _mm_unpacklo_epi16(a16, zero);
+      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+      const __m128i hi = blend(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
+      // Uncovered pixels keep their alpha, covered ones become opaque.
+      const __m128i uncovered = _mm_cmpeq_epi32(a32, zero);
+      const __m128i alpha = _mm_and_si128(alphaMask, _mm_or_si128(d, _mm_andnot_si128(uncovered, alphaMask)));
+      const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourMask), alpha);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+      const uint32_t a = coverage[i], ia = 255 - a, d = dst[i];
+      const uint32_t outR = (((r * a + (d >> 16 & 0xFF) * ia) + 128) * 257) >> 16;
+      const uint32_t outG = (((g * a + (d >> 8 & 0xFF) * ia) + 128) * 257) >> 16;
+      const uint32_t outB = (((b * a + (d & 0xFF) * ia) + 128) * 257) >> 16;
+      const uint32_t alpha = a != 0 ? 0xFF000000u : (d & 0xFF000000u);
+      dst[i] = alpha | outR << 16 | outG << 8 | outB;
+    }
   }
-  return out;
-}
+  uint32_t r, g, b;
+};
 
 struct PlacedGlyph {
   const Glyph* glyph;
@@ -406,7 +458,7 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
     RECT cellRect{x, top, pen, top + face.cell}, r;
     if (Intersect(&r, cellRect, box)) FillPixels(*st.surface, r, PalColorToArgb(st.bkColor));
   }
-  const uint32_t color = PalColorToArgb(st.textColor);
+  const Ink ink(PalColorToArgb(st.textColor));
   const int baseline = top + face.ascent;
   for (const PlacedGlyph& p : placed) {
     const Glyph& g = *p.glyph;
@@ -416,10 +468,7 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
     const int x0 = std::max<int>(gx, box.left), x1 = std::min<int>(gx + g.width, box.right);
     for (int y = y0; y < y1; ++y) {
       const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width - gx;
-      uint32_t* row = st.surface->row(y);
-      for (int xx = x0; xx < x1; ++xx) {
-        if (const uint32_t a = cov[xx]) row[xx] = BlendCoverage(row[xx], color, a);
-      }
+      ink.Over(st.surface->OpaqueRow(y) + x0, cov + x0, x1 - x0);
     }
   }
 }

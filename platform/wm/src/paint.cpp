@@ -30,7 +30,7 @@ WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
 // its ancestors and to its surface) and where its surface's origin lies on the screen.
 struct Layer {
   RECT shown;
-  PalSurface* surface;
+  const PalSurface* surface;
   LONG left, top;
 };
 
@@ -63,12 +63,13 @@ void CopyOpaque(uint32_t* __restrict to, const uint32_t* __restrict from, size_t
 void CopyLayer(PalSurface& screen, const Layer& l, const RECT& area) {
   const size_t n = size_t(area.right - area.left);
   for (LONG y = area.top; y < area.bottom; ++y)
-    CopyOpaque(screen.row(int(y)) + area.left, l.surface->row(int(y - l.top)) + (area.left - l.left), n);
+    CopyOpaque(screen.RowToOverwrite(int(y), int(area.left), int(area.right)) + area.left,
+               l.surface->row(int(y - l.top)) + (area.left - l.left), n);
 }
 
 void FillBlack(PalSurface& screen, const RECT& area) {
   for (LONG y = area.top; y < area.bottom; ++y)
-    std::fill(screen.row(int(y)) + area.left, screen.row(int(y)) + area.right, kBlack);
+    screen.FillRow(int(y), int(area.left), int(area.right), kBlack);
 }
 
 // Composes `area` of the screen. Windows are taken topmost first; each fills what it shows of the

@@ -4,13 +4,19 @@
 #include "pal/xmldom.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -436,7 +442,6 @@ class NodeBase : public ComObject<Iface> {
 class DomNode final : public NodeBase<IXMLDOMElement> {
  public:
   DomNode(DocRef doc, xmlNodePtr node) : doc_(std::move(doc)), node_(node) {}
-  xmlNodePtr Raw() const { return node_; }
   HRESULT QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
     const bool element = node_->type == XML_ELEMENT_NODE && SameGuid(riid, IID_IXMLDOMElement);
@@ -489,6 +494,61 @@ ptrdiff_t TranscodeUtf16(const WCHAR* s, size_t n, char* out) {
 
 void IgnoreXmlError(void*, xmlErrorPtr) {}
 
+// What every parse of a document refuses: a network fetch, and (by libxml2's own limits) nesting
+// deeper than 256 elements, texts and names beyond their size limits, and entities that expand
+// out of proportion. Entities are never substituted. Errors are not reported.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+
+// A parser context kept per thread between documents; dropped once its name dictionary has
+// grown large (names from many different documents) or a parse was cut short.
+struct ParserCache {
+  xmlParserCtxtPtr ctxt = nullptr;
+  ParserCache() = default;
+  ParserCache(const ParserCache&) = delete;
+  ParserCache& operator=(const ParserCache&) = delete;
+  ~ParserCache() { Drop(); }
+  xmlParserCtxtPtr Get() {
+    if (ctxt == nullptr) ctxt = xmlNewParserCtxt();
+    return ctxt;
+  }
+  void Drop() {
+    if (ctxt) xmlFreeParserCtxt(ctxt);
+    ctxt = nullptr;
+  }
+  void Trim() {
+    if (ctxt != nullptr && ctxt->dict != nullptr && xmlDictSize(ctxt->dict) > 4096) Drop();
+  }
+};
+
+// The encoding to force on a UTF-8 text. Text that libxml2 itself takes for UTF-8 (as its first
+// bytes tell) is read as it stands: forcing the encoding would only copy it once more through a
+// converter. The declaration is ignored either way.
+const char* ForcedEncoding(const char* utf8, size_t bytes) {
+  if (bytes < 4) return "UTF-8";
+  const xmlCharEncoding detected = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(utf8), 4);
+  return detected == XML_CHAR_ENCODING_NONE || detected == XML_CHAR_ENCODING_UTF8 ? nullptr : "UTF-8";
+}
+
+// The tree of a UTF-8 text whatever its declaration names, or null when it does not parse or has
+// no document element.
+xmlDocPtr ParseTree(const char* utf8, size_t bytes) {
+  if (bytes == 0 || bytes > static_cast<size_t>(INT_MAX)) return nullptr;
+  xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
+  thread_local ParserCache cache;
+  xmlParserCtxtPtr ctxt = cache.Get();
+  if (ctxt == nullptr) return nullptr;
+  // The tree is only read, never changed, so small texts may be stored compactly.
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, utf8, static_cast<int>(bytes), nullptr, ForcedEncoding(utf8, bytes),
+                                    kParseOptions | XML_PARSE_COMPACT);
+  cache.Trim();
+  if (doc != nullptr && xmlDocGetRootElement(doc) == nullptr) {
+    xmlFreeDoc(doc);
+    doc = nullptr;
+  }
+  return doc;
+}
+
 class DomDocument final : public NodeBase<IXMLDOMDocument> {
  public:
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -520,30 +580,8 @@ class DomDocument final : public NodeBase<IXMLDOMDocument> {
   HRESULT LoadUtf8(const char* utf8, size_t bytes, VARIANT_BOOL* isSuccessful) {
     if (isSuccessful) *isSuccessful = VARIANT_FALSE;
     doc_.reset();
-    if (bytes == 0 || bytes > static_cast<size_t>(INT_MAX)) return S_FALSE;
-    xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
-    // The tree is only read, never changed, so small texts may be stored compactly.
-    const int options =
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
-    struct ParserCache {
-      xmlParserCtxtPtr ctxt = nullptr;
-      ~ParserCache() {
-        if (ctxt) xmlFreeParserCtxt(ctxt);
-      }
-    };
-    thread_local ParserCache cache;
-    if (cache.ctxt == nullptr) cache.ctxt = xmlNewParserCtxt();
-    if (cache.ctxt == nullptr) return E_OUTOFMEMORY;
-    xmlDocPtr doc = xmlCtxtReadMemory(cache.ctxt, utf8, static_cast<int>(bytes), nullptr, "UTF-8", options);
-    if (cache.ctxt->dict != nullptr && xmlDictSize(cache.ctxt->dict) > 4096) {
-      xmlFreeParserCtxt(cache.ctxt);
-      cache.ctxt = nullptr;
-    }
+    xmlDocPtr doc = ParseTree(utf8, bytes);
     if (doc == nullptr) return S_FALSE;
-    if (xmlDocGetRootElement(doc) == nullptr) {
-      xmlFreeDoc(doc);
-      return S_FALSE;
-    }
     doc_ = DocRef::Adopt(doc);
     if (!doc_) return E_OUTOFMEMORY;
     if (isSuccessful) *isSuccessful = VARIANT_TRUE;
@@ -584,76 +622,366 @@ const bool g_registered = (PalXmlRegisterClasses(), true);
 
 namespace {
 
-const xmlNode* Raw(const PalXmlNode* node) { return reinterpret_cast<const xmlNode*>(node); }
-const PalXmlNode* Wrap(const xmlNode* node) { return reinterpret_cast<const PalXmlNode*>(node); }
+// ---- reading without a tree ------------------------------------------------------------------
 
-// Every text of the list (as TextOf gathers them) decoded into `out`.
-void TextInto(const xmlNode* children, std::u16string& out) {
-  size_t n = 0;
-  auto measure = [&n](const xmlChar* s) { n += Utf16Length(s); };
-  ForEachText(children, measure);
-  out.resize(n);
-  WCHAR* p = out.data();
-  auto fill = [&p](const xmlChar* s) { p = DecodeUtf8(s, p); };
-  ForEachText(children, fill);
+// Widens the leading ASCII bytes of `s` (at most n) into `out`; returns how many there were.
+size_t WidenAscii(const xmlChar* s, size_t n, WCHAR* out) {
+  size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: stop at the first block holding a byte above 0x7F.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < n && s[i] < 0x80; ++i) out[i] = s[i];
+  return i;
+}
+
+// Appends `n` bytes of well-formed UTF-8 as wide text. Texts are mostly ASCII: the wide text is
+// made as long as the bytes and shortened once a longer sequence shows up.
+void AppendUtf8(const xmlChar* s, size_t n, std::u16string& out) {
+  const size_t old = out.size();
+  out.resize(old + n);
+  WCHAR* const start = out.data() + old;
+  const size_t ascii = WidenAscii(s, n, start);
+  if (ascii == n) return;
+  // A four-byte sequence makes two wide characters, every other one makes one: the wide text is
+  // never longer than the bytes.
+  WCHAR* p = start + ascii;
+  const xmlChar* end = s + n;
+  for (s += ascii; s < end;) {
+    const unsigned c = *s++;
+    if (c < 0x80) {
+      *p++ = static_cast<WCHAR>(c);
+      continue;
+    }
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    unsigned cp = c & (0x3F >> extra);
+    for (int i = 0; i < extra && s < end && (*s & 0xC0) == 0x80; ++i) cp = (cp << 6) | (*s++ & 0x3F);
+    if (extra == 3) {
+      cp -= 0x10000;
+      *p++ = static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF));
+      *p++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *p++ = static_cast<WCHAR>(cp);
+    }
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
+}
+
+void AppendCodePoint(unsigned cp, std::u16string& out) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out.push_back(static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF)));
+    out.push_back(static_cast<WCHAR>(0xDC00 + (cp & 0x3FF)));
+  } else {
+    out.push_back(static_cast<WCHAR>(cp));
+  }
+}
+
+// An attribute value as the tree keeps it. libxml2 hands an escaped '&' over as "&#38;" and an
+// entity it does not substitute as "&name;"; the tree turns character references back into text
+// and makes a reference node (which has no text) of the rest.
+void AppendAttributeValue(const xmlChar* v, const xmlChar* end, std::u16string& out) {
+  while (v < end) {
+    const auto* amp = static_cast<const xmlChar*>(std::memchr(v, '&', static_cast<size_t>(end - v)));
+    const auto* semi =
+        amp ? static_cast<const xmlChar*>(std::memchr(amp, ';', static_cast<size_t>(end - amp))) : nullptr;
+    if (semi == nullptr) {
+      AppendUtf8(v, static_cast<size_t>(end - v), out);
+      return;
+    }
+    AppendUtf8(v, static_cast<size_t>(amp - v), out);
+    if (amp + 1 < semi && amp[1] == '#') {
+      const bool hex = amp + 2 < semi && amp[2] == 'x';
+      unsigned cp = 0;
+      for (const xmlChar* d = amp + (hex ? 3 : 2); d < semi && cp <= 0x10FFFF; ++d) {
+        const unsigned digit = *d >= '0' && *d <= '9'                     ? *d - '0'
+                               : (*d | 0x20) >= 'a' && (*d | 0x20) <= 'f' ? (*d | 0x20) - 'a' + 10
+                                                                          : 99;
+        if (digit >= (hex ? 16u : 10u)) {
+          cp = 0;
+          break;
+        }
+        cp = cp * (hex ? 16 : 10) + digit;
+      }
+      if (cp != 0 && cp <= 0x10FFFF) AppendCodePoint(cp, out);
+    } else {
+      const std::string_view name(reinterpret_cast<const char*>(amp + 1),
+                                  static_cast<size_t>(semi - amp - 1));
+      static constexpr std::pair<std::string_view, char16_t> kPredefined[] = {
+          {"lt", u'<'}, {"gt", u'>'}, {"amp", u'&'}, {"apos", u'\''}, {"quot", u'"'}};
+      for (const auto& [entity, c] : kPredefined)
+        if (name == entity) out.push_back(c);
+    }
+    v = semi + 1;
+  }
+}
+
+// The base name of an element or attribute libxml2 reports as `localname` in namespace `uri`:
+// without a namespace, an undeclared prefix is part of the name and is cut off as get_baseName does.
+std::string_view BaseName(const xmlChar* localname, const xmlChar* uri) {
+  std::string_view name(reinterpret_cast<const char*>(localname));
+  if (uri == nullptr) {
+    const size_t colon = name.rfind(':');
+    if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
+  }
+  return name;
+}
+
+std::string_view View(const xmlChar* s) { return std::string_view(reinterpret_cast<const char*>(s)); }
+
+// The attributes of a start tag as libxml2's SAX2 reader hands them over: five pointers each
+// (local name, prefix, namespace, value, value end).
+class SaxAttributes final : public PalXmlAttributes {
+ public:
+  SaxAttributes(const xmlChar** attributes, int count) : attributes_(attributes), count_(count) {}
+  bool Find(std::string_view name, std::u16string& out) const override {
+    if (name.find('\0') != std::string_view::npos) return false;  // no attribute name holds one
+    for (int i = 0; i < count_; ++i) {
+      const xmlChar* const* a = attributes_ + 5 * i;
+      // An attribute in a namespace is not found by a plain name; one with an undeclared prefix
+      // keeps the prefix in its name.
+      if (a[2] != nullptr) continue;
+      if (a[1] == nullptr) {
+        // Compared in place, the name's end included (equal bytes up to the length mean the
+        // attribute's name is at least that long).
+        const char* local = reinterpret_cast<const char*>(a[0]);
+        if (std::strncmp(local, name.data(), name.size()) != 0 || local[name.size()] != 0) continue;
+      } else {
+        const std::string_view prefix = View(a[1]);
+        if (name.size() <= prefix.size() || name[prefix.size()] != ':' || !name.starts_with(prefix) ||
+            name.substr(prefix.size() + 1) != View(a[0]))
+          continue;
+      }
+      out.clear();
+      AppendAttributeValue(a[3], a[4], out);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const xmlChar** attributes_;
+  int count_;
+};
+
+// The attributes of an element of a parsed tree.
+class TreeAttributes final : public PalXmlAttributes {
+ public:
+  explicit TreeAttributes(const xmlNode* element) : element_(element) {}
+  bool Find(std::string_view name, std::u16string& out) const override {
+    for (const xmlAttr* a = element_->properties; a; a = a->next) {
+      if (a->ns == nullptr && a->name && View(a->name) == name) {
+        out.clear();
+        auto append = [&out](const xmlChar* s) {
+          if (s) AppendUtf8(s, std::strlen(reinterpret_cast<const char*>(s)), out);
+        };
+        ForEachText(a->children, append);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const xmlNode* element_;
+};
+
+// Hands a parsed tree's element over as the reader would. libxml2 limits nesting depth, so the
+// recursion is bounded.
+void EmitTree(const xmlNode* element, PalXmlContentHandler& handler) {
+  // The tree keeps an undeclared prefix in the name, as the reader reports it.
+  std::string_view name(reinterpret_cast<const char*>(element->name ? element->name : BAD_CAST ""));
+  if (element->ns == nullptr && name.rfind(':') != std::string_view::npos)
+    name.remove_prefix(name.rfind(':') + 1);
+  handler.StartElement(name, TreeAttributes(element));
+  for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
+    switch (child->type) {
+      case XML_ELEMENT_NODE:
+        EmitTree(child, handler);
+        break;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+        handler.Text(reinterpret_cast<const char*>(child->content),
+                     child->content ? std::strlen(reinterpret_cast<const char*>(child->content)) : 0);
+        break;
+      default:
+        handler.OtherNode();
+        break;
+    }
+  }
+  handler.EndElement();
+}
+
+// One read through libxml2's SAX2 interface. The callbacks answer only to the context of the
+// read (entity contents would be parsed in contexts of their own; a document that declares any
+// is read through the tree instead).
+struct SaxRead {
+  xmlParserCtxtPtr ctxt = nullptr;
+  PalXmlContentHandler* handler = nullptr;
+  int depth = 0;       // elements open
+  size_t textRun = 0;  // bytes of the text node being joined
+  bool sawRoot = false;
+  bool hasDocumentType = false;  // read through the tree instead
+  bool tooLarge = false;         // a text node beyond libxml2's limit
+  std::exception_ptr error;      // thrown by the handler
+  bool Stopped() const { return hasDocumentType || tooLarge || error != nullptr; }
+};
+// Initial-exec: the library is loaded with the program, and every callback reaches the read
+// without a call.
+__attribute__((tls_model("initial-exec"))) thread_local SaxRead* t_read = nullptr;
+
+SaxRead* ReadOf(void* ctx) {
+  SaxRead* read = t_read;
+  return read != nullptr && ctx == read->ctxt && !read->Stopped() ? read : nullptr;
+}
+
+template <class F>
+void Deliver(SaxRead* read, F&& f) {
+  try {
+    f(*read->handler);
+  } catch (...) {
+    read->error = std::current_exception();
+    xmlStopParser(read->ctxt);
+  }
+}
+
+void SaxStartElement(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
+                     const xmlChar**, int attributeCount, int defaulted, const xmlChar** attributes) {
+  SaxRead* read = ReadOf(ctx);
+  if (read == nullptr) return;
+  ++read->depth;
+  read->sawRoot = true;
+  read->textRun = 0;
+  // Defaulted attributes come from a document type, which this read never has.
+  const SaxAttributes map(attributes, attributeCount - defaulted);
+  Deliver(read, [&](PalXmlContentHandler& h) { h.StartElement(BaseName(localname, uri), map); });
+}
+
+void SaxEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  SaxRead* read = ReadOf(ctx);
+  if (read == nullptr || read->depth == 0) return;
+  --read->depth;
+  read->textRun = 0;
+  Deliver(read, [](PalXmlContentHandler& h) { h.EndElement(); });
+}
+
+void SaxCharacters(void* ctx, const xmlChar* text, int length) {
+  SaxRead* read = ReadOf(ctx);
+  if (read == nullptr || read->depth == 0) return;
+  // The tree joins a run of text into one node and refuses one beyond this size.
+  read->textRun += static_cast<size_t>(length);
+  if (read->textRun > XML_MAX_TEXT_LENGTH) {
+    read->tooLarge = true;
+    xmlStopParser(read->ctxt);
+    return;
+  }
+  Deliver(read, [&](PalXmlContentHandler& h) {
+    h.Text(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+  });
+}
+
+void SaxCdata(void* ctx, const xmlChar* text, int length) {
+  SaxRead* read = ReadOf(ctx);
+  if (read == nullptr || read->depth == 0) return;
+  read->textRun = 0;
+  Deliver(read, [&](PalXmlContentHandler& h) {
+    h.Text(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+  });
+}
+
+void SaxOtherNode(SaxRead* read) {
+  if (read == nullptr || read->depth == 0) return;
+  read->textRun = 0;
+  Deliver(read, [](PalXmlContentHandler& h) { h.OtherNode(); });
+}
+void SaxComment(void* ctx, const xmlChar*) { SaxOtherNode(ReadOf(ctx)); }
+void SaxProcessingInstruction(void* ctx, const xmlChar*, const xmlChar*) { SaxOtherNode(ReadOf(ctx)); }
+void SaxReference(void* ctx, const xmlChar*) { SaxOtherNode(ReadOf(ctx)); }
+
+void SaxDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  SaxRead* read = ReadOf(ctx);
+  if (read == nullptr) return;
+  read->hasDocumentType = true;
+  xmlStopParser(read->ctxt);
+}
+
+xmlSAXHandler MakeSaxHandler() {
+  xmlSAXHandler h{};
+  h.initialized = XML_SAX2_MAGIC;
+  h.startElementNs = SaxStartElement;
+  h.endElementNs = SaxEndElement;
+  // Blank text is text like any other (the same callback, so libxml2 does not tell them apart).
+  h.characters = SaxCharacters;
+  h.ignorableWhitespace = SaxCharacters;
+  h.cdataBlock = SaxCdata;
+  h.comment = SaxComment;
+  h.processingInstruction = SaxProcessingInstruction;
+  h.reference = SaxReference;
+  h.internalSubset = SaxDocumentType;
+  return h;
 }
 
 }  // namespace
 
-const PalXmlNode* PalXmlNodeOf(IXMLDOMNode* node) {
-  const auto* own = dynamic_cast<DomNode*>(node);
-  return own ? Wrap(own->Raw()) : nullptr;
-}
+bool PalXmlReadUtf8(const char* text, size_t bytes, PalXmlContentHandler& handler) {
+  if (text == nullptr || bytes == 0 || bytes > static_cast<size_t>(INT_MAX)) return false;
+  xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
+  thread_local ParserCache threadCache;
+  // A read started from a handler of another read gets a context of its own.
+  ParserCache ownCache;
+  ParserCache& cache = t_read == nullptr ? threadCache : ownCache;
+  xmlParserCtxtPtr ctxt = cache.Get();
+  if (ctxt == nullptr) return false;
+  static const xmlSAXHandler kHandler = MakeSaxHandler();
+  *ctxt->sax = kHandler;
+  ctxt->userData = ctxt;
 
-const PalXmlNode* PalXmlFirstChild(const PalXmlNode* node) {
-  const xmlNode* n = Raw(node);
-  // Attributes hold their value as text children; as in the DOM they list none.
-  return n && n->type != XML_ATTRIBUTE_NODE ? Wrap(n->children) : nullptr;
-}
-
-const PalXmlNode* PalXmlNextSibling(const PalXmlNode* node) { return node ? Wrap(Raw(node)->next) : nullptr; }
-
-bool PalXmlIsElement(const PalXmlNode* node) { return node && Raw(node)->type == XML_ELEMENT_NODE; }
-
-bool PalXmlBaseNameIs(const PalXmlNode* node, const WCHAR* name) {
-  const xmlNode* n = Raw(node);
-  if (!n || !name || (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) || !n->name) return false;
-  const xmlChar* local = n->name;
-  if (n->ns == nullptr) {
-    for (const xmlChar* c = n->name; *c; ++c)
-      if (*c == ':') local = c + 1;
+  SaxRead read;
+  read.ctxt = ctxt;
+  read.handler = &handler;
+  SaxRead* const outer = t_read;
+  t_read = &read;
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text, static_cast<int>(bytes), nullptr, ForcedEncoding(text, bytes),
+                                    kParseOptions);
+  t_read = outer;
+  const bool wellFormed = ctxt->wellFormed != 0;
+  if (doc != nullptr) xmlFreeDoc(doc);  // the SAX handler builds none; nothing may stay behind
+  if (read.Stopped()) {
+    cache.Drop();
+  } else {
+    cache.Trim();
   }
-  return SameName(local, name, WStrLen(name));
+  if (read.error) std::rethrow_exception(read.error);
+  if (read.hasDocumentType) {
+    // A document type may declare entities and attribute defaults: the tree handles them.
+    xmlDocPtr tree = ParseTree(text, bytes);
+    if (tree == nullptr) return false;
+    struct FreeTree {
+      xmlDocPtr doc;
+      ~FreeTree() { xmlFreeDoc(doc); }
+    } owner{tree};
+    EmitTree(xmlDocGetRootElement(tree), handler);
+    return true;
+  }
+  return wellFormed && !read.tooLarge && read.sawRoot;
 }
 
-void PalXmlText(const PalXmlNode* node, std::u16string& out) {
-  const xmlNode* n = Raw(node);
-  out.clear();
-  if (n == nullptr) return;
-  switch (n->type) {
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-    case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-      out.resize(Utf16Length(n->content));
-      DecodeUtf8(n->content, out.data());
-      return;
-    default:
-      TextInto(n->children, out);
-  }
+bool PalXmlReadWide(const WCHAR* text, size_t chars, PalXmlContentHandler& handler) {
+  if (text == nullptr || chars == 0 || chars > static_cast<size_t>(INT_MAX) / 3) return false;
+  std::unique_ptr<char[]> utf8(new char[chars * 3]);
+  const ptrdiff_t bytes = TranscodeUtf16(text, chars, utf8.get());
+  if (bytes < 0) return false;
+  return PalXmlReadUtf8(utf8.get(), static_cast<size_t>(bytes), handler);
 }
 
-bool PalXmlAttribute(const PalXmlNode* element, const WCHAR* name, std::u16string& out) {
-  const xmlNode* n = Raw(element);
-  if (!n || !name || n->type != XML_ELEMENT_NODE) return false;
-  const size_t length = WStrLen(name);
-  for (const xmlAttr* a = n->properties; a; a = a->next) {
-    if (a->ns == nullptr && a->name && SameName(a->name, name, length)) {
-      TextInto(a->children, out);
-      return true;
-    }
-  }
-  return false;
+void PalXmlAppendUtf8(const char* utf8, size_t bytes, std::u16string& out) {
+  AppendUtf8(reinterpret_cast<const xmlChar*>(utf8), bytes, out);
 }
 
 HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful) {

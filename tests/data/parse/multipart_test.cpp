@@ -321,6 +321,35 @@ TEST_F(MultipartTest, AnAttachmentTakesTheSpellingOfTheFileItReplaces) {
   EXPECT_EQ(FilesUnderBase().size(), 2u);  // no temporary file is left
 }
 
+TEST_F(MultipartTest, AnAnswerThatIsNotStoredRemovesOnlyTheFilesItMade) {
+  // Its own file goes with the parser. Once that file has been removed, whatever another program
+  // puts under its name (in any case) is not the answer's and stays.
+  const struct {
+    std::string id;
+    std::string planted;  // made by another program after the answer's file was removed; empty: none
+  } cases[] = {{"kept.png", ""}, {"gone.png", "gone.png"}, {"case.png", "CASE.PNG"}};
+  std::vector<Part> parts;
+  for (const auto& c : cases) parts.push_back({"Content-Type: image/png\nzorv-content-id: " + c.id, "ours"});
+  parts.push_back({XmlPart(), kDoc});
+  const std::string body = Multipart(parts);
+  std::vector<char> copy(body.begin(), body.end());
+  copy.push_back('\0');
+  {
+    CZorvTesra_ProtocolParser parser;
+    parser.SetImageFolder(parse_test::kImageFolder);
+    ASSERT_TRUE(parser.ParseMultipart(copy.data(), static_cast<unsigned>(body.size())));
+    ASSERT_EQ(parser.GetAttachmentCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      if (cases[i].planted.empty()) continue;
+      ASSERT_TRUE(DeleteFile(parser.GetAttachmentAt(i)->path.c_str()));
+      std::ofstream(imageDir_ / cases[i].planted) << "theirs";
+    }
+  }
+  EXPECT_FALSE(ImageExists("kept.png"));
+  EXPECT_EQ(ReadImage("gone.png"), "theirs");
+  EXPECT_EQ(ReadImage("CASE.PNG"), "theirs");
+}
+
 TEST_F(MultipartTest, AMissingPictureFolderSkipsThePartOnly) {
   std::filesystem::remove_all(imageDir_);
   CZorvTesra_ProtocolParser parser;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,125 @@ TEST_F(XmlDomTest, NullOutPointersAndUnknownClasses) {
   EXPECT_EQ(CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, &object),
             REGDB_E_CLASSNOTREG);
   EXPECT_EQ(object, nullptr);
+}
+
+// What a read hands over, as one text: "<name a=v ...>" per element with the attributes asked
+// for below, "T:text" per run of text (pieces joined), "O" per other child node, "</>".
+class EventLog final : public PalXmlContentHandler {
+ public:
+  std::u16string log;
+  void StartElement(std::string_view name, const PalXmlAttributes& attributes) override {
+    log += u"<" + std::u16string(name.begin(), name.end());
+    for (const char* key : {"a", "id", "y:id"}) {
+      std::u16string value;
+      if (attributes.Find(key, value))
+        log += u" " + std::u16string(key, key + std::strlen(key)) + u"=" + value;
+    }
+    Add(u">");
+  }
+  void Text(const char* utf8, size_t bytes) override {
+    if (!inText_) log += u"T:";
+    inText_ = true;
+    PalXmlAppendUtf8(utf8, bytes, log);
+  }
+  void OtherNode() override { Add(u"O"); }
+  void EndElement() override { Add(u"</>"); }
+
+ private:
+  void Add(const std::u16string& event) {
+    log += event;
+    inText_ = false;
+  }
+  bool inText_ = false;
+};
+
+TEST(XmlReaderTest, TellsWhatTheTreeHolds) {
+  const struct {
+    const char* text;
+    const char16_t* events;  // null: the text does not parse
+  } cases[] = {
+      {"<r xmlns:x=\"urn:x\">\n <x:m/><y:m/><!--c--><?pi d?>t</r>", u"<r>T:\n <m></><m></>OOT:t</>"},
+      // Attribute values as get_text gives them: escapes resolved, namespaced ones not found by a
+      // plain name, an undeclared prefix kept in the name.
+      {"<r xmlns:x=\"urn:x\" a=\"1&amp;2&#38;3&lt;&#x20AC;\" x:id=\"ns\" y:id=\"u\"/>",
+       u"<r a=1&2&3<\u20AC y:id=u></>"},
+      // Texts join across escapes and CDATA; an empty CDATA is still a child node.
+      {"<r>a&amp;b<![CDATA[<c>]]>\u00e9\U0001F600<e><![CDATA[]]></e></r>",
+       u"<r>T:a&b<c>\u00e9\U0001F600<e>T:</></>"},
+      // A document type: entities stay references (no text), never fetched or expanded.
+      {"<!DOCTYPE r [<!ENTITY ext SYSTEM \"file:///etc/hostname\"><!ENTITY in \"inner\">"
+       "<!ATTLIST r a CDATA \"dflt\">]><r id=\"&in;x\">a&ext;b&in;c</r>",
+       u"<r id=x>T:aOT:bOT:c</>"},
+      {"<r>&undeclared;</r>", nullptr},
+      {"<r><a></r>", nullptr},
+      {"<!-- only a comment -->", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EventLog events;
+    const bool read = PalXmlReadUtf8(c.text, std::strlen(c.text), events);
+    EXPECT_EQ(read, c.events != nullptr);
+    if (c.events) {
+      EXPECT_EQ(events.log, c.events);
+    }
+  }
+}
+
+TEST(XmlReaderTest, RefusesWhatTheLoadRefuses) {
+  EventLog events;
+  // A text node beyond libxml2's limit, as the tree refuses it.
+  const std::string huge = "<r>" + std::string(10000001, 'a') + "</r>";
+  EXPECT_FALSE(PalXmlReadUtf8(huge.data(), huge.size(), events));
+  // Nesting beyond libxml2's depth limit, even when every element is closed.
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<a>";
+  for (int i = 0; i < 300; ++i) nested += "</a>";
+  EXPECT_FALSE(PalXmlReadUtf8(nested.data(), nested.size(), events));
+  // A lone surrogate in wide text.
+  const char16_t lone[] = {u'<', u'r', u'>', 0xD800, u'<', u'/', u'r', u'>'};
+  EXPECT_FALSE(PalXmlReadWide(lone, 8, events));
+}
+
+TEST(XmlReaderTest, AnExceptionOfTheHandlerEndsTheReadAndIsThrownOn) {
+  struct Throwing final : PalXmlContentHandler {
+    int starts = 0;
+    void StartElement(std::string_view, const PalXmlAttributes&) override {
+      if (++starts == 2) throw std::runtime_error("enough");
+    }
+    void Text(const char*, size_t) override {}
+    void OtherNode() override {}
+    void EndElement() override {}
+  } handler;
+  const std::string text = "<r><a/><b/><c/></r>";
+  EXPECT_THROW(PalXmlReadUtf8(text.data(), text.size(), handler), std::runtime_error);
+  EXPECT_EQ(handler.starts, 2);
+  // The next read starts afresh.
+  EventLog events;
+  EXPECT_TRUE(PalXmlReadUtf8(text.data(), text.size(), events));
+  EXPECT_EQ(events.log, u"<r><a></><b></><c></></>");
+}
+
+TEST(XmlReaderTest, AHandlerMayReadAnotherDocumentMeanwhile) {
+  struct Nesting final : PalXmlContentHandler {
+    EventLog outer;
+    EventLog inner;
+    bool innerRead = false;
+    void StartElement(std::string_view name, const PalXmlAttributes& attributes) override {
+      if (name == "a") {
+        const std::string text = "<x><y/></x>";
+        innerRead = PalXmlReadUtf8(text.data(), text.size(), inner);
+      }
+      outer.StartElement(name, attributes);
+    }
+    void Text(const char* utf8, size_t bytes) override { outer.Text(utf8, bytes); }
+    void OtherNode() override { outer.OtherNode(); }
+    void EndElement() override { outer.EndElement(); }
+  } handler;
+  const std::string text = "<r><a/>t<b/></r>";
+  EXPECT_TRUE(PalXmlReadUtf8(text.data(), text.size(), handler));
+  EXPECT_TRUE(handler.innerRead);
+  EXPECT_EQ(handler.inner.log, u"<x><y></></>");
+  EXPECT_EQ(handler.outer.log, u"<r><a></>T:t<b></></>");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pixel-exact tests of surfaces, blits, fills, lines and the handle table on tiny bitmaps.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,118 @@ TEST(GdiBitBlt, OverlappingCopyWithinOneSurface) {
   EXPECT_EQ(c.Map(), "RRGB");
 }
 
+// A new surface's rows hold their fill only once touched, and a row drawn over whole is never
+// filled first: whatever the order of partial and whole writes, every pixel not drawn shows the
+// colour the surface last had there. (White, so that memory never written cannot pass for it.)
+TEST(GdiSurface, UntouchedPixelsKeepTheColourLastGivenToThem) {
+  const COLORREF black = RGB(0, 0, 0), red = RGB(255, 0, 0);
+  Canvas rgby(4, 1);
+  rgby.Set(0, 0, red);
+  rgby.Set(1, 0, RGB(0, 255, 0));
+  rgby.Set(2, 0, RGB(0, 0, 255));
+  rgby.Set(3, 0, RGB(255, 255, 0));
+  Canvas keyed(4, 1, RGB(255, 0, 255));
+  keyed.Set(0, 0, red);
+  keyed.Set(2, 0, RGB(0, 255, 0));
+  auto fill = [](HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(HDC)> draw;
+    const char* expected;
+  } cases[] = {
+      {"nothing drawn", [](HDC) {}, "WWWW|WWWW|WWWW"},
+      {"whole fill, then a pixel", [&](HDC dc) { fill(dc, {0, 0, 4, 3}, black), fill(dc, {1, 1, 2, 2}, red); },
+       "KKKK|KRKK|KKKK"},
+      {"whole row copied", [&](HDC dc) { BitBlt(dc, 0, 1, 4, 1, rgby.dc, 0, 0, SRCCOPY); }, "WWWW|RGBY|WWWW"},
+      {"part of a row copied", [&](HDC dc) { BitBlt(dc, 1, 2, 2, 1, rgby.dc, 0, 0, SRCCOPY); }, "WWWW|WWWW|WRGW"},
+      {"whole row stretched", [&](HDC dc) { StretchBlt(dc, 0, 0, 4, 1, rgby.dc, 0, 0, 2, 1, SRCCOPY); },
+       "RRGG|WWWW|WWWW"},
+      {"keyed copy over an untouched row",
+       [&](HDC dc) { TransparentImage(dc, 0, 0, 4, 1, keyed.dc, 0, 0, 4, 1, RGB(255, 0, 255)); }, "RWGW|WWWW|WWWW"},
+      {"whole fill clipped to a part", [&](HDC dc) { IntersectClipRect(dc, 0, 0, 2, 3), fill(dc, {0, 0, 4, 3}, black); },
+       "KKWW|KKWW|KKWW"},
+      {"rows copied within the surface",
+       [&](HDC dc) { fill(dc, {0, 0, 4, 1}, black), BitBlt(dc, 0, 1, 4, 2, dc, 0, 0, SRCCOPY); }, "KKKK|KKKK|WWWW"},
+  };
+  std::vector<PalSurfaceRef> kept;  // each case on memory no earlier case has written
+  for (const Case& k : cases) {
+    PalSurfaceRef fresh = PalCreateSurface(4, 3, 0xFFFFFFFFu);
+    kept.push_back(fresh);
+    HDC dc = PalCreateSurfaceDC(fresh);
+    k.draw(dc);
+    std::string map;
+    for (int y = 0; y < 3; ++y) {
+      if (y) map += '|';
+      for (int x = 0; x < 4; ++x) map += Canvas::Letter(GetPixel(dc, x, y));
+    }
+    EXPECT_EQ(map, k.expected) << k.what;
+    DeleteDC(dc);
+  }
+}
+
+// A whole-surface copy between bitmaps of one size may share the pixels (a window painted from its
+// back buffer); it must still behave as a copy whichever side is drawn on later, give opaque
+// pixels from a source with other alpha, and leave a DIB section's bits its own.
+TEST(GdiBitBlt, AWholeCopyStaysACopy) {
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+  auto fill = [](HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  // Opaque, every pixel drawn: a back buffer as a screen leaves it.
+  Canvas redSheet(3, 2, red);
+  auto drawnRed = [&](Canvas& c) { BitBlt(c.dc, 0, 0, c.Pixels().width(), c.Pixels().height(), redSheet.dc, 0, 0, SRCCOPY); };
+  {
+    Canvas src = Canvas::Fresh(3, 2), dst = Canvas::Fresh(3, 2);
+    drawnRed(src);
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
+    fill(src.dc, {0, 0, 1, 1}, blue);  // the source drawn on after the copy
+    EXPECT_EQ(dst.Map(), "RRR|RRR");
+    EXPECT_EQ(src.Map(), "BRR|RRR");
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
+    fill(dst.dc, {0, 1, 3, 2}, green);  // the copy drawn on after the copy
+    EXPECT_EQ(src.Map(), "BRR|RRR");
+    EXPECT_EQ(dst.Map(), "BRR|GGG");
+  }
+  {
+    Canvas src(2, 1), dst = Canvas::Fresh(2, 1);
+    src.surface->row(0)[0] = 0x00FF0000u;  // red without alpha
+    src.surface->row(0)[1] = 0x8000FF00u;
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(dst.Raw(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(dst.Raw(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(src.Raw(0, 0), 0x00FF0000u);
+  }
+  {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 2;
+    bi.bmiHeader.biHeight = -1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bits, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    Canvas src = Canvas::Fresh(2, 1);
+    drawnRed(src);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 2, 1, src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(dc, 1, 0), red);
+    static_cast<uint32_t*>(bits)[1] = 0xFF0000FFu;  // written through the bits
+    EXPECT_EQ(GetPixel(dc, 1, 0), blue);
+    EXPECT_EQ(src.At(1, 0), red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+}
+
 TEST(GdiStretchBlt, NearestNeighbourMapping) {
   struct Case {
     int srcW, dstW;
@@ -117,6 +230,26 @@ TEST(GdiStretchBlt, NearestNeighbourMapping) {
   EXPECT_TRUE(StretchBlt(tall.dc, 0, 0, 1, 4, col.dc, 0, 0, 1, 4, SRCCOPY));
   EXPECT_EQ(tall.Map(), "R|B|W|W");
   EXPECT_FALSE(StretchBlt(tall.dc, 0, 0, -1, 4, col.dc, 0, 0, 1, 2, SRCCOPY));
+
+  // Both ways at once: a slight widening (pieces of consecutive pixels) with repeated rows, a
+  // repeated row landing in the clip, and a keyed stretch over a white canvas.
+  Canvas quad(3, 2);
+  quad.Set(0, 0, RGB(255, 0, 0));
+  quad.Set(1, 0, RGB(0, 255, 0));
+  quad.Set(2, 0, RGB(0, 0, 255));
+  quad.Set(0, 1, RGB(255, 255, 0));
+  quad.Set(1, 1, RGB(255, 0, 255));
+  quad.Set(2, 1, RGB(255, 255, 255));
+  Canvas wide(4, 4);
+  EXPECT_TRUE(StretchBlt(wide.dc, 0, 0, 4, 4, quad.dc, 0, 0, 3, 2, SRCCOPY));
+  EXPECT_EQ(wide.Map(), "RGGB|RGGB|YMMW|YMMW");
+  Canvas clipped(4, 4, RGB(255, 255, 255));
+  IntersectClipRect(clipped.dc, 1, 1, 4, 3);
+  EXPECT_TRUE(StretchBlt(clipped.dc, 0, 0, 4, 4, quad.dc, 0, 0, 3, 2, SRCCOPY));
+  EXPECT_EQ(clipped.Map(), "WWWW|WGGB|WMMW|WWWW");
+  Canvas keyed(4, 4, RGB(255, 255, 255));
+  EXPECT_TRUE(TransparentImage(keyed.dc, 0, 0, 4, 4, quad.dc, 0, 0, 3, 2, RGB(0, 255, 0)));
+  EXPECT_EQ(keyed.Map(), "RWWB|RWWB|YMMW|YMMW");
 }
 
 TEST(GdiTransparentImage, KeyColourLeavesTheDestinationUntouched) {

@@ -9,13 +9,9 @@ namespace gdi_test {
 
 // A memory DC with its own bitmap; frees both.
 struct Canvas {
-  Canvas(int w, int h, COLORREF fill = RGB(0, 0, 0)) {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, w, h);
-    old = SelectObject(dc, bitmap);
-    surface = PalGetBitmapSurface(bitmap);
-    Fill(fill);
-  }
+  Canvas(int w, int h, COLORREF fill = RGB(0, 0, 0)) : Canvas(w, h, false) { Fill(fill); }
+  // A canvas on a bitmap as CreateCompatibleBitmap makes it, drawn on only through its DC.
+  static Canvas Fresh(int w, int h) { return Canvas(w, h, false); }
   ~Canvas() {
     SelectObject(dc, old);
     DeleteObject(bitmap);
@@ -29,13 +25,15 @@ struct Canvas {
       for (int x = 0; x < surface->width(); ++x) surface->row(y)[x] = PalColorToArgb(c);
   }
   void Set(int x, int y, COLORREF c) { surface->row(y)[x] = PalColorToArgb(c); }
-  COLORREF At(int x, int y) const { return PalArgbToColor(surface->row(y)[x]); }
-  uint32_t Raw(int x, int y) const { return surface->row(y)[x]; }
+  // Read through a const surface: looking never changes how the pixels are held.
+  COLORREF At(int x, int y) const { return PalArgbToColor(Pixels().row(y)[x]); }
+  uint32_t Raw(int x, int y) const { return Pixels().row(y)[x]; }
+  const PalSurface& Pixels() const { return *surface; }
   // One character per pixel, rows joined by '|': the letter of the colour in `legend`
   // ("K" black, "W" white, ...), '?' for anything else.
   std::string Map() const {
     std::string s;
-    for (int y = 0; y < surface->height(); ++y) {
+    for (int y = 0; y < Pixels().height(); ++y) {
       if (y) s += '|';
       for (int x = 0; x < surface->width(); ++x) s += Letter(At(x, y));
     }
@@ -58,6 +56,14 @@ struct Canvas {
   HBITMAP bitmap;
   HGDIOBJ old;
   PalSurfaceRef surface;
+
+ private:
+  Canvas(int w, int h, bool) {
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateCompatibleBitmap(dc, w, h);
+    old = SelectObject(dc, bitmap);
+    surface = PalGetBitmapSurface(bitmap);
+  }
 };
 
 }  // namespace gdi_test

@@ -71,6 +71,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD moveMethod);
 BOOL DeleteFile(LPCWSTR fileName);
+// DeleteFile for a file this program made under exactly this spelling: only that name is
+// removed; a name that differs from it in case belongs to someone else and is not looked for.
+// In a lookup batch of its folder, a name the folder's reading no longer holds (this thread
+// removed it) is not removed again.
+BOOL PalDeleteFileAsSpelled(LPCWSTR fileName);
 // Renames an entry (never following a link). Without MOVEFILE_REPLACE_EXISTING an existing
 // target fails (ERROR_ALREADY_EXISTS); with it the target entry is replaced, not written.
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u

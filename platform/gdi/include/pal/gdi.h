@@ -23,31 +23,101 @@ typedef int* LPINT;
 // A 32-bit pixel surface, rows top-down, stride == width. A surface is shared by the bitmap or
 // window that owns it and by every DC drawing into it; each drawing call holds mutex() for its
 // own duration only, so a pixel is never torn while two threads draw into one back buffer.
-// Code reading or writing pixels() directly while DCs may draw holds mutex() as well.
+// Code reading or writing pixels() or a row() directly while DCs may draw holds mutex() as well.
+//
+// A new (or resized) surface holds its fill colour without writing it: each row is filled when
+// it is first read or written, and a row that is overwritten whole (RowToOverwrite, FillRow over
+// the full width) is never filled at all. A back buffer drawn over from edge to edge, or the
+// margins of a scrolled picture that nobody scrolls to, so cost nothing. A surface made over
+// shared pixels (a picture kept for later loads) reads them in place and takes a copy of its own
+// when it is first written; so does a surface copied whole from an opaque surface of its size
+// (ShareFrom: a window painted from its back buffer shows the buffer's pixels without a copy).
+// Every accessor returns rows that hold their pixels; callers never see the difference, but
+// reading through a const surface never copies.
 class PalSurface {
  public:
   PalSurface(int width, int height, uint32_t fillArgb);
   // A copy of width x height pixels, rows top-down.
   PalSurface(int width, int height, const uint32_t* pixels);
+  // Reads width x height pixels (rows top-down) in place until the first write; they must not
+  // change while shared.
+  PalSurface(int width, int height, std::shared_ptr<const uint32_t> shared);
   PalSurface(const PalSurface&) = delete;
   PalSurface& operator=(const PalSurface&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  uint32_t* pixels() { return pixels_.data(); }
-  const uint32_t* pixels() const { return pixels_.data(); }
-  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  // All rows, each holding its pixels.
+  // All rows for writing. The memory stays this surface's own from then on (a DIB section's bits
+  // are kept by its owner): it is never shared.
+  uint32_t* pixels() {
+    Own();
+    SettleAll();
+    opaque_ = false;  // the caller may write any alpha
+    pinned_ = true;
+    return data_.get();
+  }
+  const uint32_t* pixels() const {
+    if (shared_) return shared_.get();
+    SettleAll();
+    return data_.get();
+  }
+  uint32_t* row(int y) {
+    opaque_ = false;  // the caller may write any alpha
+    return OpaqueRow(y);
+  }
+  const uint32_t* row(int y) const {
+    if (shared_) return shared_.get() + static_cast<size_t>(y) * width_;
+    Settle(y);
+    return data_.get() + static_cast<size_t>(y) * width_;
+  }
+  // Row y for a drawing call that writes only opaque pixels (or leaves pixels as they are).
+  uint32_t* OpaqueRow(int y) {
+    Own();
+    Settle(y);
+    return data_.get() + static_cast<size_t>(y) * width_;
+  }
+  // Row y for a caller that writes every pixel of [left, right), opaque, before anything reads
+  // the row: when that span is the whole row, the row's earlier contents are not produced first.
+  uint32_t* RowToOverwrite(int y, int left, int right);
+  // Fills [left, right) of row y with argb. Over the whole row of a row not yet touched, only
+  // the colour is recorded.
+  void FillRow(int y, int left, int right, uint32_t argb);
   std::mutex& mutex() const { return mutex_; }
+  // Whether every pixel is known to be opaque (drawing calls keep it so).
+  bool opaque() const { return opaque_; }
+  // Becomes a copy of `source` without copying: both read the same pixels until either is
+  // written. Only for an opaque source of the same size whose rows all hold their pixels, and
+  // neither surface's memory handed out by pixels(); false (and no change) otherwise. The caller
+  // holds both surfaces' mutexes.
+  bool ShareFrom(PalSurface& source);
 
   // Gives the surface a new size and fills it (caller must not hold mutex()). DCs on the
   // surface keep drawing into it at the new size. False (and no change) for a size out of range.
   bool Resize(int width, int height, uint32_t fillArgb);
 
  private:
+  void Own() {
+    if (shared_) CopyShared();
+  }
+  void CopyShared();
+  void Settle(int y) const {
+    if (pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) SettleRow(y);
+  }
+  void SettleAll() const;
+  void SettleRow(int y) const;
+  void MarkPending(uint32_t fillArgb);
+
   int width_;
   int height_;
-  std::vector<uint32_t> pixels_;
+  std::unique_ptr<uint32_t[]> data_;
+  std::shared_ptr<const uint32_t> shared_;  // the pixels read in place until the first write
+  // Rows not yet written hold pendingFill_ (their colour) and are marked in pending_.
+  mutable std::vector<uint32_t> pendingFill_;
+  mutable std::vector<uint8_t> pending_;
+  mutable size_t pendingRows_ = 0;
+  bool opaque_ = false;
+  bool pinned_ = false;  // pixels() handed the memory out
   mutable std::mutex mutex_;
 };
 using PalSurfaceRef = std::shared_ptr<PalSurface>;
@@ -70,6 +140,9 @@ PalSurfaceRef PalGetDCSurface(HDC dc);
 
 // A bitmap over a copy of the given 0xAARRGGBB pixels (rows top-down, stride == width).
 HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb);
+// The same over pixels that stay shared until the bitmap is first drawn into (it then takes a
+// copy of its own). The pixels must not change while anything shares them.
+HBITMAP PalCreateBitmapSharingPixels(int width, int height, std::shared_ptr<const uint32_t> argb);
 
 // The one place where COLORREF (0x00BBGGRR) becomes a surface pixel, opaque.
 constexpr uint32_t PalColorToArgb(COLORREF c) {

@@ -24,10 +24,13 @@ DWORD Shell_RecognizeTapHold(const SHELL_TAPHOLD_INFO* info) {
 
 HBITMAP Shell_LoadImageResource(HINSTANCE module, UINT id) {
   if (!module) return nullptr;
-  // The decoded picture is kept for later loads; the caller gets a bitmap of its own.
+  // The decoded picture is kept for later loads; the caller gets a bitmap of its own, which reads
+  // the kept pixels until it is drawn into.
   PalKeptPicture picture = PalResourcePicture(module, id, u"GIF");
-  if (!picture) return nullptr;
-  return PalCreateBitmapFromPixels(picture->width, picture->height, picture->pixels.data());
+  if (!picture || picture->pixels.size() != static_cast<size_t>(picture->width) * picture->height) return nullptr;
+  const int width = picture->width, height = picture->height;
+  const uint32_t* pixels = picture->pixels.data();
+  return PalCreateBitmapSharingPixels(width, height, std::shared_ptr<const uint32_t>(std::move(picture), pixels));
 }
 
 HBITMAP Shell_LoadImageFile(LPCWSTR path) {

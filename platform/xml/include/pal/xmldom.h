@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "pal/com.h"
 #include "pal/types.h"
@@ -86,23 +87,46 @@ struct IXMLDOMDocument : public IXMLDOMNode {
 // a document of another class.
 HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful);
 
-// Read-only walks of the tree behind a node of this platform's document class, without an object
-// per node. Each answers as the node's interface would: the children as get_childNodes lists them,
-// the base name as get_baseName gives it, texts as get_text gives them. The tree lives as long as
-// the document or node object it was reached from.
-struct PalXmlNode;  // a node of the parsed tree
-// Null for a node of another class.
-const PalXmlNode* PalXmlNodeOf(IXMLDOMNode* node);
-const PalXmlNode* PalXmlFirstChild(const PalXmlNode* node);
-const PalXmlNode* PalXmlNextSibling(const PalXmlNode* node);
-// An element: a node that has attributes (get_attributes gives a map).
-bool PalXmlIsElement(const PalXmlNode* node);
-// Whether the node's base name is exactly `name`.
-bool PalXmlBaseNameIs(const PalXmlNode* node, const WCHAR* name);
-// The node's text (get_text) into `out`.
-void PalXmlText(const PalXmlNode* node, std::u16string& out);
-// The text of the element's attribute `name` (getNamedItem, then get_text); false when it has none.
-bool PalXmlAttribute(const PalXmlNode* element, const WCHAR* name, std::u16string& out);
+// ---- reading without a tree ------------------------------------------------------------------
+// The response parser only reads a document once, in order: PalXmlRead hands it over as events
+// instead of a tree, with the same limits and the same verdict as loading it into a document.
+
+// The attributes of an element, as its map answers for them.
+class PalXmlAttributes {
+ public:
+  // The text of the attribute `name` (UTF-8; getNamedItem, then get_text) into `out`; false, and
+  // `out` untouched, when the element has none.
+  virtual bool Find(std::string_view name, std::u16string& out) const = 0;
+
+ protected:
+  ~PalXmlAttributes() = default;
+};
+
+// What a read hands over, in document order, for the document element and everything inside it
+// (nothing outside it). A child node is an element, a text (Text), or a node without text of its
+// own (OtherNode: a comment, a processing instruction, an entity reference). What get_text gives
+// for an element is the Text of everything between its StartElement and EndElement, joined; a
+// text may come in several pieces, and an empty one still counts as a child node.
+class PalXmlContentHandler {
+ public:
+  // `baseName` as get_baseName gives it, in UTF-8.
+  virtual void StartElement(std::string_view baseName, const PalXmlAttributes& attributes) = 0;
+  virtual void Text(const char* utf8, size_t bytes) = 0;
+  virtual void OtherNode() = 0;
+  virtual void EndElement() = 0;
+
+ protected:
+  ~PalXmlContentHandler() = default;
+};
+
+// Reads UTF-8 text (whatever its declaration names) as PalXmlLoadUtf8 would load it; true when
+// that load would succeed. The events may already have been handed over when the text turns out
+// not to parse. An exception thrown by the handler ends the read and is thrown on from here.
+bool PalXmlReadUtf8(const char* text, size_t bytes, PalXmlContentHandler& handler);
+// The same for wide text, read as loadXML reads it (an unpaired surrogate does not parse).
+bool PalXmlReadWide(const WCHAR* text, size_t chars, PalXmlContentHandler& handler);
+// Appends well-formed UTF-8 (as the handler receives it) to `out` as wide text.
+void PalXmlAppendUtf8(const char* utf8, size_t bytes, std::u16string& out);
 
 // Registers the document class with the COM layer. Runs by itself when the library is loaded;
 // calling it again does nothing.
