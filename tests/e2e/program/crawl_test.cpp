@@ -78,6 +78,10 @@ ResidentBaseline ResetResidentPeak() {
   return b;
 }
 
+// The bound on the program's peak over the crawl: the 26 MB it takes now and a margin for the
+// heap's layout, which moves the figure by about a megabyte from run to run.
+constexpr long kProgramPeakBoundKb = 28 * 1024;
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -596,6 +600,11 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
               programPeakKb / 1024.0, (rssStarted - before.residentKb) / 1024.0, largestRiseKb_ / 1024.0,
               largestRiseAt_.c_str(), std::max(peakKb, before.processPeakKb) / 1024.0, before.residentKb / 1024.0);
   for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
+  // The sanitizers' shadow memory and quarantine are theirs, not the program's.
+  if (!kSanitized) {
+    EXPECT_LT(programPeakKb, kProgramPeakBoundKb)
+        << "the program's peak resident memory over the crawl is " << programPeakKb / 1024.0 << " MB";
+  }
 }
 
 }  // namespace
