@@ -202,9 +202,24 @@ void CZorvTesra_SummaryContent::DrawTable() {
   const int height = Clamp(std::max(m_nContentHeight, m_nViewHeight), 0, tallest);
   m_nContentWidth = width;
   m_nContentHeight = height;
-  if (!m_back.Create(m_hWnd, width, height)) return;
+  // A table can be far wider and longer than the pane: the buffer holds the pane's part of it and
+  // a margin around (a quarter of the pane across, three lines down), and is drawn again round
+  // the pane when the pane leaves it.
+  const int windowWidth = std::min(width, m_nViewWidth + m_nViewWidth / 2);
+  const int windowHeight = std::min(height, m_nViewHeight + 6 * kLineHeight);
+  if (!m_back.Create(m_hWnd, windowWidth, windowHeight)) return;
+  m_bWindowed = TRUE;
+  m_window = CPoint(-1, -1);
+}
+
+// Draws the table's part from (left, top) into the buffer: every drawing of the whole table,
+// moved by the window's corner and clipped to the buffer.
+void CZorvTesra_SummaryContent::DrawTableWindow(int left, int top) {
+  m_window = CPoint(left, top);
   HDC dc = m_back.GetDC();
-  const RECT all{0, 0, width, height};
+  const int width = m_nContentWidth, height = m_nContentHeight;
+  const int dx = -left, dy = -top;
+  const RECT all{0, 0, m_back.Width(), m_back.Height()};
   HBRUSH navy = CreateSolidBrush(kNavy);
   FillRect(dc, &all, navy);
   DeleteObject(navy);
@@ -212,16 +227,18 @@ void CZorvTesra_SummaryContent::DrawTable() {
   SetTextColor(dc, kWhite);
   HGDIOBJ oldFont = SelectObject(dc, m_font);
   if (m_headerCells.empty() && !m_notice.empty()) {
-    RECT box{0, 0, m_nViewWidth, m_nViewHeight - kTableMargin};
+    RECT box{dx, dy, dx + m_nViewWidth, dy + m_nViewHeight - kTableMargin};
     DrawText(dc, m_notice.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
-    DrawImageById(dc, 0, m_nViewHeight - kTableMargin, 0, 0, kTableEnd);
+    DrawImageById(dc, dx, dy + m_nViewHeight - kTableMargin, 0, 0, kTableEnd);
     SelectObject(dc, oldFont);
     return;
   }
   long long y = 0;
   int x = 0;
   for (size_t j = 0; j < m_headerCells.size(); ++j) {
-    DrawCell(dc, RECT{x, 0, x + m_nColumnWidth[j], kLineHeight}, m_headerCells[j], DT_CENTER | kOneLine);
+    if (top < kLineHeight)
+      DrawCell(dc, RECT{x + dx, dy, x + dx + m_nColumnWidth[j], dy + kLineHeight}, m_headerCells[j],
+               DT_CENTER | kOneLine);
     x += m_nColumnWidth[j];
   }
   if (!m_headerCells.empty()) y += kLineHeight;
@@ -230,33 +247,60 @@ void CZorvTesra_SummaryContent::DrawTable() {
     if (m_headerCells[j] == u"Name") nameColumn = static_cast<int>(j);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
   if (!m_rows.empty()) {
-    MoveToEx(dc, 0, static_cast<int>(y) - 1, nullptr);
-    LineTo(dc, width, static_cast<int>(y) - 1);
+    MoveToEx(dc, dx, static_cast<int>(y) - 1 + dy, nullptr);
+    LineTo(dc, dx + width, static_cast<int>(y) - 1 + dy);
   }
   SelectObject(dc, GetStockObject(BLACK_PEN));
   // Rows below the drawing's end are not drawn.
   for (const std::vector<std::u16string>& row : m_rows) {
-    if (y >= height) break;
+    if (y >= height || y >= top + m_back.Height()) break;
+    // A line wholly above the window draws nothing in it.
+    if (y + kLineHeight < top) {
+      y += kLineHeight;
+      continue;
+    }
     x = 0;
     for (size_t j = 0; j < row.size(); ++j) {
       const int columnWidth = m_nColumnWidth[j];
       const UINT align = static_cast<int>(j) == nameColumn ? DT_LEFT : DT_CENTER;
-      DrawCell(dc, RECT{x, static_cast<int>(y), x + columnWidth, static_cast<int>(y) + kLineHeight}, row[j],
-               align | kOneLine);
+      if (x + columnWidth > left && x < left + m_back.Width())
+        DrawCell(dc, RECT{x + dx, static_cast<int>(y) + dy, x + dx + columnWidth, static_cast<int>(y) + dy + kLineHeight},
+                 row[j], align | kOneLine);
       x += columnWidth;
     }
     y += kLineHeight;
-    MoveToEx(dc, 0, static_cast<int>(y) - 1, nullptr);
-    LineTo(dc, width, static_cast<int>(y) - 1);
+    MoveToEx(dc, dx, static_cast<int>(y) - 1 + dy, nullptr);
+    LineTo(dc, dx + width, static_cast<int>(y) - 1 + dy);
   }
   SelectObject(dc, oldPen);
-  if (y < height) DrawImageById(dc, 0, static_cast<int>(y), 0, 0, kTableEnd);
+  // Past the last line: the closing picture, unless the window ends above it.
+  const bool allLines = y >= static_cast<long long>(m_rows.size()) * kLineHeight + (m_headerCells.empty() ? 0 : kLineHeight);
+  if (y < height && allLines) DrawImageById(dc, dx, static_cast<int>(y) + dy, 0, 0, kTableEnd);
   SelectObject(dc, oldFont);
 }
 
 // Where the drawing does not reach (a notice article shorter than the pane) the pane shows navy.
 void CZorvTesra_SummaryContent::OnPaint() {
   CPaintDC dc(this);
+  if (m_bWindowed) {
+    // The pane's part of the table, from a buffer drawn round it; outside the table nothing is
+    // copied, as the pane's part beyond a whole drawing's edge was not.
+    const int offsetX = m_sweep.OffsetX(), offsetY = m_sweep.Offset();
+    const int left = std::max(0, offsetX), top = std::max(0, offsetY);
+    const int right = std::min(m_nContentWidth, offsetX + m_nViewWidth);
+    const int bottom = std::min(m_nContentHeight, offsetY + m_nViewHeight);
+    if (left >= right || top >= bottom) return;
+    if (m_window.x < 0 || left < m_window.x || top < m_window.y || right > m_window.x + m_back.Width() ||
+        bottom > m_window.y + m_back.Height()) {
+      // Centred on the pane as far as the table allows.
+      const int x = Clamp(left - (m_back.Width() - (right - left)) / 2, 0, m_nContentWidth - m_back.Width());
+      const int y = Clamp(top - (m_back.Height() - (bottom - top)) / 2, 0, m_nContentHeight - m_back.Height());
+      DrawTableWindow(x, y);
+    }
+    BitBlt(dc, left - offsetX, top - offsetY, right - left, bottom - top, m_back.GetDC(), left - m_window.x,
+           top - m_window.y, SRCCOPY);
+    return;
+  }
   if (m_back.Width() < m_nViewWidth || m_back.Height() < m_nViewHeight) {
     const RECT all{0, 0, m_nViewWidth, m_nViewHeight};
     HBRUSH navy = CreateSolidBrush(kNavy);

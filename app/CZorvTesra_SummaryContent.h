@@ -1,6 +1,7 @@
 // The content pane of the summary screen: the summary of one competition unit, either an article
-// of six labelled fields or a results table of header cells and rows, drawn once into a back
-// buffer larger than the pane and dragged and flicked in both directions over it.
+// of six labelled fields or a results table of header cells and rows, dragged and flicked in both
+// directions. An article is drawn once into a back buffer larger than the pane; a table, which can
+// be far larger, is drawn round the pane into a buffer a little larger than the pane.
 //
 // A table from the server may be far larger than anything worth drawing: only its first 100
 // columns take part, and its drawing is cut to 4096 pixels across and to what a back buffer
@@ -49,6 +50,7 @@ class CZorvTesra_SummaryContent : public CWnd {
   void LayOutColumns();
   void DrawArticle();
   void DrawTable();
+  void DrawTableWindow(int left, int top);
   void DrawCell(HDC dc, const RECT& rect, const std::u16string& text, UINT format);
   int TextWidth(const std::u16string& text);
 
@@ -60,7 +62,11 @@ class CZorvTesra_SummaryContent : public CWnd {
   CPoint m_penDown{0, 0};
   DWORD m_dwPenDownTime = 0;
   CFont m_font;
+  // An article's whole drawing, or the part of a table round the pane (m_bWindowed) whose corner
+  // in the table is m_window.
   CBackBuffer m_back;
+  BOOL m_bWindowed = FALSE;
+  CPoint m_window{-1, -1};
   CCMSweepCtrl m_sweep;
   int m_nMode = kNothing;
   std::vector<std::u16string> m_headerCells;

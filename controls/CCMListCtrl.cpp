@@ -1,5 +1,6 @@
 #include "CCMListCtrl.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <vector>
@@ -287,7 +288,11 @@ POSITION CCMListCtrl::AddPictureRow(int x, UINT picture) {
 void CCMListCtrl::RemoveRow(int index) {
   POSITION pos = m_rows.FindIndex(index);
   if (pos == nullptr) return;
-  delete static_cast<ListItem*>(m_rows.GetAt(pos));
+  const ListItem* removed = static_cast<ListItem*>(m_rows.GetAt(pos));
+  std::vector<const ListItem*> taken;  // the rows the last rendering took in, but this one
+  for (const RowInk& ink : m_ink)
+    if (ink.row != removed) taken.push_back(ink.row);
+  delete removed;
   m_rows.RemoveAt(pos);
   // The rows after it move up one place.
   m_nContentHeight = 0;
@@ -302,9 +307,22 @@ void CCMListCtrl::RemoveRow(int index) {
   }
   if (m_nSelected == index) m_nSelected = -1;
   if (m_nSelected > index) --m_nSelected;
+  if (m_nDrawnSelected == index) m_nDrawnSelected = -1;
+  if (m_nDrawnSelected > index) --m_nDrawnSelected;
+  // The rows below it move up at their next drawing.
+  if (HDC dc = m_back.GetDC()) {
+    HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
+    MeasureRows(dc, taken);
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    m_nDrawnTop = m_nDrawnBottom = 0;
+    Invalidate(FALSE);
+  } else {
+    m_ink.clear();
+  }
 }
 
 void CCMListCtrl::FreeRows() {
+  m_ink.clear();
   for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) delete static_cast<ListItem*>(m_rows.GetNext(p));
   m_rows.RemoveAll();
 }
@@ -323,30 +341,179 @@ void CCMListCtrl::Render(int look) {
   long long content = m_nContentHeight > m_nClientHeight ? m_nContentHeight : m_nClientHeight;
   if (content > kMaxContentHeight) content = kMaxContentHeight;
   m_nContentHeight = static_cast<int>(content);
-  // Made once; content that would not fit the largest buffer draws nothing and does not scroll.
-  if (!m_back.IsReady()) m_back.Create(m_hWnd, m_nClientWidth, static_cast<int>(content + 2LL * m_nClientHeight));
+  // Made once, for the content as it stands then. Content whose whole picture would be larger
+  // than the largest buffer draws nothing and does not scroll.
+  if (!m_back.IsReady()) {
+    const long long whole = content + 2LL * m_nClientHeight;
+    if (m_nClientWidth <= 0 || whole * m_nClientWidth > CBackBuffer::kMaxPixels) return;
+    // The ring grows by whole rows where rows are small, so a row is drawn once as it comes into
+    // view; it holds the visible height and three steps more, so a step ahead always fits.
+    m_nBandStep = m_nRowHeight > 0 && m_nRowHeight <= m_nClientHeight / 2 ? m_nRowHeight
+                                                                         : std::max(1, m_nClientHeight / 4);
+    const long long ring = std::min(whole, m_nClientHeight + 3LL * m_nBandStep);
+    if (!m_back.Create(m_hWnd, m_nClientWidth, static_cast<int>(ring))) return;
+    m_nVirtualTop = -m_nClientHeight;
+    m_nVirtualBottom = static_cast<int>(content + m_nClientHeight);
+  }
   HDC dc = m_back.GetDC();
-  if (dc == nullptr) return;
-  Fill(dc, RECT{0, 0, m_back.Width(), m_back.Height()}, kBackground);
+  m_nLook = look;
+  m_nDrawnSelected = m_nSelected;
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
-  Fill(dc, RECT{0, m_nClientHeight - 1, m_back.Width(), m_nClientHeight}, kLine);
-  for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
-    DrawRow(dc, *static_cast<const ListItem*>(m_rows.GetNext(p)), look);
-  }
+  std::vector<const ListItem*> rows;
+  rows.reserve(static_cast<size_t>(m_rows.GetCount()));
+  for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) rows.push_back(static_cast<const ListItem*>(m_rows.GetNext(p)));
+  MeasureRows(dc, rows);
+  StartPressedTicker(dc);
   if (oldFont != nullptr) SelectObject(dc, oldFont);
+  // Nothing of the new look is drawn yet: the paint draws what comes into view.
+  m_nDrawnTop = m_nDrawnBottom = 0;
   Invalidate(FALSE);
 }
 
-void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int look) {
+void CCMListCtrl::MeasureRows(HDC dc, const std::vector<const ListItem*>& rows) {
+  m_ink.clear();
+  m_ink.reserve(rows.size());
+  for (const ListItem* row : rows) m_ink.push_back(MeasureRow(dc, *row));
+}
+
+// The rows of content a row's drawing can touch: its own, and beyond them where a picture is
+// taller than the row or the two lines of a wrapped text are.
+CCMListCtrl::RowInk CCMListCtrl::MeasureRow(HDC dc, const ListItem& row) const {
+  const RECT& r = row.rowRect;
+  const int rowHeight = r.bottom - r.top;
+  RowInk ink{&row, r.top, r.bottom};
+  auto take = [&ink](long long top, long long height) {
+    ink.top = std::min(ink.top, ClampInt(top));
+    ink.bottom = std::max(ink.bottom, ClampInt(top + height));
+  };
+  auto heightOf = [](HBITMAP bitmap) {
+    int w = 0, h = 0;
+    if (!BitmapSize(bitmap, &w, &h)) h = 0;
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return h;
+  };
+  auto takeCentred = [&](int h) { take(r.top + (rowHeight - h) / 2, h); };
+  const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
+  for (const ListCell& cell : row.cells) {
+    if (cell.x == 0) continue;
+    switch (cell.type) {
+      case 2: {
+        const RECT cellRect{cell.x, r.top, r.right - kTextMargin, r.bottom};
+        if (selected && m_nLook == kPressed && LinesIn(dc, cellRect, cell.text1) < 2) break;
+        SIZE extent{};
+        GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
+        take(r.top + (rowHeight - 2 * extent.cy) / 2, 2LL * extent.cy);
+        break;
+      }
+      case 4:
+        if (cell.text1[0] != 0) {
+          takeCentred(heightOf(Shell_LoadImageFile(cell.text1)));
+        } else if (g_pImageLibrary != nullptr) {
+          UINT id = cell.param1;
+          if (selected && id >= kSportFirst && id <= kSportLast) id += kSportSelected;
+          if (g_pImageLibrary->GetImageWidth(id, u"GIF") > 0) takeCentred(g_pImageLibrary->GetImageHeight(id, u"GIF"));
+        }
+        break;
+      case 5: takeCentred(heightOf(LibraryBitmap(selected && m_nLook == kPressed ? cell.param2 : cell.param1))); break;
+      case 6: take(r.top, heightOf(LibraryBitmap(cell.param1))); break;
+      default: break;
+    }
+  }
+  if (selected && m_nMode == kModeMarker && m_nMarkerPicture != 0) takeCentred(heightOf(LibraryBitmap(m_nMarkerPicture)));
+  return ink;
+}
+
+// A pressed row's text that does not fit runs as a ticker over its cell.
+void CCMListCtrl::StartPressedTicker(HDC dc) {
+  if (m_nLook != kPressed || m_nDrawnSelected < 0) return;
+  const ListItem* row = GetRow(m_nDrawnSelected);
+  if (row == nullptr) return;
+  const RECT& r = row->rowRect;
+  const int offset = m_sweep.Offset();
+  const RECT onScreen{0, r.top - offset, r.right, r.bottom - offset - 1};
+  for (const ListCell& cell : row->cells) {
+    if (cell.x == 0) continue;
+    if (cell.type == 0) {
+      SIZE extent{};
+      GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
+      if (extent.cx > r.right - cell.x - kTextMargin)
+        StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1);
+    } else if (cell.type == 2) {
+      if (LinesIn(dc, RECT{cell.x, r.top, r.right - kTextMargin, r.bottom}, cell.text1) > 2)
+        StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1);
+    }
+  }
+}
+
+int CCMListCtrl::RingRow(int contentY) const {
+  const int ring = m_back.Height();
+  const int at = contentY % ring;
+  return at < 0 ? at + ring : at;
+}
+
+// Makes the ring hold [top, bottom) of the content (within the margins, at most the ring's
+// height). Moving on from what it holds draws only the new rows, a step ahead; anything else
+// draws the band afresh.
+void CCMListCtrl::EnsureDrawn(int top, int bottom) {
+  if (top >= bottom || (top >= m_nDrawnTop && bottom <= m_nDrawnBottom)) return;
+  const int ring = m_back.Height();
+  const int step = m_nBandStep;
+  auto stepDown = [step](long long y) { return (y >= 0 ? y : y - step + 1) / step * step; };
+  const bool drawn = m_nDrawnTop < m_nDrawnBottom;
+  if (drawn && top >= m_nDrawnTop && top <= m_nDrawnBottom && bottom > m_nDrawnBottom) {
+    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, stepDown(bottom + 2LL * step - 1)));
+    DrawBand(m_nDrawnBottom, end);
+    m_nDrawnBottom = end;
+    m_nDrawnTop = std::max(m_nDrawnTop, end - ring);
+  } else if (drawn && bottom <= m_nDrawnBottom && bottom >= m_nDrawnTop && top < m_nDrawnTop) {
+    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
+    DrawBand(begin, m_nDrawnTop);
+    m_nDrawnTop = begin;
+    m_nDrawnBottom = std::min(m_nDrawnBottom, begin + ring);
+  } else {
+    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
+    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, static_cast<long long>(begin) + ring));
+    DrawBand(begin, end);
+    m_nDrawnTop = begin;
+    m_nDrawnBottom = end;
+  }
+}
+
+// Draws [top, bottom) of the content into the ring, in one or two pieces where it wraps: the
+// background, the line above the first row, and every row whose drawing reaches into the piece,
+// in list order and clipped to the piece.
+void CCMListCtrl::DrawBand(int top, int bottom) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr) return;
+  const int ring = m_back.Height();
+  HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
+  for (int y = top; y < bottom;) {
+    const int at = RingRow(y);
+    const int end = std::min(bottom, y + (ring - at));
+    const RECT piece{0, at, m_nClientWidth, at + (end - y)};
+    const int dy = at - y;
+    PalSetClipRect(dc, &piece);
+    Fill(dc, piece, kBackground);
+    if (y <= -1 && end > -1) Fill(dc, RECT{0, dy - 1, m_nClientWidth, dy}, kLine);
+    for (const RowInk& ink : m_ink)
+      if (ink.bottom > y && ink.top < end) DrawRow(dc, *ink.row, dy);
+    y = end;
+  }
+  PalSetClipRect(dc, nullptr);
+  if (oldFont != nullptr) SelectObject(dc, oldFont);
+}
+
+// The row drawn dy below its place in the content.
+void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
   RECT r = row.rowRect;
-  OffsetRect(&r, 0, m_nClientHeight);
-  const bool selected = static_cast<int>(row.index) == m_nSelected;
+  OffsetRect(&r, 0, dy);
+  const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
   if (selected) Fill(dc, r, kSelectedFill);
   for (const ListCell& cell : row.cells) {
     if (cell.x == 0) continue;
     switch (cell.type) {
-      case 0: DrawTextCell(dc, row, cell, r, look); break;
+      case 0: DrawTextCell(dc, row, cell, r); break;
       case 1: {
         RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
         SetTextColor(dc, cell.attr1);
@@ -355,10 +522,10 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int look) {
         DrawText(dc, cell.text2, -1, &at, kTopCut);
         break;
       }
-      case 2: DrawWrappedCell(dc, row, cell, r, look); break;
+      case 2: DrawWrappedCell(dc, row, cell, r); break;
       case 4:
       case 5:
-      case 6: DrawPictureCell(dc, cell, r, selected && (cell.type != 5 || look == kPressed)); break;
+      case 6: DrawPictureCell(dc, cell, r, selected && (cell.type != 5 || m_nLook == kPressed)); break;
       default: break;
     }
   }
@@ -368,44 +535,27 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int look) {
   Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
 }
 
-void CCMListCtrl::DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r, int look) {
-  const bool selected = static_cast<int>(row.index) == m_nSelected;
+void CCMListCtrl::DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {
+  const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
   RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
-  if (!(selected && look == kPressed)) {
-    DrawText(dc, cell.text1, -1, &at, kOneLineCentredCut);
-    return;
-  }
-  SIZE extent{};
-  GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
-  DrawText(dc, cell.text1, -1, &at, kOneLineCentred);
-  if (extent.cx > r.right - cell.x - kTextMargin) {
-    const int offset = m_sweep.Offset();
-    StartFlowText(RECT{cell.x, row.rowRect.top - offset, r.right - kTextMargin, row.rowRect.bottom - offset - 1},
-                  cell.text1);
-  }
+  DrawText(dc, cell.text1, -1, &at, selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
 }
 
-void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r, int look) {
-  const bool selected = static_cast<int>(row.index) == m_nSelected;
-  const bool pressed = selected && look == kPressed;
+void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {
+  const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
+  const bool pressed = selected && m_nLook == kPressed;
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
   SIZE extent{};
   GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
   const int lineHeight = extent.cy;
   const RECT cellRect{cell.x, r.top, r.right - kTextMargin, r.bottom};
-  const int lines = LinesIn(dc, cellRect, cell.text1);
-  if (pressed && lines < 2) {
+  if (pressed && LinesIn(dc, cellRect, cell.text1) < 2) {
     DrawWrappedText(dc, cellRect, 2, cell.text1);
     return;
   }
   const int top = r.top + (r.bottom - r.top - 2 * lineHeight) / 2;
   DrawWrappedText(dc, RECT{cell.x, top, r.right - kTextMargin, top + 2 * lineHeight}, 2, cell.text1);
-  if (pressed && lines > 2) {
-    const int offset = m_sweep.Offset();
-    StartFlowText(RECT{cell.x, row.rowRect.top - offset, r.right - kTextMargin, row.rowRect.bottom - offset - 1},
-                  cell.text1);
-  }
 }
 
 // selected: the row is the selected one (types 4 and 6), or it is drawn pressed (type 5).
@@ -438,13 +588,24 @@ void CCMListCtrl::DrawPictureCell(HDC dc, const ListCell& cell, const RECT& r, b
 void CCMListCtrl::OnPaint() {
   CPaintDC dc(this);
   if (!m_back.IsReady()) return;
-  const int srcY = m_sweep.Offset() + m_nClientHeight;
-  // Dragged beyond the buffer's margins: the band outside it shows the list's background.
-  if (srcY < 0 || srcY + m_nClientHeight > m_back.Height()) {
+  const int top = m_sweep.Offset();
+  const int bottom = top + m_nClientHeight;
+  // Dragged beyond the margins: the band outside them shows the list's background.
+  if (top < m_nVirtualTop || bottom > m_nVirtualBottom) {
     Fill(dc, RECT{0, 0, m_nClientWidth, m_nClientHeight}, kBackground);
   }
-  TransparentImage(dc, 0, 0, m_nClientWidth, m_nClientHeight, m_back.GetDC(), 0, srcY, m_nClientWidth,
-                   m_nClientHeight, kTransparentKey);
+  const int from = std::max(top, m_nVirtualTop);
+  const int to = std::min(bottom, m_nVirtualBottom);
+  if (from >= to) return;
+  EnsureDrawn(from, to);
+  const int ring = m_back.Height();
+  for (int y = from; y < to;) {
+    const int at = RingRow(y);
+    const int end = std::min(to, y + (ring - at));
+    TransparentImage(dc, 0, y - top, m_nClientWidth, end - y, m_back.GetDC(), 0, at, m_nClientWidth, end - y,
+                     kTransparentKey);
+    y = end;
+  }
 }
 
 // ---- ticker --------------------------------------------------------------------------------------

@@ -1,12 +1,16 @@
 // The touch list the list screens stand on: rows of up to ten typed cells (texts, two-line
-// wrapped texts, pictures), drawn once into a tall back buffer and copied to the window at the
-// scroll offset. The pen drags and flicks it through the embedded sweep engine; a tap on a row
-// posts WM_ZT_LISTCLICK (row index) to the parent; a long press selects the row and shows it
-// pressed, with a ticker over a text that does not fit.
+// wrapped texts, pictures), copied to the window at the scroll offset from a back buffer. The pen
+// drags and flicks it through the embedded sweep engine; a tap on a row posts WM_ZT_LISTCLICK
+// (row index) to the parent; a long press selects the row and shows it pressed, with a ticker
+// over a text that does not fit.
 //
-// Screens add every row before Create: the first drawing happens while the window is created, and
-// later rows are drawn only when something renders again (a selection change). The back buffer
-// holds the content (cut at 10000 pixels) with one visible height of margin above and below.
+// Screens add every row before Create: the rows are taken in while the window is created, and
+// later rows only when something renders again (a selection change). The list's picture is the
+// content (cut at 10000 pixels) with one visible height of margin above and below; a hundred rows
+// of it would take many megabytes, so the back buffer holds only a band of it: the visible part
+// and a few rows beyond, kept as a ring. Rows are drawn into the ring as they come into view,
+// each clipped to the band being drawn, and the rows whose pictures reach into a band are drawn
+// with it in their order, so every band shows what one tall picture would.
 //
 // Cell types:
 //   0  text1 in attr1, one line centred vertically, cut with an ellipsis
@@ -18,6 +22,8 @@
 //   5  a button picture param1 (param2 while its row is pressed), centred vertically
 //   6  library picture param1 at the row's top; a row holding one ends the search for a tapped row
 #pragma once
+
+#include <vector>
 
 #include "CBackBuffer.h"
 #include "CCMSweepCtrl.h"
@@ -106,10 +112,23 @@ class CCMListCtrl : public CWnd {
   void FillCell(ListItem* row, UINT type, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
                 COLORREF attr2, UINT param1, UINT param2);
   void PlaceRow(ListItem* row) const;
+  // A row as the last rendering took it in, and the rows of content its drawing can touch.
+  struct RowInk {
+    const ListItem* row;
+    int top;
+    int bottom;
+  };
+
   void Render(int look);
-  void DrawRow(HDC dc, const ListItem& row, int look);
-  void DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect, int look);
-  void DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect, int look);
+  void MeasureRows(HDC dc, const std::vector<const ListItem*>& rows);
+  RowInk MeasureRow(HDC dc, const ListItem& row) const;
+  void StartPressedTicker(HDC dc);
+  void EnsureDrawn(int top, int bottom);
+  void DrawBand(int top, int bottom);
+  int RingRow(int contentY) const;
+  void DrawRow(HDC dc, const ListItem& row, int dy);
+  void DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
+  void DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
   void DrawPictureCell(HDC dc, const ListCell& cell, const RECT& rowRect, bool selected);
   void StartFlowText(const RECT& rect, LPCWSTR text);
   void StopFlowText();
@@ -138,6 +157,17 @@ class CCMListCtrl : public CWnd {
   int m_nExtraHeight = 0;
   BOOL m_bLongPress = FALSE;
   DWORD m_dwPenDownTime = 0;
+  // The ring: content row y is ring row RingRow(y). It holds [m_nDrawnTop, m_nDrawnBottom) of the
+  // content, drawn with the look and selection of the last rendering; the content can be shown
+  // within [m_nVirtualTop, m_nVirtualBottom) (the margins included), and is background beyond.
   CBackBuffer m_back;
+  std::vector<RowInk> m_ink;
+  int m_nLook = kNormal;
+  int m_nDrawnSelected = -1;
+  int m_nVirtualTop = 0;
+  int m_nVirtualBottom = 0;
+  int m_nDrawnTop = 0;
+  int m_nDrawnBottom = 0;
+  int m_nBandStep = 1;
   HBITMAP m_hBackground = nullptr;
 };

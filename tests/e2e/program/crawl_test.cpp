@@ -5,6 +5,7 @@
 // is over, and a message is up only where the site provokes one on purpose. At the end every page
 // of the site has been reached by taps alone, no request asked for a page outside the site, and no
 // GDI object or descriptor is left over.
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -56,6 +57,42 @@ long StatusKb(const std::string& field) {
     if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   return -1;
 }
+
+// The test process holds more than the program: gtest, the test's side of the harness, and the
+// delivery server with the fixture site loaded, all made before the program starts. The program's
+// own figure is therefore the process's peak over the crawl less what was resident just before
+// it started. Heap freed by the loading is handed back to the system first, so the program cannot
+// take in pages already counted before it; then the kernel's high-water mark is reset to that
+// moment's resident size, so the peak taken at the end is the crawl's alone, however brief. The
+// server keeps answering while the program runs, and what it touches then (its connection
+// threads' stacks and buffers, well under 1 MB) is counted against the program: the figure errs
+// on the program's side.
+struct ResidentBaseline {
+  long processPeakKb = 0;  // the high-water mark before the reset
+  long residentKb = 0;
+};
+ResidentBaseline ResetResidentPeak() {
+  malloc_trim(0);
+  ResidentBaseline b{StatusKb("VmHWM"), StatusKb("VmRSS")};
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return b;
+}
+
+// The bound on the program's peak over the crawl: the 26 MB it takes now and a margin for the
+// heap's layout, which moves the figure by about a megabyte from run to run.
+constexpr long kProgramPeakBoundKb = 28 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // One thing a person can tap, found again on a new screen by where it is: the window it lies in
 // (its name and its place among the program's windows of that name, depth first, topmost first)
@@ -335,7 +372,7 @@ class Crawl : public ProgramTest {
 
   Outcome Act(const Target& t) {
     Outcome o;
-    const size_t asked = server_.requests().size();
+    TakeRequests();
     h().ClearTrace();
     o.done = Perform(t);
     Calm();
@@ -346,9 +383,8 @@ class Crawl : public ProgramTest {
       DismissMessage();
       Calm();
     }
-    const std::vector<delivery::RecordedRequest> requests = server_.requests();
-    for (size_t i = asked; i < requests.size(); ++i)
-      if (requests[i].path == delivery::kDeliveryPath) o.queries.push_back(requests[i].query);
+    for (const delivery::RecordedRequest& r : TakeRequests())
+      if (r.path == delivery::kDeliveryPath) o.queries.push_back(r.query);
     static const std::u16string kAccepted = u"OnResponseFromServer(aid:";
     for (const std::u16string& line : h().TraceLines()) {
       const size_t at = line.find(kAccepted);
@@ -406,6 +442,17 @@ class Crawl : public ProgramTest {
     return nullptr;
   }
 
+  // The requests the server has seen since the last call, each checked to ask for a page of the
+  // site. They are taken from the server's log, so a crawl of thousands of requests keeps none.
+  std::vector<delivery::RecordedRequest> TakeRequests() {
+    std::vector<delivery::RecordedRequest> taken = server_.TakeRequests();
+    requestCount_ += taken.size();
+    for (const delivery::RecordedRequest& r : taken)
+      if (r.path != delivery::kDeliveryPath || (!r.query.empty() && site_.Find(r.query) == nullptr))
+        problems_.push_back("asked for a page outside the site: " + r.target);
+    return taken;
+  }
+
   // ---- getting to a page --------------------------------------------------------------------------
   bool AtState(const State& s) {
     return shownPage_ == s.page && ScreenName() == s.screen && Shown().type < 0 && TopLevelWindows() == topLevel_;
@@ -446,6 +493,7 @@ class Crawl : public ProgramTest {
   int taps_ = 0;
   int drags_ = 0;
   int replays_ = 0;
+  size_t requestCount_ = 0;
   int topLevel_ = 0;
   long peakKb_ = 0;
   long largestRiseKb_ = 0;
@@ -454,7 +502,7 @@ class Crawl : public ProgramTest {
 
 TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   const auto began = std::chrono::steady_clock::now();
-  const long rssBefore = StatusKb("VmRSS");
+  const ResidentBaseline before = ResetResidentPeak();
   Start();
   ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
   const long rssStarted = StatusKb("VmRSS");
@@ -463,7 +511,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   Request(u"aid=A_HE_002&cateid=10");
   TapBarButton(1);
   ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
-  ASSERT_TRUE(server_.WaitForFinishedConnections(server_.requests().size(), 10000));
+  TakeRequests();
+  ASSERT_TRUE(server_.WaitForFinishedConnections(requestCount_, 10000));
   shownPage_ = "local/A_IN_001";
   topLevel_ = TopLevelWindows();
   size_t gdiAtStart = 0;
@@ -503,7 +552,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
 
   // Home again: what the crawl leaves behind is what the main menu holds after start.
   TapBarButton(1);
-  ASSERT_TRUE(server_.WaitForFinishedConnections(server_.requests().size(), 10000));
+  TakeRequests();
+  ASSERT_TRUE(server_.WaitForFinishedConnections(requestCount_, 10000));
   size_t gdiAtEnd = 0;
   h().OnUi([&] { gdiAtEnd = PalGdiObjectCount(); });
   EXPECT_EQ(gdiAtEnd, gdiAtStart) << "GDI objects left over";
@@ -533,25 +583,28 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
     if (!shownOnScreen.count(p)) problems_.push_back(p + ": reached, but never shown on a screen");
   for (const std::string& p : shownOnScreen)
     if (!expectedOnScreen.count(p)) problems_.push_back(p + ": shown on a screen, though it has none");
-  for (const delivery::RecordedRequest& r : server_.requests())
-    if (r.path != delivery::kDeliveryPath || (!r.query.empty() && site_.Find(r.query) == nullptr))
-      problems_.push_back("asked for a page outside the site: " + r.target);
 
   std::string report;
   for (size_t i = 0; i < problems_.size() && i < 60; ++i) report += "\n  " + problems_[i];
   EXPECT_TRUE(problems_.empty()) << problems_.size() << " problems:" << report;
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  const long peakKb = StatusKb("VmHWM");
+  const long programPeakKb = peakKb - before.residentKb;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("crawl: %zu pages reached of %zu, %zu shown on a screen; %d taps, %d drags, %d replays; %.1f s\n"
+              "crawl: the program's peak resident memory %.1f MB (%.1f MB once it showed the main menu); "
+              "largest rise of the peak %.1f MB, on %s\n"
               "crawl: peak RSS %.1f MB for the whole test process (program, harness, and the delivery server "
-              "with the site loaded); %.1f MB before the program started, %.1f MB once it showed the main menu; "
-              "largest rise of the peak %.1f MB, on %s\n",
+              "with the site loaded), %.1f MB of it before the program started\n",
               got.size(), expected.size(), shownOnScreen.size(), taps_, drags_, replays_, seconds,
-              usage.ru_maxrss / 1024.0, rssBefore / 1024.0, rssStarted / 1024.0, largestRiseKb_ / 1024.0,
-              largestRiseAt_.c_str());
+              programPeakKb / 1024.0, (rssStarted - before.residentKb) / 1024.0, largestRiseKb_ / 1024.0,
+              largestRiseAt_.c_str(), std::max(peakKb, before.processPeakKb) / 1024.0, before.residentKb / 1024.0);
   for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
+  // The sanitizers' shadow memory and quarantine are theirs, not the program's.
+  if (!kSanitized) {
+    EXPECT_LT(programPeakKb, kProgramPeakBoundKb)
+        << "the program's peak resident memory over the crawl is " << programPeakKb / 1024.0 << " MB";
+  }
 }
 
 }  // namespace

@@ -185,6 +185,57 @@ TEST_F(ListTest, EdgeCasesOfThePen) {
   }
 }
 
+// The list keeps only a band of its picture and draws rows into it as they come into view. Moved
+// there in small steps, down and back up (so the band wraps round and is drawn piece by piece),
+// it shows at each offset what a list drawn afresh at that offset shows: pictures taller than
+// their rows reaching into the rows around them, wrapped texts, the selected row, the line above
+// the first row and the margins beyond both ends.
+TEST_F(ListTest, ScrolledStepByStepAsDrawnAfresh) {
+  std::vector<uint32_t> tall(60 * 300);
+  for (size_t i = 0; i < tall.size(); ++i) tall[i] = i / 60 % 40 < 20 ? 0xFF31C0E0u : 0xFFDE862Eu;
+  ASSERT_TRUE(PalWritePng(root_.host("Application Data/Zorv/tall.png"), tall.data(), 60, 300));
+  const Fill rows = [](CCMListCtrl& l) {
+    for (int r = 0; r < 40; ++r) {
+      const std::u16string text = u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + r % 26)) +
+                                  u" of the relay, with more words than one line holds";
+      if (r % 9 == 4) {
+        l.AddItem(4, r, 0, 10 + 40 * (r % 4), u"\\Application Data\\Zorv\\tall.png", 0, nullptr, 0, 0, 0);
+        l.SetItemCell(0, r, 1, 250, text.c_str(), kWhite, nullptr, 0, 0, 0);
+      } else {
+        l.AddItem(r % 2 == 0 ? 0 : 2, r, 0, 10, text.c_str(), r % 3 == 0 ? kLightBlue : kWhite, nullptr, 0, 0, 0);
+      }
+    }
+    l.SetSelectedRow(13);
+  };
+  auto moveTo = [&](int offset) {
+    h().OnUi([&] {
+      list_->Sweep().SetOffset(offset);
+      list_->Invalidate(FALSE);
+    });
+    h().RunUntilIdle();
+  };
+  auto shown = [&] {
+    std::vector<uint32_t> band;
+    for (int y = kTop; y < kTop + 600; ++y)
+      for (int x = 0; x < 480; ++x) band.push_back(h().Pixel(x, y));
+    return band;
+  };
+  // The content is 40 x 72 = 2880 high, the margins 600 above and below.
+  Build(rows);
+  int at = 0;
+  for (const int target : {130, 1000, 2280, 2900, 3200, 1777, 515, 0, -333, -700, 61}) {
+    SCOPED_TRACE(target);
+    for (const int step = target > at ? 29 : -29; at != target;) {
+      at = std::abs(target - at) < 29 ? target : at + step;
+      moveTo(at);
+    }
+    const std::vector<uint32_t> stepped = shown();
+    Build(rows);
+    moveTo(target);
+    EXPECT_TRUE(stepped == shown());
+  }
+}
+
 // A pen-down in the middle of a fling: the list stays where the fling had it and no tap follows.
 TEST_F(ListTest, PenDownMidFlingStopsItWhereItIs) {
   Build([](CCMListCtrl& l) { PlainRows(l, 40); });

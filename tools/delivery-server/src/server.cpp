@@ -485,6 +485,13 @@ void Server::ClearRequests() {
   m_impl->requests.clear();
 }
 
+std::vector<RecordedRequest> Server::TakeRequests() {
+  std::lock_guard<std::mutex> lock(m_impl->mu);
+  std::vector<RecordedRequest> taken;
+  taken.swap(m_impl->requests);
+  return taken;
+}
+
 bool Server::WaitForRequests(size_t count, int timeoutMs) const {
   std::unique_lock<std::mutex> lock(m_impl->mu);
   return m_impl->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),

@@ -84,6 +84,8 @@ class Server {
 
   std::vector<RecordedRequest> requests() const;
   void ClearRequests();
+  // The requests recorded so far, handed over and cleared at once: a long run keeps no log.
+  std::vector<RecordedRequest> TakeRequests();
   // Waits (wall time, at most timeoutMs) until at least `count` requests were recorded.
   bool WaitForRequests(size_t count, int timeoutMs) const;
   // Connections whose answer has been written as far as its fault lets it (the connection may

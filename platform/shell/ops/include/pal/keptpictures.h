@@ -21,10 +21,12 @@ using PalKeptPicture = std::shared_ptr<const PalPicture>;
 // is missing or cannot be decoded. The picture is shared with later loads: it must not change.
 PalKeptPicture PalResourcePicture(HMODULE module, UINT id, LPCWSTR type);
 
-// The bound on the kept pictures' pixels, in bytes: several times what the busiest page shows,
-// below what the whole picture library takes decoded. Lowering it lets go of the least recently
-// used pictures at once.
-constexpr size_t kPalKeptPictureBytes = 16u * 1024 * 1024;
+// The bound on the kept pictures' pixels, in bytes: what the pages reuse from one to the next
+// (the menu's background and tiles, the navigation bar, a section's frame and pictograms). Over a
+// walk through every page of a site, 4 MB is decoded again for fewer than one load in a hundred,
+// where 3 MB already misses one in fourteen and more keeps pictures no page asks for again.
+// Lowering it lets go of the least recently used pictures at once.
+constexpr size_t kPalKeptPictureBytes = 4u * 1024 * 1024;
 void PalSetKeptPictureLimit(size_t bytes);
 
 // What is kept now: the number of pictures and their bytes of pixels.
