@@ -1,8 +1,10 @@
 // The summary screen: the article and the table in the content pane, dragging both ways and a
 // tap, the sizes a table gets (narrow, without header, wide, huge), and the flowing sub-title.
 #include <algorithm>
+#include <vector>
 
 #include "CZorvTesra_SummaryDlg.h"
+#include "pal/format.h"
 #include "screen_test.h"
 
 namespace {
@@ -36,6 +38,27 @@ class SummaryTest : public ScreenTest<CZorvTesra_SummaryDlg> {
       dx -= sx;
       dy -= sy;
     }
+  }
+  // Moves the pane by exactly (dx, dy): strokes that hold still before the pen lifts, so nothing
+  // flicks on.
+  void MovePane(int dx, int dy) {
+    while (dx != 0 || dy != 0) {
+      const int sx = std::clamp(dx, -200, 200), sy = std::clamp(dy, -200, 200);
+      const int x = kPaneCentre.x, y = kTop + kPaneCentre.y;
+      h().Drag({{x, y}, {x + sx / 2, y + sy / 2}, {x + sx, y + sy}, {x + sx, y + sy}, {x + sx, y + sy}}, 800);
+      h().Advance(3000);
+      dx -= sx;
+      dy -= sy;
+    }
+  }
+  // The pane's pixels as presented, row by row.
+  std::vector<uint32_t> PanePixels() {
+    std::vector<uint32_t> pixels;
+    const int left = kPaneCentre.x - kViewWidth / 2, top = kTop + kPaneCentre.y - kViewHeight / 2;
+    for (int y = top; y < top + kViewHeight; ++y)
+      pixels.insert(pixels.end(), h().Screen() + y * h().ScreenWidth() + left,
+                    h().Screen() + y * h().ScreenWidth() + left + kViewWidth);
+    return pixels;
   }
 };
 
@@ -91,6 +114,27 @@ TEST_F(SummaryTest, ATableDraggedToItsFarEndAndATapThatMovesNothing) {
   EXPECT_EQ(State().x, 0);
   EXPECT_EQ(State().y, 0);
   EXPECT_TRUE(main_.log.empty());
+}
+
+// A table is drawn round the pane: wherever the pane stops, it shows the same pixels whether the
+// drawing round it was made on the way there or afresh on the way back from the far end.
+TEST_F(SummaryTest, ATableLooksTheSameWhicheverWayThePaneCameThere) {
+  Show("to-003-split-times", [] {
+    for (int i = 0; i < 40; ++i)
+      SportsInfoData.rows.AddTail(NewHeapText(FormatWStr(u"%d;Runner %d;%d:%02d", i + 1, i + 1, i, i).c_str()));
+  });
+  for (const POINT stop : {POINT{-300, -200}, POINT{-1400, -700}, POINT{-2600, -1500}}) {
+    MovePane(stop.x, stop.y);
+    const Pane there = State();
+    const std::vector<uint32_t> onTheWay = PanePixels();
+    DragPane(-5000, -5000);
+    const Pane end = State();
+    MovePane(end.x - there.x, end.y - there.y);
+    ASSERT_EQ(State().x, there.x);
+    ASSERT_EQ(State().y, there.y);
+    EXPECT_TRUE(PanePixels() == onTheWay) << "at " << there.x << "," << there.y;
+    DragPane(5000, 5000);
+  }
 }
 
 // A table narrower than the pane shares the spare width, the remainder going to the last column.
