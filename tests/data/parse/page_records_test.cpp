@@ -529,4 +529,22 @@ TEST_F(PageRecordsTest, OverlongTextsAreCutAtTheirFieldWidth) {
   EXPECT_EQ(Str(At<ContentItem>(NewsDetailData.contents, 0)->contentsId), std::u16string(255, u'x'));
 }
 
+// A text holding a NUL (a decoded "%00") ends at it in its field, as a string copy would: nothing
+// after it is copied, wherever it stands in the text.
+TEST_F(PageRecordsTest, ATextEndsAtANulInsideIt) {
+  const std::u16string tail = u"abcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t positions[] = {0, 1, 7, 8, 9, 15, 16, 17, 30};
+  std::u16string lists;
+  for (size_t at : positions) lists += u"<list param=\"" + tail.substr(0, at) + u"%00" + tail + u"\">t</list>";
+  ASSERT_TRUE(Store(PAGE_EVENT_LIST, u"<listset name=\"l\">" + lists + u"</listset>"));
+  ASSERT_EQ(EventListData.list.items.GetCount(), static_cast<INT_PTR>(std::size(positions)));
+  for (size_t i = 0; i < std::size(positions); ++i) {
+    SCOPED_TRACE(positions[i]);
+    const PageListItem* item = At<PageListItem>(EventListData.list.items, static_cast<int>(i));
+    EXPECT_EQ(Str(item->param), tail.substr(0, positions[i]));
+    // The rest of the field is as the new item had it: empty.
+    for (size_t k = positions[i]; k < std::size(item->param); ++k) ASSERT_EQ(item->param[k], 0) << k;
+  }
+}
+
 }  // namespace
