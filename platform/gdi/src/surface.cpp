@@ -46,9 +46,7 @@ bool PalSurface::ShareFrom(PalSurface& source) {
   }
   shared_ = source.shared_;
   data_.reset();
-  std::vector<uint32_t>().swap(pendingFill_);
-  std::vector<uint8_t>().swap(pending_);
-  pendingRows_ = 0;
+  DropPending();
   opaque_ = true;
   return true;
 }
@@ -59,15 +57,22 @@ void PalSurface::MarkPending(uint32_t fillArgb) {
   pendingRows_ = static_cast<size_t>(height_);
 }
 
+void PalSurface::DropPending() const {
+  std::vector<uint32_t>().swap(pendingFill_);
+  std::vector<uint8_t>().swap(pending_);
+  pendingRows_ = 0;
+}
+
+void PalSurface::RowHoldsItsPixels(int y) const {
+  pending_[static_cast<size_t>(y)] = 0;
+  // Once every row holds its pixels the bookkeeping is not needed any more.
+  if (--pendingRows_ == 0) DropPending();
+}
+
 void PalSurface::SettleRow(int y) const {
   uint32_t* r = data_.get() + static_cast<size_t>(y) * width_;
   std::fill(r, r + width_, pendingFill_[static_cast<size_t>(y)]);
-  pending_[static_cast<size_t>(y)] = 0;
-  if (--pendingRows_ == 0) {
-    // Every row holds its pixels: the bookkeeping is not needed any more.
-    std::vector<uint32_t>().swap(pendingFill_);
-    std::vector<uint8_t>().swap(pending_);
-  }
+  RowHoldsItsPixels(y);
 }
 
 void PalSurface::SettleAll() const {
@@ -78,11 +83,7 @@ uint32_t* PalSurface::RowToOverwrite(int y, int left, int right) {
   Own();
   if (pendingRows_ != 0 && pending_[static_cast<size_t>(y)]) {
     if (left <= 0 && right >= width_) {
-      pending_[static_cast<size_t>(y)] = 0;
-      if (--pendingRows_ == 0) {
-        std::vector<uint32_t>().swap(pendingFill_);
-        std::vector<uint8_t>().swap(pending_);
-      }
+      RowHoldsItsPixels(y);
     } else {
       SettleRow(y);
     }

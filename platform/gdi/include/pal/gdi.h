@@ -106,6 +106,9 @@ class PalSurface {
   }
   void SettleAll() const;
   void SettleRow(int y) const;
+  // Row y's memory holds its pixels from now on (filled, or about to be written whole).
+  void RowHoldsItsPixels(int y) const;
+  void DropPending() const;
   void MarkPending(uint32_t fillArgb);
 
   int width_;
