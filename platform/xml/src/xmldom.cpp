@@ -96,38 +96,38 @@ size_t Utf16Length(const xmlChar* s) {
   return n;
 }
 
-WCHAR* DecodeUtf8(const xmlChar* s, WCHAR* out) {
-  if (s == nullptr) return out;
-  while (*s) {
-    const unsigned c = *s;
-    if (c < 0x80) {
-      *out++ = static_cast<WCHAR>(c);
-      ++s;
-      continue;
-    }
-    unsigned cp;
-    int extra;
-    if (c >= 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else if (c >= 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else {
-      cp = c & 0x1F;
-      extra = 1;
-    }
-    ++s;
-    for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
-    if (c >= 0xF0) {
-      cp -= 0x10000;
-      *out++ = static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF));
-      *out++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
-    } else {
-      *out++ = static_cast<WCHAR>(cp);
-    }
+// Writes one code point: as a surrogate pair for a four-byte sequence (a code point beyond the
+// first plane), else as one wide character.
+inline WCHAR* PutCodePoint(unsigned cp, bool pair, WCHAR* out) {
+  if (pair) {
+    cp -= 0x10000;
+    *out++ = static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF));
+    *out++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
+  } else {
+    *out++ = static_cast<WCHAR>(cp);
   }
   return out;
+}
+
+// Decodes the UTF-8 bytes [s, end) into `out` and returns the end of what was written: never
+// more wide characters than bytes.
+WCHAR* DecodeUtf8(const xmlChar* s, const xmlChar* end, WCHAR* out) {
+  while (s < end) {
+    const unsigned c = *s++;
+    if (c < 0x80) {
+      *out++ = static_cast<WCHAR>(c);
+      continue;
+    }
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    unsigned cp = c & (0x3F >> extra);
+    for (int i = 0; i < extra && s < end && (*s & 0xC0) == 0x80; ++i) cp = (cp << 6) | (*s++ & 0x3F);
+    out = PutCodePoint(cp, extra == 3, out);
+  }
+  return out;
+}
+
+WCHAR* DecodeUtf8(const xmlChar* s, WCHAR* out) {
+  return s == nullptr ? out : DecodeUtf8(s, s + std::strlen(reinterpret_cast<const char*>(s)), out);
 }
 
 // Calls f(content) for every text of a node list and its descendants in document order. Entity
@@ -649,38 +649,13 @@ void AppendUtf8(const xmlChar* s, size_t n, std::u16string& out) {
   WCHAR* const start = out.data() + old;
   const size_t ascii = WidenAscii(s, n, start);
   if (ascii == n) return;
-  // A four-byte sequence makes two wide characters, every other one makes one: the wide text is
-  // never longer than the bytes.
-  WCHAR* p = start + ascii;
-  const xmlChar* end = s + n;
-  for (s += ascii; s < end;) {
-    const unsigned c = *s++;
-    if (c < 0x80) {
-      *p++ = static_cast<WCHAR>(c);
-      continue;
-    }
-    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-    unsigned cp = c & (0x3F >> extra);
-    for (int i = 0; i < extra && s < end && (*s & 0xC0) == 0x80; ++i) cp = (cp << 6) | (*s++ & 0x3F);
-    if (extra == 3) {
-      cp -= 0x10000;
-      *p++ = static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF));
-      *p++ = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
-    } else {
-      *p++ = static_cast<WCHAR>(cp);
-    }
-  }
+  WCHAR* const p = DecodeUtf8(s + ascii, s + n, start + ascii);
   out.resize(static_cast<size_t>(p - out.data()));
 }
 
 void AppendCodePoint(unsigned cp, std::u16string& out) {
-  if (cp >= 0x10000) {
-    cp -= 0x10000;
-    out.push_back(static_cast<WCHAR>(0xD800 + ((cp >> 10) & 0x3FF)));
-    out.push_back(static_cast<WCHAR>(0xDC00 + (cp & 0x3FF)));
-  } else {
-    out.push_back(static_cast<WCHAR>(cp));
-  }
+  WCHAR wide[2];
+  out.append(wide, PutCodePoint(cp, cp >= 0x10000, wide));
 }
 
 // An attribute value as the tree keeps it. libxml2 hands an escaped '&' over as "&#38;" and an
