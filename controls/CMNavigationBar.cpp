@@ -61,9 +61,7 @@ void CMNavigationBar::Render(int pressed) {
   now.pressed = pressed;
   now.library = g_pImageLibrary;
   // Every page's answer renders the bar; mostly nothing on it has changed.
-  if (m_bDrawn && m_back.IsReady() && std::equal(std::begin(now.enabled), std::end(now.enabled), m_drawn.enabled) &&
-      now.pressed == m_drawn.pressed && now.library == m_drawn.library)
-    return;
+  if (m_bDrawn && m_back.IsReady() && now == m_drawn) return;
   if (!m_back.IsReady() && !m_back.CreateForClient(m_hWnd)) return;
   m_drawn = now;
   m_bDrawn = true;

@@ -45,6 +45,7 @@ class CMNavigationBar : public CWnd {
     int32_t enabled[kButtons];
     int pressed;
     const void* library;
+    bool operator==(const Drawn&) const = default;
   };
   bool m_bDrawn = false;
   Drawn m_drawn{};

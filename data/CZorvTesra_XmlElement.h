@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "BlockPool.h"
 #include "pal/types.h"
 
 class PalXmlAttributes;
@@ -29,7 +28,7 @@ class XmlNodeRef {
   ElementReading& m_reading;
 };
 
-class CZorvTesra_XmlElement : public PooledBlock {
+class CZorvTesra_XmlElement {
  public:
   CZorvTesra_XmlElement() = default;
   CZorvTesra_XmlElement(const CZorvTesra_XmlElement&) = delete;

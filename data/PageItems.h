@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "BlockPool.h"
 #include "pal/afxcore.h"
 #include "pal/types.h"
 
@@ -15,11 +14,6 @@ class CZorvTesra_XmlListSet;
 class CZorvTesra_XmlTableRow;
 class CZorvTesra_XmlMeta;
 class CZorvTesra_XmlNoData;
-
-// Items come from the block pool (BlockPool.h); they stay plain aggregates.
-#define ZORV_POOLED_ITEM                                                   \
-  static void* operator new(size_t size) { return BlockPool::Take(size); } \
-  static void operator delete(void* block, size_t size) noexcept { BlockPool::Give(block, size); }
 
 // The page head, from the answer's "meta" element.
 struct PageInfo {
@@ -31,7 +25,6 @@ struct PageInfo {
 
 // One line of a medal table (from a table row, or the own country's line from "meta").
 struct MedalCountItem {
-  ZORV_POOLED_ITEM
   WCHAR nocId[4];
   WCHAR rank[5];
   WCHAR noc[32];
@@ -44,14 +37,12 @@ struct MedalCountItem {
 
 // A query with its label (links, drop-down choices, page-navigation entries).
 struct LinkItem {
-  ZORV_POOLED_ITEM
   WCHAR param[255];
   WCHAR text[255];
 };
 
 // One entry of a list set.
 struct PageListItem {
-  ZORV_POOLED_ITEM
   WCHAR param[255];
   WCHAR medalKind[8];
   WCHAR imageId[128];
@@ -62,14 +53,12 @@ struct PageListItem {
 
 // One content entry of a news article.
 struct ContentItem {
-  ZORV_POOLED_ITEM
   int kind;  // kind of the attachment at the same position: 0 none, 1 text, 2 picture
   WCHAR contentsId[256];
 };
 
 // One choice of a settings list.
 struct SettingItem {
-  ZORV_POOLED_ITEM
   WCHAR nocId[4];
   WCHAR noc[32];
   WCHAR disciplineId[3];
