@@ -13,9 +13,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "devicepath.h"
@@ -143,38 +145,49 @@ bool hasWildcard(const std::u16string& s) {
 
 void setError(int err) { SetLastError(pal::ErrorFromErrno(err)); }
 
-// Splits a device path into its components after resolving "." and ".." lexically.
-bool deviceComponents(LPCWSTR path, std::vector<std::u16string>& out, bool& trailing) {
+// Splits a device path into its components after resolving "." and ".." lexically; `make` turns
+// each component (a view of the path) into the form the caller keeps.
+template <typename T, typename Make>
+bool splitDevicePath(LPCWSTR path, std::vector<T>& out, bool& trailing, Make make) {
   out.clear();
   trailing = false;
   if (!path) return false;
-  const size_t n = WStrLen(path);
   size_t i = 0;
-  while (i < n) {
+  while (path[i]) {
     if (isSeparator(path[i])) {
       ++i;
       continue;
     }
     size_t j = i;
-    while (j < n && !isSeparator(path[j])) ++j;
-    std::u16string comp(path + i, j - i);
+    while (path[j] && !isSeparator(path[j])) ++j;
+    const std::u16string_view comp(path + i, j - i);
     if (comp == u"..") {
       if (out.empty()) return false;  // would leave the root
       out.pop_back();
     } else if (comp != u".") {
-      out.push_back(std::move(comp));
+      out.push_back(make(comp));
     }
     i = j;
   }
-  trailing = n > 0 && isSeparator(path[n - 1]) && !out.empty();
+  trailing = i > 0 && isSeparator(path[i - 1]) && !out.empty();
   return true;
+}
+
+bool deviceComponents(LPCWSTR path, std::vector<std::u16string>& out, bool& trailing) {
+  return splitDevicePath(path, out, trailing, [](std::u16string_view comp) { return std::u16string(comp); });
+}
+
+// The components as host names (UTF-8), converted straight from the path.
+bool deviceNames(LPCWSTR path, std::vector<std::string>& out, bool& trailing) {
+  return splitDevicePath(path, out, trailing, [](std::u16string_view comp) { return WStrToUtf8(comp); });
 }
 
 // ---- files ----------------------------------------------------------------------------------
 
 class FileObject : public pal::KernelObject {
  public:
-  explicit FileObject(int fd) : fd_(fd) {}
+  static constexpr Kind kKind = Kind::File;
+  explicit FileObject(int fd) : KernelObject(kKind), fd_(fd) {}
   ~FileObject() override { ::close(fd_); }
   int fd() const { return fd_; }
 
@@ -192,6 +205,8 @@ std::shared_ptr<FileObject> fileFromHandle(HANDLE h) {
 
 class FindObject : public pal::KernelObject {
  public:
+  static constexpr Kind kKind = Kind::Find;
+  FindObject() : KernelObject(kKind) {}
   std::vector<WIN32_FIND_DATA> entries;
   size_t next = 0;
 };
@@ -290,21 +305,19 @@ namespace {
 
 // The host path as spelled (used only to describe a path, never to open one).
 bool lexicalHostPath(LPCWSTR devicePath, std::string& hostPath) {
-  std::vector<std::u16string> comps;
+  std::vector<std::string> names;
   bool trailing = false;
   if (!devicePath) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  if (!deviceComponents(devicePath, comps, trailing)) {
+  if (!deviceNames(devicePath, names, trailing)) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
   }
   std::string host = PalDeviceRoot();
-  std::string folder = host;
   bool parentExists = true;
-  for (const std::u16string& comp : comps) {
-    const std::string name = WStrToUtf8(comp);
+  for (const std::string& name : names) {
     std::string found;
     if (parentExists && pal::ResolveEntryIgnoringCase(host, name, found)) {
       host = pal::JoinHost(host, found);
@@ -444,54 +457,112 @@ bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
   return any;
 }
 
-// The stored spelling of `name` inside `dirfd`: the exact name when it exists, else a case
-// variant, else the name as given (`exists` false).
 // ---- lookup batches ----
 // While a PalFolderLookupBatch is alive on this thread, the case variants of ASCII names in its
 // folder come from one reading of that folder, kept up to date with the entries this thread
 // creates, renames and removes there.
+
+// ASCII names compared ignoring case, so that a name is found in any spelling without a lowered
+// copy of it.
+struct CaseFoldHash {
+  using is_transparent = void;
+  // Eight bytes at a time, each capital letter made small. A byte above 0x7F is folded the same
+  // way on its low seven bits: only the hash sees that, and names equal ignoring case still hash
+  // alike.
+  static uint64_t folded(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t low = w & (0x7F * kOnes);
+    const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;     // no byte carries into the next
+    const uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+    return w | ((atLeastA & ~aboveZ & (0x80 * kOnes)) >> 2);  // 0x80 >> 2 is the case bit
+  }
+  size_t operator()(std::string_view s) const {
+    uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+    const auto mix = [&h](uint64_t w) {
+      h = (h ^ folded(w)) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    };
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      mix(w);
+    }
+    if (i < s.size()) {
+      uint64_t w = 0;
+      std::memcpy(&w, s.data() + i, s.size() - i);
+      mix(w);
+    }
+    return static_cast<size_t>(h);
+  }
+};
+struct CaseFoldEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    if (a == b) return true;  // mostly a name is asked for as it is stored
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+  }
+};
+// The folder's names, one stored spelling for each name ignoring case.
+using FolderNames = std::unordered_set<std::string, CaseFoldHash, CaseFoldEqual>;
+
+// Notes `entry` as a spelling of its name: the smallest one stands, as a reading of the folder
+// would choose.
+void keepSmallest(FolderNames& names, std::string_view entry) {
+  const auto [it, added] = names.emplace(entry);
+  if (!added && entry < std::string_view(*it)) {
+    auto node = names.extract(it);
+    node.value() = entry;  // equal ignoring case: the same hash
+    names.insert(std::move(node));
+  }
+}
+
 struct LookupBatch {
   int depth = 0;
-  std::vector<std::string> folderNames;  // the folder's components as given
+  std::u16string folderGiven;            // the folder as the outermost batch was given it
+  std::vector<std::string> folderNames;  // its components (taken apart again only for another folder)
+  std::string folderRel;                 // the same joined by '/', as opened beneath the root
   std::u16string folderPath;             // the same as a device path ("\\A\\B"), for a quick match
   int folderFd = -1;    // the folder, once a path in it was resolved; kept open (readable) for the batch
   bool haveId = false;  // dev and ino hold the folder's identity (asked for when first needed)
   dev_t dev = 0;
   ino_t ino = 0;
   bool read = false;  // the folder was read once
-  std::unordered_map<std::string, std::string> lowerToStored;
+  FolderNames names;
 };
-// Initial-exec: the library is loaded with the program, and the batch is reached on every file
-// call without a call into the dynamic linker.
-__attribute__((tls_model("initial-exec"))) thread_local LookupBatch t_batch;
+// The batch alive on this thread, else null. Every file call looks at it: a plain pointer in
+// initial-exec storage is reached without a call into the dynamic linker or a check that it was
+// constructed.
+__attribute__((tls_model("initial-exec"))) thread_local LookupBatch* t_batch = nullptr;
+// The thread's batch record, kept for its next batch (the folder is mostly the same one).
+thread_local std::unique_ptr<LookupBatch> t_batchRecord;
 
-std::string AsciiLowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiLower(c);
-  return out;
-}
-
-// The batch's folder map when `dirfd` is the batch's folder and `name` is ASCII, else null.
-std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_view name) {
-  if (t_batch.depth == 0 || t_batch.folderFd < 0 || !IsAscii(name)) return nullptr;
-  if (dirfd != t_batch.folderFd) {
+// The batch's folder names when `dirfd` is the batch's folder and `name` is ASCII, else null.
+FolderNames* batchFor(int dirfd, std::string_view name) {
+  LookupBatch* const b = t_batch;
+  if (b == nullptr || b->folderFd < 0 || !IsAscii(name)) return nullptr;
+  if (dirfd != b->folderFd) {
     struct stat st;
-    if (!t_batch.haveId) {
-      if (::fstat(t_batch.folderFd, &st) != 0) return nullptr;
-      t_batch.dev = st.st_dev;
-      t_batch.ino = st.st_ino;
-      t_batch.haveId = true;
+    if (!b->haveId) {
+      if (::fstat(b->folderFd, &st) != 0) return nullptr;
+      b->dev = st.st_dev;
+      b->ino = st.st_ino;
+      b->haveId = true;
     }
-    if (::fstat(dirfd, &st) != 0 || st.st_dev != t_batch.dev || st.st_ino != t_batch.ino) return nullptr;
+    if (::fstat(dirfd, &st) != 0 || st.st_dev != b->dev || st.st_ino != b->ino) return nullptr;
   }
-  if (!t_batch.read) {
+  if (!b->read) {
     // First use: the folder's entries are read once, through the batch's own descriptor when it
     // was opened for reading (it was not when a folder on the way differs in case).
-    int fd = t_batch.folderFd;
+    int fd = b->folderFd;
     alignas(dirent64) char probe[8192];
     ssize_t first = ::getdents64(fd, probe, sizeof probe);
     if (first < 0) {
-      fd = ::openat(t_batch.folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      fd = ::openat(b->folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) return nullptr;
       first = ::getdents64(fd, probe, sizeof probe);
     }
@@ -501,21 +572,20 @@ std::unordered_map<std::string, std::string>* batchFor(int dirfd, std::string_vi
         offset += e->d_reclen;
         const std::string_view entry(e->d_name);
         if (entry == "." || entry == ".." || !IsAscii(entry)) continue;
-        std::string& stored = t_batch.lowerToStored[AsciiLowered(entry)];
-        // The smallest spelling, as a reading of the folder would choose.
-        if (stored.empty() || entry < std::string_view(stored)) stored = entry;
+        keepSmallest(b->names, entry);
       }
     }
-    if (fd != t_batch.folderFd) ::close(fd);
-    t_batch.read = true;
+    if (fd != b->folderFd) ::close(fd);
+    b->read = true;
   }
-  return &t_batch.lowerToStored;
+  return &b->names;
 }
 
 // A path whose folder is the batch's, spelled as the batch names it.
 bool inBatchFolder(const std::vector<std::string>& names) {
-  if (t_batch.depth == 0 || names.size() != t_batch.folderNames.size() + 1) return false;
-  return std::equal(t_batch.folderNames.begin(), t_batch.folderNames.end(), names.begin());
+  const LookupBatch* const b = t_batch;
+  if (b == nullptr || names.size() != b->folderNames.size() + 1) return false;
+  return std::equal(b->folderNames.begin(), b->folderNames.end(), names.begin());
 }
 
 }  // namespace
@@ -523,58 +593,75 @@ bool inBatchFolder(const std::vector<std::string>& names) {
 }  // namespace pal
 
 PalFolderLookupBatch::PalFolderLookupBatch(LPCWSTR deviceFolder) {
-  pal::LookupBatch& b = pal::t_batch;
-  if (b.depth++ > 0) return;  // the outermost batch names the folder
-  std::vector<std::u16string> comps;
-  bool trailing = false;
-  b.folderNames.clear();
-  b.folderPath.clear();
-  if (deviceFolder && deviceComponents(deviceFolder, comps, trailing)) {
-    for (const std::u16string& comp : comps) {
-      b.folderNames.push_back(WStrToUtf8(comp));
-      b.folderPath += u'\\';
-      b.folderPath += comp;
+  if (pal::t_batch != nullptr) {
+    ++pal::t_batch->depth;  // the outermost batch names the folder
+    return;
+  }
+  if (!pal::t_batchRecord) pal::t_batchRecord = std::make_unique<pal::LookupBatch>();
+  pal::LookupBatch& b = *pal::t_batchRecord;
+  const std::u16string_view given = deviceFolder ? std::u16string_view(deviceFolder) : std::u16string_view();
+  // The same folder text as the last batch's takes the same components (a null folder and an
+  // empty one have none, as a fresh record has).
+  if (given != b.folderGiven) {
+    b.folderGiven.assign(given);
+    b.folderNames.clear();
+    b.folderRel.clear();
+    b.folderPath.clear();
+    std::vector<std::u16string> comps;
+    bool trailing = false;
+    if (deviceFolder && deviceComponents(deviceFolder, comps, trailing)) {
+      for (const std::u16string& comp : comps) {
+        b.folderNames.push_back(WStrToUtf8(comp));
+        if (!b.folderRel.empty()) b.folderRel += '/';
+        b.folderRel += b.folderNames.back();
+        b.folderPath += u'\\';
+        b.folderPath += comp;
+      }
     }
   }
-  b.read = false;
-  b.lowerToStored.clear();
-}
-
-PalFolderLookupBatch::~PalFolderLookupBatch() {
-  pal::LookupBatch& b = pal::t_batch;
-  if (--b.depth > 0) return;
-  if (b.folderFd >= 0) ::close(b.folderFd);
+  b.depth = 1;
   b.folderFd = -1;
   b.haveId = false;
   b.read = false;
-  b.lowerToStored.clear();
+  b.names.clear();
+  pal::t_batch = &b;
+}
+
+PalFolderLookupBatch::~PalFolderLookupBatch() {
+  pal::LookupBatch* const b = pal::t_batch;
+  if (b == nullptr || --b->depth > 0) return;
+  if (b->folderFd >= 0) ::close(b->folderFd);
+  b->folderFd = -1;
+  b->haveId = false;
+  b->read = false;
+  b->names.clear();
+  pal::t_batch = nullptr;
 }
 
 namespace pal {
 
 void NoteEntryAdded(int dirfd, const std::string& name) {
-  if (!t_batch.read) return;  // nothing read yet, nothing to keep in step
-  if (auto* names = batchFor(dirfd, name)) {
-    std::string& stored = (*names)[AsciiLowered(name)];
-    if (stored.empty() || name < stored) stored = name;
-  }
+  if (t_batch == nullptr || !t_batch->read) return;  // nothing read yet, nothing to keep in step
+  if (FolderNames* names = batchFor(dirfd, name)) keepSmallest(*names, name);
 }
 
 void NoteEntryRemoved(int dirfd, const std::string& name) {
-  if (!t_batch.read) return;
-  if (auto* names = batchFor(dirfd, name)) {
-    const auto it = names->find(AsciiLowered(name));
-    if (it != names->end() && it->second == name) names->erase(it);
+  if (t_batch == nullptr || !t_batch->read) return;
+  if (FolderNames* names = batchFor(dirfd, name)) {
+    const auto it = names->find(name);
+    if (it != names->end() && *it == name) names->erase(it);
   }
 }
 
 bool BatchKnows(int dirfd, const std::string& name, bool& exists) {
-  auto* names = batchFor(dirfd, name);
+  FolderNames* names = batchFor(dirfd, name);
   if (names == nullptr) return false;
-  exists = names->find(AsciiLowered(name)) != names->end();
+  exists = names->find(name) != names->end();
   return true;
 }
 
+// The stored spelling of `name` inside `dirfd`: the exact name when it exists, else a case
+// variant, else the name as given (`exists` false).
 std::string StoredName(int dirfd, const std::string& name, bool& exists, struct stat* info, bool exactMissing) {
   struct stat st;
   if (!info) info = &st;
@@ -582,10 +669,10 @@ std::string StoredName(int dirfd, const std::string& name, bool& exists, struct 
     exists = true;
     return name;
   }
-  if (auto* names = batchFor(dirfd, name)) {
-    const auto it = names->find(AsciiLowered(name));
-    exists = it != names->end() && ::fstatat(dirfd, it->second.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
-    return exists ? it->second : name;
+  if (FolderNames* names = batchFor(dirfd, name)) {
+    const auto it = names->find(name);
+    exists = it != names->end() && ::fstatat(dirfd, it->c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
+    return exists ? *it : name;
   }
   std::string found;
   exists = scanFolderAt(dirfd, name, found) && ::fstatat(dirfd, found.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -594,44 +681,102 @@ std::string StoredName(int dirfd, const std::string& name, bool& exists, struct 
 
 namespace {
 
+// Opens the folder that holds the last of `names` (the first `folders` of them, `rel` joined by
+// '/') beneath `root`: the folders as spelled first, one call for the usual path; a folder
+// spelled in another case is then found by walking. -1 with the last error set on failure.
+int openFolderBeneath(int root, const std::vector<std::string>& names, size_t folders, const std::string& rel,
+                      bool batchFolder) {
+  // A batch's folder is opened readable, so that its one reading needs no descriptor of its own.
+  const int folderFlags = batchFolder ? O_RDONLY | O_DIRECTORY : O_PATH | O_DIRECTORY;
+  int dir = openNoLinks(root, rel, folderFlags);
+  if (dir < 0 && errno == EACCES && batchFolder) dir = openNoLinks(root, rel, O_PATH | O_DIRECTORY);
+  struct stat st;
+  if (dir < 0 && errno == ENOENT && ::fstat(root, &st) == 0 && st.st_nlink == 0) {
+    root = rootFolder(true);
+    dir = root < 0 ? -1 : openNoLinks(root, rel, folderFlags);
+  }
+  if (dir < 0 && errno == ENOENT && root >= 0) {
+    // Some folder is spelled in another case: walk it, taking each folder's stored spelling.
+    dir = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
+    for (size_t k = 0; dir >= 0 && k < folders; ++k) {
+      bool exists = false;
+      const std::string stored = StoredName(dir, names[k], exists);
+      const int next = exists ? openNoLinks(dir, stored, O_PATH | O_DIRECTORY) : (errno = ENOENT, -1);
+      const int err = errno;
+      ::close(dir);
+      dir = next;
+      errno = err;
+    }
+  }
+  if (dir < 0) {
+    // A missing folder is a missing path; a link or a file in the way is access denied.
+    const int err = errno;
+    SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+  }
+  return dir;
+}
+
+enum class InBatch { No, Resolved, Failed };
+
 // A path spelled as the batch's folder, one separator and a plain name (the usual path of a file
 // in the batch's folder) names its entry in the folder the batch holds open, without taking the
-// whole path apart.
-bool InOpenBatchFolder(LPCWSTR devicePath, BeneathPath& out) {
-  if (t_batch.depth == 0 || t_batch.folderFd < 0 || t_batch.folderPath.empty()) return false;
-  const std::u16string& folder = t_batch.folderPath;
-  const size_t n = WStrLen(devicePath);
+// whole path apart. The first such path opens the folder for the batch.
+InBatch resolveInBatchFolder(LPCWSTR devicePath, BeneathPath& out) {
+  LookupBatch* const b = t_batch;
+  if (b == nullptr || b->folderPath.empty()) return InBatch::No;
+  const std::u16string& folder = b->folderPath;
   const size_t f = folder.size();
-  if (n <= f + 1 || std::char_traits<char16_t>::compare(devicePath, folder.data(), f) != 0) return false;
-  if (!isSeparator(devicePath[f])) return false;
-  const std::u16string_view name(devicePath + f + 1, n - f - 1);
-  if (name == u"." || name == u".." || name.find_first_of(u"\\/") != std::u16string_view::npos) return false;
-  out.dir = t_batch.folderFd;
+  // A shorter path ends at its NUL, which no character of the folder equals.
+  for (size_t i = 0; i < f; ++i) {
+    if (devicePath[i] != folder[i]) return InBatch::No;
+  }
+  if (!isSeparator(devicePath[f])) return InBatch::No;
+  const WCHAR* const name = devicePath + f + 1;
+  size_t n = 0;
+  for (; name[n]; ++n) {
+    if (isSeparator(name[n])) return InBatch::No;
+  }
+  const std::u16string_view plain(name, n);
+  if (plain.empty() || plain == u"." || plain == u"..") return InBatch::No;
+  if (b->folderFd < 0) {
+    const int root = rootFolder(false);
+    if (root < 0) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return InBatch::Failed;
+    }
+    const int dir = openFolderBeneath(root, b->folderNames, b->folderNames.size(), b->folderRel, true);
+    if (dir < 0) return InBatch::Failed;
+    // The batch keeps this folder open for the paths in it that follow.
+    b->folderFd = dir;
+    b->haveId = false;
+  }
+  out.dir = b->folderFd;
   out.ownsDir = false;
-  out.name = WStrToUtf8(name);
-  return true;
+  out.name = WStrToUtf8(plain);
+  return InBatch::Resolved;
 }
 
 }  // namespace
 
 bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
   out = BeneathPath();
-  std::vector<std::u16string> comps;
   if (!devicePath) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  if (InOpenBatchFolder(devicePath, out)) return true;
-  if (!deviceComponents(devicePath, comps, out.trailing)) {
+  switch (resolveInBatchFolder(devicePath, out)) {
+    case InBatch::Resolved: return true;
+    case InBatch::Failed: return false;
+    case InBatch::No: break;
+  }
+  std::vector<std::string> names;
+  if (!deviceNames(devicePath, names, out.trailing)) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
   }
-  std::vector<std::string> names;
-  names.reserve(comps.size());
-  for (const std::u16string& comp : comps) {
-    names.push_back(WStrToUtf8(comp));
+  for (const std::string& name : names) {
     // A name the host cannot hold as one component is no device name either.
-    if (names.back().find('\0') != std::string::npos) {
+    if (name.find('\0') != std::string::npos) {
       SetLastError(ERROR_INVALID_NAME);
       return false;
     }
@@ -654,52 +799,25 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
     return true;
   }
   const bool batchFolder = inBatchFolder(names);
-  if (batchFolder && t_batch.folderFd >= 0) {
-    out.dir = t_batch.folderFd;
+  if (batchFolder && t_batch->folderFd >= 0) {
+    out.dir = t_batch->folderFd;
     out.ownsDir = false;
     out.name = names.back();
     return true;
   }
-  // The folders as spelled first: one call for the usual path.
-  int dir = -1;
-  {
-    std::string rel;
-    for (size_t k = 0; k + 1 < names.size(); ++k) rel += (k ? "/" : "") + names[k];
-    // A batch's folder is opened readable, so that its one reading needs no descriptor of its own.
-    const int folderFlags = batchFolder ? O_RDONLY | O_DIRECTORY : O_PATH | O_DIRECTORY;
-    dir = openNoLinks(root, rel, folderFlags);
-    if (dir < 0 && errno == EACCES && batchFolder) dir = openNoLinks(root, rel, O_PATH | O_DIRECTORY);
-    struct stat st;
-    if (dir < 0 && errno == ENOENT && ::fstat(root, &st) == 0 && st.st_nlink == 0) {
-      root = rootFolder(true);
-      dir = root < 0 ? -1 : openNoLinks(root, rel, folderFlags);
-    }
-    if (dir < 0 && errno == ENOENT && root >= 0) {
-      // Some folder is spelled in another case: walk it, taking each folder's stored spelling.
-      dir = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
-      for (size_t k = 0; dir >= 0 && k + 1 < names.size(); ++k) {
-        bool exists = false;
-        const std::string stored = StoredName(dir, names[k], exists);
-        const int next = exists ? openNoLinks(dir, stored, O_PATH | O_DIRECTORY) : (errno = ENOENT, -1);
-        const int err = errno;
-        ::close(dir);
-        dir = next;
-        errno = err;
-      }
-    }
+  std::string rel;
+  for (size_t k = 0; k + 1 < names.size(); ++k) {
+    if (k) rel += '/';
+    rel += names[k];
   }
-  const int err = errno;
-  if (dir < 0) {
-    // A missing folder is a missing path; a link or a file in the way is access denied.
-    SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
-    return false;
-  }
+  const int dir = openFolderBeneath(root, names, names.size() - 1, rel, batchFolder);
+  if (dir < 0) return false;
   out.dir = dir;
   out.name = names.back();
   if (batchFolder) {
     // The batch keeps this folder open for the paths in it that follow.
-    t_batch.folderFd = dir;
-    t_batch.haveId = false;
+    t_batch->folderFd = dir;
+    t_batch->haveId = false;
     out.ownsDir = false;
   }
   return true;

@@ -28,7 +28,8 @@ Clock::time_point deadlineAfter(DWORD ms) {
 class MutexObject : public pal::KernelObject {
  public:
   // fd: the lock file this process holds (named mutexes), or -1.
-  MutexObject(std::string key, int lockFd) : key_(std::move(key)), lockFd_(lockFd) {}
+  static constexpr Kind kKind = Kind::Mutex;
+  MutexObject(std::string key, int lockFd) : KernelObject(kKind), key_(std::move(key)), lockFd_(lockFd) {}
   ~MutexObject() override;
 
   bool holdsLock() const { return lockFd_ >= 0; }
@@ -137,7 +138,8 @@ std::string lockPath(LPCWSTR name) {
 
 class EventObject : public pal::KernelObject {
  public:
-  EventObject(bool manual, bool state) : manual_(manual), state_(state) {}
+  static constexpr Kind kKind = Kind::Event;
+  EventObject(bool manual, bool state) : KernelObject(kKind), manual_(manual), state_(state) {}
   DWORD wait(DWORD ms) override {
     const auto deadline = deadlineAfter(ms);
     std::unique_lock<std::mutex> lock(m_);

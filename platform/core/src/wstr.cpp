@@ -138,8 +138,17 @@ std::u16string WStrFromUtf8(std::string_view utf8) {
 }
 
 std::string WStrToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  pal::DecodeUtf16(text.data(), text.size(), [&](char32_t cp) { pal::AppendUtf8(out, cp); });
+  // Names and paths are nearly always ASCII: that lead is copied a byte per character, and only
+  // the rest (which starts at a whole character) goes through the decoder.
+  const size_t n = text.size();
+  std::string out(n, '\0');
+  size_t i = 0;
+  while (i < n && text[i] < 0x80) {
+    out[i] = static_cast<char>(text[i]);
+    ++i;
+  }
+  if (i == n) return out;
+  out.resize(i);
+  pal::DecodeUtf16(text.data() + i, n - i, [&](char32_t cp) { pal::AppendUtf8(out, cp); });
   return out;
 }
