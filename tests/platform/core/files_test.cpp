@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,90 @@ TEST(Files, FreeStorageHasATestSeam) {
   ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\", &avail, nullptr, nullptr));
   EXPECT_NE(avail.QuadPart, 1234u);
   EXPECT_FALSE(GetDiskFreeSpaceEx(u"\\Missing", &avail, nullptr, nullptr));
+}
+
+HANDLE createNew(const WCHAR* path) {
+  return CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Within a lookup batch, names in its folder are found in any case from the folder's one reading,
+// and the entries this thread makes and removes there are kept in step.
+TEST(LookupBatch, NamesAreFoundIgnoringCaseAndKeptInStep) {
+  TempDeviceRoot root;
+  root.put("pics/Taken.PNG", "theirs");
+  root.put("pics/b.png", "lower");
+  root.put("pics/B.png", "upper");
+  PalFolderLookupBatch batch(u"\\Pics");  // the folder itself is stored in another case
+  EXPECT_EQ(createNew(u"\\Pics\\taken.png"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+
+  HANDLE h = createNew(u"\\Pics\\new.png");
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(h, "mine", 4, &written, nullptr));
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_EQ(root.read("pics/new.png"), "mine");
+  EXPECT_EQ(createNew(u"\\Pics\\NEW.PNG"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(readWhole(u"\\Pics\\New.Png"), "mine");
+
+  EXPECT_TRUE(DeleteFile(u"\\Pics\\NEW.png"));
+  EXPECT_FALSE(root.exists("pics/new.png"));
+  EXPECT_FALSE(PalDeleteFileAsSpelled(u"\\Pics\\new.png"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  h = createNew(u"\\Pics\\New.png");  // the name is free again
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_TRUE(PalDeleteFileAsSpelled(u"\\Pics\\New.png"));
+
+  // Of two spellings, the smallest is the one a case variant names.
+  EXPECT_TRUE(DeleteFile(u"\\Pics\\b.PNG"));
+  EXPECT_FALSE(root.exists("pics/B.png"));
+  EXPECT_EQ(root.read("pics/b.png"), "lower");
+}
+
+// One batch after another on a thread: each works in the folder it names (the outermost of
+// nested ones), and a path elsewhere meanwhile goes where it says.
+TEST(LookupBatch, EachBatchWorksInTheFolderItNames) {
+  TempDeviceRoot outside;
+  TempDeviceRoot root;
+  root.put("One/keep", "");
+  root.put("Two/keep", "");
+  ASSERT_EQ(::symlink(outside.path().c_str(), root.host("Link").c_str()), 0);
+  struct Case {
+    const WCHAR* folder;
+    const WCHAR* inner;  // a batch nested in it, or null
+    const WCHAR* file;
+    const char* lands;  // null: the create fails with `error`
+    DWORD error;
+  };
+  const Case cases[] = {
+      {u"\\One", nullptr, u"\\One\\a", "One/a", 0},
+      {u"\\Two", nullptr, u"\\Two\\b", "Two/b", 0},
+      {u"\\Two", nullptr, u"\\One\\c", "One/c", 0},
+      {u"\\One", u"\\Two", u"\\One\\d", "One/d", 0},
+      {u"\\Two\\..\\One\\.", nullptr, u"\\One\\e", "One/e", 0},
+      {u"\\one", nullptr, u"\\one\\f", "One/f", 0},
+      {u"\\Missing", nullptr, u"\\Missing\\g", nullptr, ERROR_PATH_NOT_FOUND},
+      {u"\\Link", nullptr, u"\\Link\\h", nullptr, ERROR_ACCESS_DENIED},
+      {u"\\One", nullptr, u"\\One\\i", "One/i", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WStrToUtf8(c.folder) + " " + WStrToUtf8(c.file));
+    PalFolderLookupBatch batch(c.folder);
+    std::unique_ptr<PalFolderLookupBatch> inner;
+    if (c.inner) inner = std::make_unique<PalFolderLookupBatch>(c.inner);
+    HANDLE h = createNew(c.file);
+    if (!c.lands) {
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), c.error);
+      continue;
+    }
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_TRUE(root.exists(c.lands));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
 }  // namespace

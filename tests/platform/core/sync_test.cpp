@@ -3,8 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <deque>
+#include <set>
 #include <thread>
+#include <vector>
 
+#include "pal/files.h"
 #include "pal/sync.h"
 #include "temp_root.h"
 
@@ -101,6 +105,58 @@ TEST(Event, AutoAndManualReset) {
   CloseHandle(manual);
   EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_FAILED);
   EXPECT_FALSE(SetEvent(manual));
+}
+
+// Many handles live at once, some for the whole run and many briefly: each stays its own object
+// while others come and go, a closed one fails everywhere, and a value is never given out twice.
+TEST(Handles, LiveOnesStayReachableWhileOthersComeAndGo) {
+  std::vector<HANDLE> lasting;
+  for (int i = 0; i < 40; ++i) lasting.push_back(CreateEvent(nullptr, TRUE, FALSE, nullptr));
+  std::set<HANDLE> seen(lasting.begin(), lasting.end());
+  std::vector<HANDLE> closed;
+  std::deque<HANDLE> recent;
+  for (int i = 0; i < 3000; ++i) {
+    HANDLE h = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(seen.insert(h).second) << "handle value given out twice";
+    recent.push_back(h);
+    // Close out of order: now the oldest, now the newest but one.
+    if (recent.size() > 20) {
+      const auto victim = (i % 2 == 0) ? recent.begin() : recent.end() - 2;
+      ASSERT_TRUE(CloseHandle(*victim));
+      closed.push_back(*victim);
+      recent.erase(victim);
+    }
+  }
+  // Every live event answers as itself; setting one sets no other.
+  std::vector<HANDLE> live(lasting.begin(), lasting.end());
+  live.insert(live.end(), recent.begin(), recent.end());
+  for (HANDLE h : live) {
+    ASSERT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
+    ASSERT_TRUE(SetEvent(h));
+    ASSERT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
+  }
+  for (HANDLE h : closed) {
+    SetLastError(ERROR_SUCCESS);
+    ASSERT_FALSE(SetEvent(h));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    ASSERT_FALSE(CloseHandle(h));
+  }
+  // A handle of one kind is refused by the calls for another.
+  HANDLE mutex = CreateMutex(nullptr, TRUE, nullptr);
+  EXPECT_FALSE(SetEvent(mutex));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(ReleaseMutex(live[0]));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(FindClose(live[0]));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  DWORD written = 0;
+  EXPECT_FALSE(WriteFile(mutex, "x", 1, &written, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(CloseHandle(mutex));
+  for (HANDLE h : live) EXPECT_TRUE(CloseHandle(h));
 }
 
 }  // namespace
