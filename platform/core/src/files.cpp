@@ -599,10 +599,12 @@ PalFolderLookupBatch::PalFolderLookupBatch(LPCWSTR deviceFolder) {
   }
   if (!pal::t_batchRecord) pal::t_batchRecord = std::make_unique<pal::LookupBatch>();
   pal::LookupBatch& b = *pal::t_batchRecord;
-  const std::u16string_view given = deviceFolder ? std::u16string_view(deviceFolder) : std::u16string_view();
   // The same folder text as the last batch's takes the same components (a null folder and an
   // empty one have none, as a fresh record has).
-  if (given != b.folderGiven) {
+  const WCHAR* const given = deviceFolder ? deviceFolder : u"";
+  size_t same = 0;
+  while (same < b.folderGiven.size() && given[same] == b.folderGiven[same]) ++same;
+  if (same != b.folderGiven.size() || given[same] != 0) {
     b.folderGiven.assign(given);
     b.folderNames.clear();
     b.folderRel.clear();
