@@ -311,6 +311,34 @@ TEST(XmlReaderTest, TellsWhatTheTreeHolds) {
   }
 }
 
+TEST(XmlReaderTest, AnAttributeIsFoundByItsWholeNameOnly) {
+  // What the element's attributes answer to each name asked; null: not found.
+  struct Asker final : PalXmlContentHandler {
+    std::vector<std::pair<std::string_view, const char16_t*>> cases = {
+        {"id", u"1"},  {"idx", u"2"},  {"y:id", u"3"},
+        {"i", nullptr}, {"idxy", nullptr}, {"y:i", nullptr}, {"", nullptr},
+        {std::string_view("id\0", 3), nullptr}, {std::string_view("i\0x", 3), nullptr},
+    };
+    int elements = 0;
+    void StartElement(std::string_view, const PalXmlAttributes& attributes) override {
+      ++elements;
+      for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(std::string(name));
+        std::u16string value = u"untouched";
+        const bool found = attributes.Find(name, value);
+        EXPECT_EQ(found, expected != nullptr);
+        EXPECT_EQ(value, expected ? expected : u"untouched");
+      }
+    }
+    void Text(const char*, size_t) override {}
+    void OtherNode() override {}
+    void EndElement() override {}
+  } asker;
+  const std::string text = "<r idx=\"2\" y:id=\"3\" id=\"1\"/>";
+  EXPECT_TRUE(PalXmlReadUtf8(text.data(), text.size(), asker));
+  EXPECT_EQ(asker.elements, 1);
+}
+
 TEST(XmlReaderTest, RefusesWhatTheLoadRefuses) {
   EventLog events;
   // A text node beyond libxml2's limit, as the tree refuses it.
