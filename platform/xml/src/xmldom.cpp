@@ -710,32 +710,25 @@ std::string_view BaseName(const xmlChar* localname, const xmlChar* uri) {
 
 std::string_view View(const xmlChar* s) { return std::string_view(reinterpret_cast<const char*>(s)); }
 
-// Whether the NUL-terminated `local` is exactly `name`, compared in place without a call (most
-// names differ in their first byte already). The comparison ends at the first NUL of either, so a
-// name holding a NUL is never found and nothing beyond `local`'s end is read.
-bool IsLocalName(const char* local, std::string_view name) {
-  size_t k = 0;
-  for (; k < name.size(); ++k) {
-    if (local[k] != name[k] || local[k] == '\0') return false;
-  }
-  return local[k] == '\0';
-}
-
 // The attributes of a start tag as libxml2's SAX2 reader hands them over: five pointers each
 // (local name, prefix, namespace, value, value end).
 class SaxAttributes final : public PalXmlAttributes {
  public:
   SaxAttributes(const xmlChar** attributes, int count) : attributes_(attributes), count_(count) {}
   bool Find(std::string_view name, std::u16string& out) const override {
-    // No attribute name is empty (nor holds a NUL: the comparison below never matches one).
-    if (name.empty()) return false;
+    // No attribute name is empty or holds a NUL.
+    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
     for (int i = 0; i < count_; ++i) {
       const xmlChar* const* a = attributes_ + 5 * i;
       // An attribute in a namespace is not found by a plain name; one with an undeclared prefix
       // keeps the prefix in its name.
       if (a[2] != nullptr) continue;
       if (a[1] == nullptr) {
-        if (!IsLocalName(reinterpret_cast<const char*>(a[0]), name)) continue;
+        // Compared in place, the name's end included (equal bytes up to the length mean the
+        // attribute's name is at least that long). Most names differ in their first byte already.
+        const char* local = reinterpret_cast<const char*>(a[0]);
+        if (local[0] != name[0] || std::strncmp(local, name.data(), name.size()) != 0 || local[name.size()] != 0)
+          continue;
       } else {
         const std::string_view prefix = View(a[1]);
         if (name.size() <= prefix.size() || name[prefix.size()] != ':' || !name.starts_with(prefix) ||
