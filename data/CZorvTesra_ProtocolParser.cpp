@@ -37,13 +37,17 @@ size_t FindText(const char* s, size_t limit, std::string_view needle) {
 // One header line (ANSI text: one character per byte) without blanks and CR, in lower case, as
 // wide text into `out`; tabs and the LF that began it stay.
 void NormaliseHeaderLine(std::string_view line, std::u16string& out) {
-  out.clear();
+  // Written in place: the line never grows.
+  out.resize(line.size());
+  char16_t* const begin = out.data();
+  char16_t* p = begin;
   for (const char byte : line) {
     const char16_t c = static_cast<unsigned char>(byte);
     if (c == u' ' || c == u'\r') continue;
     // Header text is nearly always ASCII, lowered here without a call.
-    out.push_back(c < 0x80 ? (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) : WCharLower(c));
+    *p++ = c < 0x80 ? (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) : WCharLower(c);
   }
+  out.resize(static_cast<size_t>(p - begin));
 }
 
 bool Contains(std::u16string_view hay, std::u16string_view needle) {
