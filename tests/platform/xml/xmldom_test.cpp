@@ -3,6 +3,8 @@
 #include "pal/xmldom.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -337,6 +339,36 @@ TEST(XmlReaderTest, AnAttributeIsFoundByItsWholeNameOnly) {
   const std::string text = "<r idx=\"2\" y:id=\"3\" id=\"1\"/>";
   EXPECT_TRUE(PalXmlReadUtf8(text.data(), text.size(), asker));
   EXPECT_EQ(asker.elements, 1);
+}
+
+TEST(XmlReaderTest, ReadsTheGivenBytesOnlyWhateverFollowsThem) {
+  // The page document is a slice of the answer: the read ends at the slice's last byte, neither
+  // reading the byte after it (here an unreadable page) nor letting it change the verdict.
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  char* const pages = static_cast<char*>(
+      mmap(nullptr, 2 * static_cast<size_t>(pageSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(pages + pageSize, static_cast<size_t>(pageSize), PROT_NONE), 0);
+  const struct {
+    std::string text;
+    bool wellFormed;
+  } cases[] = {
+      {"<r/>", true},          {"<r a=\"1\">t</r>\r\n", true}, {"<r>t", false},
+      {"<r a=\"1", false},    {"<r><!--c", false},             {"<r><![CDATA[x", false},
+      {"<r>&amp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EventLog events;
+    char* const atEnd = pages + pageSize - c.text.size();
+    std::memcpy(atEnd, c.text.data(), c.text.size());
+    EXPECT_EQ(PalXmlReadUtf8(atEnd, c.text.size(), events), c.wellFormed);
+    // The same bytes followed by the rest of a document that would complete them.
+    const std::string followed = c.text + "]]>--></r>";
+    EventLog again;
+    EXPECT_EQ(PalXmlReadUtf8(followed.data(), c.text.size(), again), c.wellFormed);
+  }
+  munmap(pages, 2 * static_cast<size_t>(pageSize));
 }
 
 TEST(XmlReaderTest, RefusesWhatTheLoadRefuses) {
