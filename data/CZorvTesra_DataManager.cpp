@@ -456,7 +456,7 @@ int CZorvTesra_DataManager::GetResultCode(const CZorvTesra_ProtocolParser& parse
   const CZorvTesra_XmlResponse* response = parser.GetResponse();
   if (!response) return 0;
   static const int kCodes[] = {2000, 2001, 4000, 4001, 4002, 4003};
-  const std::u16string& text = response->GetResultCode();
+  const XmlText& text = response->GetResultCode();
   for (int code : kCodes)
     if (text == FormatWStr(u"%d", code)) return code;
   return 0;

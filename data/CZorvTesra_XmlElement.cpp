@@ -1,6 +1,8 @@
 #include "CZorvTesra_XmlElement.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -29,13 +31,58 @@ CZorvTesra_XmlElement::DocumentBudget::~DocumentBudget() { g_itemsLeft = m_saved
 
 BOOL CZorvTesra_XmlElement::Parse(XmlNodeRef) { return TRUE; }
 
+CZorvTesra_XmlElement::~CZorvTesra_XmlElement() = default;
+
+XmlDocumentStore::~XmlDocumentStore() {
+  while (m_last != nullptr) {
+    Block* previous = m_last->previous;
+    ::operator delete(m_last);
+    m_last = previous;
+  }
+}
+
+void* XmlDocumentStore::AllocateInNewBlock(size_t bytes, size_t alignment) {
+  // A block as large as everything kept so far (a small first one for a small document), and
+  // never smaller than what is asked for: a page takes two or three blocks.
+  constexpr size_t kFirstBlock = 8 * 1024;
+  constexpr size_t kLargestBlock = 256 * 1024;
+  const size_t size = std::max(bytes + alignment, std::clamp(m_kept, kFirstBlock, kLargestBlock));
+  auto* block = static_cast<Block*>(::operator new(sizeof(Block) + size));
+  block->previous = m_last;
+  block->size = size;
+  m_last = block;
+  m_kept += size;
+  m_next = reinterpret_cast<char*>(block + 1);
+  m_end = m_next + size;
+  return Allocate(bytes, alignment);
+}
+
+XmlText XmlDocumentStore::Store(std::u16string_view text) {
+  if (text.empty()) return XmlText();
+  auto* copy = static_cast<WCHAR*>(Allocate((text.size() + 1) * sizeof(WCHAR), alignof(WCHAR)));
+  std::memcpy(copy, text.data(), text.size() * sizeof(WCHAR));
+  copy[text.size()] = 0;
+  return XmlText(copy, text.size());
+}
+
 // Builds the objects of a document from the reader's events. Every open element has an entry:
 // the object read from it (if any), the object's child rules, and the parent's rule it matched.
 // The text of the elements whose text is kept is gathered in one buffer: an element's text is
 // everything appended from its start to its end, so nested ones share it.
 class ElementReading final : public PalXmlContentHandler {
  public:
-  explicit ElementReading(CZorvTesra_XmlElement& root) : m_root(root) {}
+  explicit ElementReading(CZorvTesra_XmlElement& root) : m_root(root) {
+    // A document read into an object that holds one already is kept beside it.
+    if (!root.m_store) root.m_store = std::make_unique<XmlDocumentStore>();
+    m_store = root.m_store.get();
+  }
+
+  // The text of an attribute named by a rule, as the element keeps it.
+  void ReadAttribute(const PalXmlAttributes& attributes, const CZorvTesra_XmlElement::AttributeRule& rule) {
+    if (!attributes.Find(rule.name, m_scratch)) return;
+    if (rule.decoded) CZorvTesra_TextConverter().UrlDecodeInPlace(m_scratch);
+    *rule.target = m_store->Store(m_scratch);
+  }
 
   void SetRules(std::span<const CZorvTesra_XmlElement::ChildRule> rules) {
     m_open[m_depth - 1].rules.assign(rules.begin(), rules.end());
@@ -73,7 +120,7 @@ class ElementReading final : public PalXmlContentHandler {
         ++m_keepingText;
       }
       if (!rule.create) return;
-      element.owned = rule.create();
+      element.owned = rule.create(*m_store);
       element.object = element.owned.get();
     }
     element.object->Parse(XmlNodeRef(attributes, *this));
@@ -98,9 +145,13 @@ class ElementReading final : public PalXmlContentHandler {
     }
     const CZorvTesra_XmlElement::ChildRule* rule = element.rule;
     if (rule == nullptr) return;
-    std::u16string text;
+    XmlText text;
     if (element.keepsText) {
-      PalXmlAppendUtf8(m_text.data() + element.textStart, m_text.size() - element.textStart, text);
+      const size_t bytes = m_text.size() - element.textStart;
+      WCHAR* const wide = m_store->ReserveText(std::max<size_t>(bytes, 1));
+      size_t chars = PalXmlUtf8ToWide(m_text.data() + element.textStart, bytes, wide);
+      if (chars == 0 && rule->blankForEmpty) wide[chars++] = u' ';
+      text = m_store->KeepText(wide, chars);
       // An enclosing element that keeps its text still needs this part of it.
       if (--m_keepingText == 0) m_text.clear();
     }
@@ -108,17 +159,12 @@ class ElementReading final : public PalXmlContentHandler {
       CountItem(rule->texts->size());
       // Room for a row's cells at once instead of growing one by one.
       if (rule->texts->empty()) rule->texts->reserve(8);
-      if (rule->blankForEmpty && text.empty()) text.push_back(u' ');
-      rule->texts->push_back(std::move(text));
+      rule->texts->push_back(text);
     } else if (rule->text) {
-      if (rule->create) {
-        *rule->text = text;  // "iodparam" also makes an object
-      } else {
-        *rule->text = std::move(text);
-      }
+      *rule->text = text;  // "iodparam" also makes an object of it
     }
     if (!rule->create) return;
-    if (rule->ownText) element.owned->SetOwnText(std::move(text));
+    if (rule->ownText) element.owned->SetOwnText(text);
     if (!kept) return;  // dropped
     if (rule->single) {
       *rule->single = std::move(element.owned);
@@ -141,6 +187,8 @@ class ElementReading final : public PalXmlContentHandler {
   };
 
   CZorvTesra_XmlElement& m_root;
+  XmlDocumentStore* m_store;
+  std::u16string m_scratch;  // an attribute's text on its way into the store
   std::vector<Open> m_open;  // entries beyond the depth are kept for their rule storage
   size_t m_depth = 0;
   std::string m_text;
@@ -162,10 +210,7 @@ BOOL CZorvTesra_XmlElement::ParseNode(XmlNodeRef node, bool readsAttributes,
                                       std::span<const AttributeRule> attributes,
                                       std::span<const ChildRule> children) {
   if (readsAttributes) {
-    for (const AttributeRule& rule : attributes) {
-      if (node.attributes().Find(rule.name, *rule.target) && rule.decoded)
-        CZorvTesra_TextConverter().UrlDecodeInPlace(*rule.target);
-    }
+    for (const AttributeRule& rule : attributes) node.reading().ReadAttribute(node.attributes(), rule);
   }
   if (!children.empty()) node.reading().SetRules(children);
   return TRUE;

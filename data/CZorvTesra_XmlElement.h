@@ -3,6 +3,7 @@
 // elements; nothing of the document is kept once the read has ended.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,81 @@
 
 class PalXmlAttributes;
 class ElementReading;
+class XmlDocumentStore;
+
+// A text of the document as an element keeps it: read-only, NUL-terminated, and stored with the
+// document's objects, so it lives exactly as long as they do. Empty when absent.
+class XmlText {
+ public:
+  XmlText() = default;
+
+  const WCHAR* c_str() const { return m_data; }
+  const WCHAR* data() const { return m_data; }
+  size_t size() const { return m_size; }
+  size_t length() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  WCHAR operator[](size_t index) const { return m_data[index]; }
+  const WCHAR* begin() const { return m_data; }
+  const WCHAR* end() const { return m_data + m_size; }
+
+  std::u16string_view view() const { return {m_data, m_size}; }
+  operator std::u16string_view() const { return view(); }
+  // A copy that outlives the document.
+  std::u16string str() const { return std::u16string(m_data, m_size); }
+
+  friend bool operator==(const XmlText& a, std::u16string_view b) { return a.view() == b; }
+  friend bool operator==(const XmlText& a, const XmlText& b) { return a.view() == b.view(); }
+
+ private:
+  friend class XmlDocumentStore;
+  XmlText(const WCHAR* data, size_t size) : m_data(data), m_size(size) {}
+
+  const WCHAR* m_data = u"";
+  size_t m_size = 0;
+};
+
+// Where a document's objects and texts are kept: blocks taken from the heap as the document is
+// read and given back all at once with the document element's object. Nothing is freed one by
+// one, so a page costs a handful of allocations instead of one per object and text.
+class XmlDocumentStore {
+ public:
+  XmlDocumentStore() = default;
+  XmlDocumentStore(const XmlDocumentStore&) = delete;
+  XmlDocumentStore& operator=(const XmlDocumentStore&) = delete;
+  ~XmlDocumentStore();
+
+  // `alignment` is a power of two.
+  void* Allocate(size_t bytes, size_t alignment) {
+    const size_t skip = (alignment - reinterpret_cast<uintptr_t>(m_next) % alignment) % alignment;
+    if (static_cast<size_t>(m_end - m_next) < bytes + skip) return AllocateInNewBlock(bytes, alignment);
+    char* start = m_next + skip;
+    m_next = start + bytes;
+    return start;
+  }
+  XmlText Store(std::u16string_view text);
+  // A text written straight into the store: room for `capacity` characters and the NUL, of which
+  // KeepText keeps the first `size` (nothing may be allocated in between).
+  WCHAR* ReserveText(size_t capacity) {
+    return static_cast<WCHAR*>(Allocate((capacity + 1) * sizeof(WCHAR), alignof(WCHAR)));
+  }
+  XmlText KeepText(WCHAR* text, size_t size) {
+    text[size] = 0;
+    m_next = reinterpret_cast<char*>(text + size + 1);
+    return size == 0 ? XmlText() : XmlText(text, size);
+  }
+
+ private:
+  void* AllocateInNewBlock(size_t bytes, size_t alignment);
+
+  struct Block {
+    Block* previous;
+    size_t size;  // usable bytes after the header
+  };
+  Block* m_last = nullptr;
+  char* m_next = nullptr;  // free space of the last block
+  char* m_end = nullptr;
+  size_t m_kept = 0;  // usable bytes of every block so far
+};
 
 // The element an object is read from, at its start tag: its attributes, and the reading that
 // takes the object's child rules for the children still to come (ParseNode).
@@ -33,7 +109,7 @@ class CZorvTesra_XmlElement {
   CZorvTesra_XmlElement() = default;
   CZorvTesra_XmlElement(const CZorvTesra_XmlElement&) = delete;
   CZorvTesra_XmlElement& operator=(const CZorvTesra_XmlElement&) = delete;
-  virtual ~CZorvTesra_XmlElement() = default;
+  virtual ~CZorvTesra_XmlElement();
 
   // Reads the element's attributes from `node` and names the children it reads. A container
   // (an element with child rules) that turns out to have no child node at all is dropped by the
@@ -49,7 +125,7 @@ class CZorvTesra_XmlElement {
 
   // The element's whole text content, handed in by the parent once the element has been read. Only the
   // elements that keep their own text store it.
-  virtual void SetOwnText(std::u16string text) {}
+  virtual void SetOwnText(XmlText text) {}
 
   // No page comes near these: the screens show a hundred rows at most and cut their lists long
   // before 10,000 pixels. A document beyond them is refused as a whole (Parse throws TooLarge).
@@ -71,13 +147,18 @@ class CZorvTesra_XmlElement {
   };
 
  protected:
-  using ElementPtr = std::unique_ptr<CZorvTesra_XmlElement>;
+  // The objects below the document element live in the document's store: dropping one ends
+  // its life, and the store gives its memory back with the document element's object.
+  struct EndLife {
+    void operator()(CZorvTesra_XmlElement* element) const { element->~CZorvTesra_XmlElement(); }
+  };
+  using ElementPtr = std::unique_ptr<CZorvTesra_XmlElement, EndLife>;
   using ElementList = std::vector<ElementPtr>;
-  using TextList = std::vector<std::u16string>;
+  using TextList = std::vector<XmlText>;
 
   struct AttributeRule {
     std::string_view name;
-    std::u16string* target;
+    XmlText* target;
     bool decoded;  // percent-decoded before it is stored
   };
 
@@ -87,10 +168,10 @@ class CZorvTesra_XmlElement {
   friend class ElementReading;
   struct ChildRule {
     std::string_view name;
-    std::u16string* text = nullptr;
+    XmlText* text = nullptr;
     TextList* texts = nullptr;
     bool blankForEmpty = false;  // a text list entry that is empty is stored as one blank
-    ElementPtr (*create)() = nullptr;
+    ElementPtr (*create)(XmlDocumentStore&) = nullptr;
     bool ownText = false;  // the created object receives the child's text content
     ElementPtr* single = nullptr;
     ElementList* list = nullptr;
@@ -104,8 +185,8 @@ class CZorvTesra_XmlElement {
                  std::span<const ChildRule> children);
 
   template <class T>
-  static ElementPtr Make() {
-    return std::make_unique<T>();
+  static ElementPtr Make(XmlDocumentStore& store) {
+    return ElementPtr(new (store.Allocate(sizeof(T), alignof(T))) T());
   }
   template <class T>
   static const T* ItemAt(const ElementList& list, int index) {
@@ -117,4 +198,9 @@ class CZorvTesra_XmlElement {
   }
   static int CountOf(const ElementList& list) { return static_cast<int>(list.size()); }
   static int CountOf(const TextList& list) { return static_cast<int>(list.size()); }
+
+ private:
+  // Set on the object a document was read into: the store of everything read below it. It is
+  // given back after the object's own members (and so every object below it) have ended.
+  std::unique_ptr<XmlDocumentStore> m_store;
 };

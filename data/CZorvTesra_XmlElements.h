@@ -40,13 +40,13 @@ class CZorvTesra_XmlPage;
 class CZorvTesra_XmlResponse : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetResultCode() const { return m_resultCode; }
-  const std::u16string& GetResultMsg() const { return m_resultMsg; }
+  const XmlText& GetResultCode() const { return m_resultCode; }
+  const XmlText& GetResultMsg() const { return m_resultMsg; }
   const CZorvTesra_XmlData* GetData() const;
 
  private:
-  std::u16string m_resultCode;
-  std::u16string m_resultMsg;
+  XmlText m_resultCode;
+  XmlText m_resultMsg;
   ElementPtr m_data;
 };
 
@@ -55,7 +55,7 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlMeta* GetMeta() const;
-  const std::u16string& GetDdSelected() const { return m_ddSelected; }
+  const XmlText& GetDdSelected() const { return m_ddSelected; }
   const CZorvTesra_XmlDdSet* GetDdSetAt(int index) const;
   int GetDdSetCount() const { return CountOf(m_ddSet); }
   const CZorvTesra_XmlListSet* GetListSetAt(int index) const;
@@ -66,7 +66,7 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
   const CZorvTesra_XmlTable* GetTable() const;
   const CZorvTesra_XmlPopup* GetPopup() const;
   const CZorvTesra_XmlSearchTerm* GetSearchTerm() const;
-  const std::u16string& GetListSelected() const { return m_listSelected; }
+  const XmlText& GetListSelected() const { return m_listSelected; }
   const CZorvTesra_XmlNoData* GetNoDataAt(int index) const;
   int GetNoDataCount() const { return CountOf(m_noData); }
   const CZorvTesra_XmlPageInfo* GetPageInfo() const;
@@ -75,7 +75,7 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
 
  private:
   ElementPtr m_meta;
-  std::u16string m_ddSelected;
+  XmlText m_ddSelected;
   ElementList m_ddSet;
   ElementList m_listSet;
   ElementPtr m_detail;
@@ -83,7 +83,7 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
   ElementPtr m_table;
   ElementPtr m_popup;
   ElementPtr m_searchTerm;
-  std::u16string m_listSelected;
+  XmlText m_listSelected;
   ElementList m_noData;
   ElementPtr m_pageInfo;
 };
@@ -92,60 +92,60 @@ class CZorvTesra_XmlData : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlMeta : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetUparam() const { return m_uparam; }
-  const std::u16string& GetTitle() const { return m_title; }
-  const std::u16string& GetSubtitle() const { return m_subtitle; }
-  const std::u16string& GetNocId() const { return m_nocId; }
-  const std::u16string& GetNoc() const { return m_noc; }
-  const std::u16string& GetNocRank() const { return m_nocRank; }
-  const std::u16string& GetCurPage() const { return m_curPage; }
-  const std::u16string& GetPageSize() const { return m_pageSize; }
-  const std::u16string& GetListSize() const { return m_listSize; }
-  const std::u16string& GetTotSize() const { return m_totSize; }
-  const std::u16string& GetMedalGoldCnt() const { return m_medalGoldCnt; }
-  const std::u16string& GetMedalSilverCnt() const { return m_medalSilverCnt; }
-  const std::u16string& GetMedalBronzeCnt() const { return m_medalBronzeCnt; }
-  const std::u16string& GetMyNocId() const { return m_myNocId; }
-  const std::u16string& GetMyNoc() const { return m_myNoc; }
-  const std::u16string& GetMyMenuId() const { return m_myMenuId; }
-  const std::u16string& GetMyMenu() const { return m_myMenu; }
-  const std::u16string& GetSportsType() const { return m_sportsType; }
-  const std::u16string& GetHistoryTitle() const { return m_historyTitle; }
-  const std::u16string& GetScheduleTitle() const { return m_scheduleTitle; }
+  const XmlText& GetUparam() const { return m_uparam; }
+  const XmlText& GetTitle() const { return m_title; }
+  const XmlText& GetSubtitle() const { return m_subtitle; }
+  const XmlText& GetNocId() const { return m_nocId; }
+  const XmlText& GetNoc() const { return m_noc; }
+  const XmlText& GetNocRank() const { return m_nocRank; }
+  const XmlText& GetCurPage() const { return m_curPage; }
+  const XmlText& GetPageSize() const { return m_pageSize; }
+  const XmlText& GetListSize() const { return m_listSize; }
+  const XmlText& GetTotSize() const { return m_totSize; }
+  const XmlText& GetMedalGoldCnt() const { return m_medalGoldCnt; }
+  const XmlText& GetMedalSilverCnt() const { return m_medalSilverCnt; }
+  const XmlText& GetMedalBronzeCnt() const { return m_medalBronzeCnt; }
+  const XmlText& GetMyNocId() const { return m_myNocId; }
+  const XmlText& GetMyNoc() const { return m_myNoc; }
+  const XmlText& GetMyMenuId() const { return m_myMenuId; }
+  const XmlText& GetMyMenu() const { return m_myMenu; }
+  const XmlText& GetSportsType() const { return m_sportsType; }
+  const XmlText& GetHistoryTitle() const { return m_historyTitle; }
+  const XmlText& GetScheduleTitle() const { return m_scheduleTitle; }
 
  private:
-  std::u16string m_uparam;
-  std::u16string m_title;
-  std::u16string m_subtitle;
-  std::u16string m_nocId;
-  std::u16string m_noc;
-  std::u16string m_nocRank;
-  std::u16string m_curPage;
-  std::u16string m_pageSize;
-  std::u16string m_listSize;
-  std::u16string m_totSize;
-  std::u16string m_medalGoldCnt;
-  std::u16string m_medalSilverCnt;
-  std::u16string m_medalBronzeCnt;
-  std::u16string m_myNocId;
-  std::u16string m_myNoc;
-  std::u16string m_myMenuId;
-  std::u16string m_myMenu;
-  std::u16string m_sportsType;
-  std::u16string m_historyTitle;
-  std::u16string m_scheduleTitle;
+  XmlText m_uparam;
+  XmlText m_title;
+  XmlText m_subtitle;
+  XmlText m_nocId;
+  XmlText m_noc;
+  XmlText m_nocRank;
+  XmlText m_curPage;
+  XmlText m_pageSize;
+  XmlText m_listSize;
+  XmlText m_totSize;
+  XmlText m_medalGoldCnt;
+  XmlText m_medalSilverCnt;
+  XmlText m_medalBronzeCnt;
+  XmlText m_myNocId;
+  XmlText m_myNoc;
+  XmlText m_myMenuId;
+  XmlText m_myMenu;
+  XmlText m_sportsType;
+  XmlText m_historyTitle;
+  XmlText m_scheduleTitle;
 };
 
 // "ddset" (data, repeatable)
 class CZorvTesra_XmlDdSet : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetName() const { return m_name; }
+  const XmlText& GetName() const { return m_name; }
   const CZorvTesra_XmlDd* GetDdAt(int index) const;
   int GetDdCount() const { return CountOf(m_dd); }
 
  private:
-  std::u16string m_name;
+  XmlText m_name;
   ElementList m_dd;
 };
 
@@ -153,60 +153,60 @@ class CZorvTesra_XmlDdSet : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlDd : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  const std::u16string& GetText() const { return m_text; }
-  const std::u16string& GetParam() const { return m_param; }
-  const std::u16string& GetId() const { return m_id; }
+  void SetOwnText(XmlText text) override { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetParam() const { return m_param; }
+  const XmlText& GetId() const { return m_id; }
 
  private:
-  std::u16string m_text;
-  std::u16string m_param;
-  std::u16string m_id;
+  XmlText m_text;
+  XmlText m_param;
+  XmlText m_id;
 };
 
 // "listset" (data, repeatable)
 class CZorvTesra_XmlListSet : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetName() const { return m_name; }
+  const XmlText& GetName() const { return m_name; }
   const CZorvTesra_XmlList* GetListAt(int index) const;
   int GetListCount() const { return CountOf(m_list); }
-  const std::u16string& GetSettingParam() const { return m_settingParam; }
+  const XmlText& GetSettingParam() const { return m_settingParam; }
 
  private:
-  std::u16string m_name;
+  XmlText m_name;
   ElementList m_list;
-  std::u16string m_settingParam;
+  XmlText m_settingParam;
 };
 
 // "list" (listset)
 class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  const std::u16string& GetText() const { return m_text; }
-  const std::u16string& GetParam() const { return m_param; }
-  const std::u16string& GetMedalKind() const { return m_medalKind; }
-  const std::u16string& GetImageId() const { return m_imageId; }
-  const std::u16string& GetDisciplineId() const { return m_disciplineId; }
-  const std::u16string& GetNocId() const { return m_nocId; }
-  const std::u16string& GetNoc() const { return m_noc; }
-  const std::u16string& GetDiscipline() const { return m_discipline; }
-  const std::u16string& GetDelParam() const { return m_delParam; }
-  const std::u16string& GetIodParam() const { return m_iodParam; }
+  void SetOwnText(XmlText text) override { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetParam() const { return m_param; }
+  const XmlText& GetMedalKind() const { return m_medalKind; }
+  const XmlText& GetImageId() const { return m_imageId; }
+  const XmlText& GetDisciplineId() const { return m_disciplineId; }
+  const XmlText& GetNocId() const { return m_nocId; }
+  const XmlText& GetNoc() const { return m_noc; }
+  const XmlText& GetDiscipline() const { return m_discipline; }
+  const XmlText& GetDelParam() const { return m_delParam; }
+  const XmlText& GetIodParam() const { return m_iodParam; }
   const CZorvTesra_XmlIodParam* GetIodParamObject() const;
 
  private:
-  std::u16string m_text;
-  std::u16string m_param;
-  std::u16string m_medalKind;
-  std::u16string m_imageId;
-  std::u16string m_disciplineId;
-  std::u16string m_nocId;
-  std::u16string m_noc;
-  std::u16string m_discipline;
-  std::u16string m_delParam;
-  std::u16string m_iodParam;
+  XmlText m_text;
+  XmlText m_param;
+  XmlText m_medalKind;
+  XmlText m_imageId;
+  XmlText m_disciplineId;
+  XmlText m_nocId;
+  XmlText m_noc;
+  XmlText m_discipline;
+  XmlText m_delParam;
+  XmlText m_iodParam;
   ElementPtr m_iodParamObject;
 };
 
@@ -214,54 +214,54 @@ class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlIodParam : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetIodyn() const { return m_iodyn; }
+  const XmlText& GetIodyn() const { return m_iodyn; }
 
  private:
-  std::u16string m_iodyn;
+  XmlText m_iodyn;
 };
 
 // "detail" (data)
 class CZorvTesra_XmlDetail : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetName() const { return m_name; }
-  const std::u16string& GetEvent() const { return m_event; }
-  const std::u16string& GetDiscipline() const { return m_discipline; }
-  const std::u16string& GetVenue() const { return m_venue; }
-  const std::u16string& GetRemark() const { return m_remark; }
-  const std::u16string& GetDate() const { return m_date; }
-  const std::u16string& GetImageId() const { return m_imageId; }
-  const std::u16string& GetUnit() const { return m_unit; }
-  const std::u16string& GetNewsId() const { return m_newsId; }
-  const std::u16string& GetWeatherId() const { return m_weatherId; }
-  const std::u16string& GetTemperature() const { return m_temperature; }
-  const std::u16string& GetWindSpeed() const { return m_windSpeed; }
-  const std::u16string& GetHumidity() const { return m_humidity; }
-  const std::u16string& GetTel() const { return m_tel; }
-  const std::u16string& GetStatus() const { return m_status; }
-  const std::u16string& GetTop() const { return m_top; }
-  const std::u16string& GetBottom() const { return m_bottom; }
+  const XmlText& GetName() const { return m_name; }
+  const XmlText& GetEvent() const { return m_event; }
+  const XmlText& GetDiscipline() const { return m_discipline; }
+  const XmlText& GetVenue() const { return m_venue; }
+  const XmlText& GetRemark() const { return m_remark; }
+  const XmlText& GetDate() const { return m_date; }
+  const XmlText& GetImageId() const { return m_imageId; }
+  const XmlText& GetUnit() const { return m_unit; }
+  const XmlText& GetNewsId() const { return m_newsId; }
+  const XmlText& GetWeatherId() const { return m_weatherId; }
+  const XmlText& GetTemperature() const { return m_temperature; }
+  const XmlText& GetWindSpeed() const { return m_windSpeed; }
+  const XmlText& GetHumidity() const { return m_humidity; }
+  const XmlText& GetTel() const { return m_tel; }
+  const XmlText& GetStatus() const { return m_status; }
+  const XmlText& GetTop() const { return m_top; }
+  const XmlText& GetBottom() const { return m_bottom; }
   const WCHAR* GetContentsidAt(int index) const { return TextAt(m_contentsid, index); }
   int GetContentsidCount() const { return CountOf(m_contentsid); }
 
  private:
-  std::u16string m_name;
-  std::u16string m_event;
-  std::u16string m_discipline;
-  std::u16string m_venue;
-  std::u16string m_remark;
-  std::u16string m_date;
-  std::u16string m_imageId;
-  std::u16string m_unit;
-  std::u16string m_newsId;
-  std::u16string m_weatherId;
-  std::u16string m_temperature;
-  std::u16string m_windSpeed;
-  std::u16string m_humidity;
-  std::u16string m_tel;
-  std::u16string m_status;
-  std::u16string m_top;
-  std::u16string m_bottom;
+  XmlText m_name;
+  XmlText m_event;
+  XmlText m_discipline;
+  XmlText m_venue;
+  XmlText m_remark;
+  XmlText m_date;
+  XmlText m_imageId;
+  XmlText m_unit;
+  XmlText m_newsId;
+  XmlText m_weatherId;
+  XmlText m_temperature;
+  XmlText m_windSpeed;
+  XmlText m_humidity;
+  XmlText m_tel;
+  XmlText m_status;
+  XmlText m_top;
+  XmlText m_bottom;
   TextList m_contentsid;
 };
 
@@ -269,12 +269,12 @@ class CZorvTesra_XmlDetail : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlLinkSet : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetName() const { return m_name; }
+  const XmlText& GetName() const { return m_name; }
   const CZorvTesra_XmlLink* GetLinkAt(int index) const;
   int GetLinkCount() const { return CountOf(m_link); }
 
  private:
-  std::u16string m_name;
+  XmlText m_name;
   ElementList m_link;
 };
 
@@ -282,25 +282,25 @@ class CZorvTesra_XmlLinkSet : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlLink : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  const std::u16string& GetText() const { return m_text; }
-  const std::u16string& GetParam() const { return m_param; }
+  void SetOwnText(XmlText text) override { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetParam() const { return m_param; }
 
  private:
-  std::u16string m_text;
-  std::u16string m_param;
+  XmlText m_text;
+  XmlText m_param;
 };
 
 // "table" (data)
 class CZorvTesra_XmlTable : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetName() const { return m_name; }
+  const XmlText& GetName() const { return m_name; }
   const CZorvTesra_XmlTableHeader* GetHeader() const;
   const CZorvTesra_XmlTableBody* GetBody() const;
 
  private:
-  std::u16string m_name;
+  XmlText m_name;
   ElementPtr m_header;
   ElementPtr m_body;
 };
@@ -331,12 +331,12 @@ class CZorvTesra_XmlTableBody : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlTableRow : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetParam() const { return m_param; }
+  const XmlText& GetParam() const { return m_param; }
   const WCHAR* GetTdAt(int index) const { return TextAt(m_td, index); }
   int GetTdCount() const { return CountOf(m_td); }
 
  private:
-  std::u16string m_param;
+  XmlText m_param;
   TextList m_td;
 };
 
@@ -344,14 +344,14 @@ class CZorvTesra_XmlTableRow : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlPopup : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  const std::u16string& GetName() const { return m_name; }
-  const std::u16string& GetResultCode() const { return m_resultCode; }
-  const std::u16string& GetResultMsg() const { return m_resultMsg; }
+  const XmlText& GetName() const { return m_name; }
+  const XmlText& GetResultCode() const { return m_resultCode; }
+  const XmlText& GetResultMsg() const { return m_resultMsg; }
 
  private:
-  std::u16string m_name;
-  std::u16string m_resultCode;
-  std::u16string m_resultMsg;
+  XmlText m_name;
+  XmlText m_resultCode;
+  XmlText m_resultMsg;
 };
 
 // "searchterm" (data)
@@ -370,39 +370,39 @@ class CZorvTesra_XmlSearchTerm : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlTime : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  const std::u16string& GetText() const { return m_text; }
-  const std::u16string& GetParam() const { return m_param; }
+  void SetOwnText(XmlText text) override { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetParam() const { return m_param; }
 
  private:
-  std::u16string m_text;
-  std::u16string m_param;
+  XmlText m_text;
+  XmlText m_param;
 };
 
 // "date" (searchterm)
 class CZorvTesra_XmlDate : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  const std::u16string& GetText() const { return m_text; }
-  const std::u16string& GetParam() const { return m_param; }
+  void SetOwnText(XmlText text) override { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetParam() const { return m_param; }
 
  private:
-  std::u16string m_text;
-  std::u16string m_param;
+  XmlText m_text;
+  XmlText m_param;
 };
 
 // "nodata" (data, repeatable)
 class CZorvTesra_XmlNoData : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  const std::u16string& GetText() const { return m_text; }
-  const std::u16string& GetName() const { return m_name; }
+  void SetOwnText(XmlText text) override { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetName() const { return m_name; }
 
  private:
-  std::u16string m_text;
-  std::u16string m_name;
+  XmlText m_text;
+  XmlText m_name;
 };
 
 // "pageinfo" (data)
@@ -456,11 +456,11 @@ class CZorvTesra_XmlNextNavi : public CZorvTesra_XmlElement {
 class CZorvTesra_XmlPage : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(std::u16string text) override { m_text = std::move(text); }
-  const std::u16string& GetText() const { return m_text; }
-  const std::u16string& GetParam() const { return m_param; }
+  void SetOwnText(XmlText text) override { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetParam() const { return m_param; }
 
  private:
-  std::u16string m_text;
-  std::u16string m_param;
+  XmlText m_text;
+  XmlText m_param;
 };

@@ -15,7 +15,7 @@ ItemSet::ItemSet() : name{}, items(10) {}
 
 SettingSet::SettingSet() : name{}, settingParam{}, items(10) {}
 
-void CopyField(WCHAR* field, size_t width, const std::u16string& text) {
+void CopyField(WCHAR* field, size_t width, std::u16string_view text) {
   if (width == 0) return;
   // Cut at the field's width, and at a NUL inside the text as a string copy would (only the part
   // that fits is looked at). Texts hold no NUL as a rule: they are copied and searched in one
@@ -35,9 +35,10 @@ void CopyField(WCHAR* field, size_t width, const std::u16string& text) {
   field[n] = 0;
 }
 
-WCHAR* NewHeapText(const std::u16string& text) {
+WCHAR* NewHeapText(std::u16string_view text) {
   WCHAR* copy = new WCHAR[text.size() + 1];
-  std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+  std::memcpy(copy, text.data(), text.size() * sizeof(WCHAR));
+  copy[text.size()] = 0;
   return copy;
 }
 
@@ -77,7 +78,7 @@ int SetLinkSetData(const CZorvTesra_XmlLinkSet* linkSet, ItemSet* set) {
   return count;
 }
 
-int SetDdSetData(const CZorvTesra_XmlDdSet* ddSet, ComboSet* combo, const std::u16string& ddSelected) {
+int SetDdSetData(const CZorvTesra_XmlDdSet* ddSet, ComboSet* combo, std::u16string_view ddSelected) {
   // A set filled afresh starts at the first choice, so a preselection that matches no dd never
   // leaves the previous page's position behind.
   if (ddSelected.empty() || combo->items.IsEmpty()) combo->selected = 0;

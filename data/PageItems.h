@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "pal/afxcore.h"
 #include "pal/types.h"
@@ -101,9 +102,9 @@ struct SettingSet {
 };
 
 // Bounded copy into a fixed field: at most N - 1 characters and the NUL.
-void CopyField(WCHAR* field, size_t width, const std::u16string& text);
+void CopyField(WCHAR* field, size_t width, std::u16string_view text);
 template <size_t N>
-void CopyField(WCHAR (&field)[N], const std::u16string& text) {
+void CopyField(WCHAR (&field)[N], std::u16string_view text) {
   CopyField(field, N, text);
 }
 // Fills a field with NULs over its whole width.
@@ -113,7 +114,7 @@ void ClearField(WCHAR (&field)[N]) {
 }
 
 // A heap copy of `text` of exactly its length plus the NUL; freed with delete[].
-WCHAR* NewHeapText(const std::u16string& text);
+WCHAR* NewHeapText(std::u16string_view text);
 
 // ---- builders and freers ------------------------------------------------------------------
 // Each builder appends to a set that may already hold items and names the set after the element
@@ -122,7 +123,7 @@ int SetListSetData(const CZorvTesra_XmlListSet* listSet, ItemSet* set);
 int SetLinkSetData(const CZorvTesra_XmlLinkSet* linkSet, ItemSet* set);
 // Preselects the position, within this ddset, of the last dd whose id equals `ddSelected`; the
 // choice is 0 when `ddSelected` is empty or no dd of the set's ddsets matches.
-int SetDdSetData(const CZorvTesra_XmlDdSet* ddSet, ComboSet* combo, const std::u16string& ddSelected);
+int SetDdSetData(const CZorvTesra_XmlDdSet* ddSet, ComboSet* combo, std::u16string_view ddSelected);
 int SetSettingSetData(const CZorvTesra_XmlListSet* listSet, SettingSet* set);
 
 // Empty the name (and settingParam), free every item and empty the list. A ComboSet keeps its

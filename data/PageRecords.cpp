@@ -51,7 +51,7 @@ void ClearMedalCountItem(MedalCountItem* item) { *item = MedalCountItem{}; }
 // Every ddset of the answer into one combo set. With `required`, a ddset without dd ends the fill
 // with false (what was added before stays).
 bool AddDdSets(const CZorvTesra_XmlData* data, ComboSet* combo, bool required) {
-  const std::u16string selected = data->GetDdSelected();
+  const XmlText selected = data->GetDdSelected();
   for (int i = 0; i < data->GetDdSetCount(); ++i) {
     const CZorvTesra_XmlDdSet* ddSet = data->GetDdSetAt(i);
     if (required && ddSet->GetDdCount() == 0) return false;
@@ -406,7 +406,7 @@ BOOL SetWeatherInfoData(const CZorvTesra_ProtocolParser* parser) {
     CopyField(r.humidity, detail->GetHumidity());
   }
   // One region per ddset, its dd elements being the region's cities.
-  const std::u16string selected = data->GetDdSelected();
+  const XmlText selected = data->GetDdSelected();
   for (int i = 0; i < data->GetDdSetCount(); ++i) {
     const CZorvTesra_XmlDdSet* ddSet = data->GetDdSetAt(i);
     if (ddSet->GetDdCount() == 0) return FALSE;
@@ -450,7 +450,7 @@ BOOL SetSettingInfoData(const CZorvTesra_ProtocolParser* parser) {
   }
   for (int i = 0; i < data->GetListSetCount(); ++i) {
     const CZorvTesra_XmlListSet* listSet = data->GetListSetAt(i);
-    const std::u16string name = listSet->GetName();
+    const XmlText name = listSet->GetName();
     if (name == u"my_noc") {
       SetSettingSetData(listSet, &r.myNoc);
     } else if (name == u"my_discipline") {
@@ -503,7 +503,7 @@ BOOL SetStaticInfoData(const CZorvTesra_ProtocolParser* parser) {
     SetListSetData(data->GetListSetAt(i), set);
     r.lists.AddTail(set);
   }
-  const std::u16string selected = data->GetDdSelected();
+  const XmlText selected = data->GetDdSelected();
   for (int i = 0; i < data->GetDdSetCount(); ++i) {
     auto* combo = new ComboSet;
     SetDdSetData(data->GetDdSetAt(i), combo, selected);

@@ -961,6 +961,13 @@ void PalXmlAppendUtf8(const char* utf8, size_t bytes, std::u16string& out) {
   AppendUtf8(reinterpret_cast<const xmlChar*>(utf8), bytes, out);
 }
 
+size_t PalXmlUtf8ToWide(const char* utf8, size_t bytes, WCHAR* out) {
+  const auto* s = reinterpret_cast<const xmlChar*>(utf8);
+  const size_t ascii = WidenAscii(s, bytes, out);
+  if (ascii == bytes) return bytes;
+  return static_cast<size_t>(DecodeUtf8(s + ascii, s + bytes, out + ascii) - out);
+}
+
 HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful) {
   if (isSuccessful) *isSuccessful = VARIANT_FALSE;
   auto* own = dynamic_cast<DomDocument*>(document);

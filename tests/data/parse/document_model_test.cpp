@@ -10,6 +10,9 @@
 #include "pal/trace.h"
 #include "pal/xmldom.h"
 
+// Model texts print as the text they hold when an expectation fails.
+void PrintTo(const XmlText& text, std::ostream* os) { *os << ::testing::PrintToString(text.str()); }
+
 namespace {
 
 class DocumentModelTest : public ::testing::Test {
@@ -139,6 +142,35 @@ TEST_F(DocumentModelTest, TableCellsAndListTexts) {
   ASSERT_EQ(detail->GetContentsidCount(), 2);
   EXPECT_EQ(std::u16string(detail->GetContentsidAt(1)), u"c2");
   EXPECT_EQ(detail->GetRemark(), u"r");
+}
+
+TEST_F(DocumentModelTest, TextsStayIntactWhereverTheDocumentKeepsThem) {
+  // Many texts, one of them larger than any block the document takes at a time: every one reads
+  // back as written once the whole document has been read.
+  const std::u16string large(300 * 1024, u'L');
+  std::u16string inner = u"<listset name=\"n\">";
+  for (int i = 0; i < 2000; ++i) {
+    inner += u"<list param=\"p%3D" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\">row " +
+             std::u16string(i % 40, u'x') + u"</list>";
+    if (i == 1000) inner += u"<list>" + large + u"</list>";
+  }
+  inner += u"</listset>";
+  const CZorvTesra_XmlData* data = Data(inner);
+  ASSERT_NE(data, nullptr);
+  const CZorvTesra_XmlListSet* set = data->GetListSetAt(0);
+  ASSERT_EQ(set->GetListCount(), 2001);
+  for (int i = 0, n = 0; n < 2001; ++n) {
+    const CZorvTesra_XmlList* list = set->GetListAt(n);
+    if (n == 1001) {
+      EXPECT_EQ(list->GetText(), large);
+      EXPECT_TRUE(list->GetParam().empty());
+      continue;
+    }
+    ASSERT_EQ(list->GetText(), u"row " + std::u16string(i % 40, u'x')) << n;
+    ASSERT_EQ(list->GetParam(), u"p=" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))) << n;
+    EXPECT_EQ(list->GetText().c_str()[list->GetText().size()], u'\0');
+    ++i;
+  }
 }
 
 TEST_F(DocumentModelTest, ListGettersAreBoundedAndNoticesFoundByName) {

@@ -39,7 +39,7 @@ class MultipartTest : public DeviceRootTest {
   bool ImageExists(const std::string& name) const { return std::filesystem::exists(imageDir_ / name); }
   std::u16string Title(const CZorvTesra_ProtocolParser& p) const {
     const CZorvTesra_XmlResponse* r = p.GetResponse();
-    return r && r->GetData() && r->GetData()->GetMeta() ? r->GetData()->GetMeta()->GetTitle() : u"<none>";
+    return r && r->GetData() && r->GetData()->GetMeta() ? r->GetData()->GetMeta()->GetTitle().str() : u"<none>";
   }
 };
 

@@ -127,6 +127,9 @@ bool PalXmlReadUtf8(const char* text, size_t bytes, PalXmlContentHandler& handle
 bool PalXmlReadWide(const WCHAR* text, size_t chars, PalXmlContentHandler& handler);
 // Appends well-formed UTF-8 (as the handler receives it) to `out` as wide text.
 void PalXmlAppendUtf8(const char* utf8, size_t bytes, std::u16string& out);
+// The same into `out`, which has room for `bytes` characters (UTF-8 never takes fewer bytes than
+// characters); returns the number written.
+size_t PalXmlUtf8ToWide(const char* utf8, size_t bytes, WCHAR* out);
 
 // Registers the document class with the COM layer. Runs by itself when the library is loaded;
 // calling it again does nothing.
