@@ -83,13 +83,17 @@ std::u16string CZorvTesra_TextConverter::UrlDecode(std::u16string_view text) con
 }
 
 void CZorvTesra_TextConverter::UrlDecodeInPlace(std::u16string& text) const {
+  text.resize(UrlDecodeInPlace(text.data(), text.size()));
+}
+
+size_t CZorvTesra_TextConverter::UrlDecodeInPlace(WCHAR* text, size_t size) const {
   // Only '%' is special: a text without one is left as it is. Otherwise the decoded text, never
   // longer, is written over the text in the same pass that reads it.
-  char16_t* const begin = text.data();
-  const char16_t* const end = begin + text.size();
+  char16_t* const begin = text;
+  const char16_t* const end = begin + size;
   const char16_t* in = begin;
   while (in != end && *in != u'%') ++in;
-  if (in == end) return;
+  if (in == end) return size;
   char16_t* out = begin + (in - begin);
   // `in` is at a '%' here and after every escape or kept '%'.
   while (in != end) {
@@ -107,7 +111,7 @@ void CZorvTesra_TextConverter::UrlDecodeInPlace(std::u16string& text) const {
     }
     while (in != end && *in != u'%') *out++ = *in++;
   }
-  text.resize(static_cast<size_t>(out - begin));
+  return static_cast<size_t>(out - begin);
 }
 
 std::u16string CZorvTesra_TextConverter::UrlEncode(std::u16string_view text) const {
