@@ -25,28 +25,29 @@ constexpr std::u16string_view kContentType = u"content-type:";
 constexpr std::u16string_view kContentId = u"zorv-content-id:";
 constexpr std::u16string_view kDisposition = u"content-disposition:attachment;filename=";
 
-// The text searches of the body stop at its first NUL as well as at its end.
-size_t TextLength(const char* s, size_t limit) {
-  const void* nul = std::memchr(s, 0, limit);
-  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : limit;
-}
-
-// Offset of `needle` in the first `limit` bytes of `s` (stopping at a NUL), or npos.
+// Offset of `needle` in the first `limit` bytes of `s`, or npos; the text searches of the body stop
+// at its first NUL as well as at its end. The needle is looked for first and the NUL only before
+// it, so a long part is not read twice.
 size_t FindText(const char* s, size_t limit, std::string_view needle) {
-  const std::string_view hay(s, TextLength(s, limit));
-  return hay.find(needle);
+  const size_t at = std::string_view(s, limit).find(needle);
+  if (at == std::string_view::npos || std::memchr(s, 0, at) != nullptr) return std::string_view::npos;
+  return at;
 }
 
 // One header line (ANSI text: one character per byte) without blanks and CR, in lower case, as
 // wide text into `out`; tabs and the LF that began it stay.
 void NormaliseHeaderLine(std::string_view line, std::u16string& out) {
-  out.clear();
+  // Written in place: the line never grows.
+  out.resize(line.size());
+  char16_t* const begin = out.data();
+  char16_t* p = begin;
   for (const char byte : line) {
     const char16_t c = static_cast<unsigned char>(byte);
     if (c == u' ' || c == u'\r') continue;
     // Header text is nearly always ASCII, lowered here without a call.
-    out.push_back(c < 0x80 ? (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) : WCharLower(c));
+    *p++ = c < 0x80 ? (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c) : WCharLower(c);
   }
+  out.resize(static_cast<size_t>(p - begin));
 }
 
 bool Contains(std::u16string_view hay, std::u16string_view needle) {
@@ -140,12 +141,19 @@ BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length
   // follows the last occurrence (the closing delimiter's "--" and any epilogue) is never read.
   // Occurrences are found left to right without overlapping, in one pass over the body: a
   // mismatch falls back along the boundary's own prefixes instead of starting over.
-  std::vector<size_t> fallback;
-  try {
-    fallback.assign(boundaryLength, 0);
-  } catch (const std::bad_alloc&) {
-    return FALSE;
+  constexpr size_t kFewPrefixes = 64;
+  size_t fewFallbacks[kFewPrefixes];
+  std::vector<size_t> manyFallbacks;
+  size_t* fallback = fewFallbacks;
+  if (boundaryLength > kFewPrefixes) {
+    try {
+      manyFallbacks.assign(boundaryLength, 0);
+    } catch (const std::bad_alloc&) {
+      return FALSE;
+    }
+    fallback = manyFallbacks.data();
   }
+  fallback[0] = 0;
   for (size_t k = 1, matched = 0; k < boundaryLength; ++k) {
     while (matched > 0 && boundary[k] != boundary[matched]) matched = fallback[matched - 1];
     if (boundary[k] == boundary[matched]) ++matched;
@@ -157,10 +165,15 @@ BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length
   size_t matched = 0;
   for (size_t i = 0; i < length; ++i) {
     if (matched == 0) {
-      // Outside a partial match only the boundary's first character can start one.
+      // Outside a partial match only the boundary's first character can start one, and only
+      // where the boundary's fixed beginning follows: a '-' inside a picture or a text is passed
+      // over without stepping through the match.
       const void* next = std::memchr(body + i, boundary[0], length - i);
       if (next == nullptr) break;
       i = static_cast<size_t>(static_cast<const char*>(next) - body);
+      if (length - i < kBoundaryStart.size() ||
+          std::memcmp(body + i, kBoundaryStart.data(), kBoundaryStart.size()) != 0)
+        continue;
     }
     while (matched > 0 && body[i] != boundary[matched]) matched = fallback[matched - 1];
     if (body[i] == boundary[matched]) ++matched;

@@ -83,24 +83,35 @@ std::u16string CZorvTesra_TextConverter::UrlDecode(std::u16string_view text) con
 }
 
 void CZorvTesra_TextConverter::UrlDecodeInPlace(std::u16string& text) const {
-  // The decoded text is never longer: it is written over the text as it is read.
-  const size_t n = text.size();
-  size_t i = text.find(u'%');
-  if (i == std::u16string::npos) return;
-  size_t out = i;
-  while (i < n) {
-    if (text[i] == u'%' && i + 2 < n) {
-      const WORD hi = HexValue(text[i + 1]);
-      const WORD lo = HexValue(text[i + 2]);
+  text.resize(UrlDecodeInPlace(text.data(), text.size()));
+}
+
+size_t CZorvTesra_TextConverter::UrlDecodeInPlace(WCHAR* text, size_t size) const {
+  // Only '%' is special: a text without one is left as it is. Otherwise the decoded text, never
+  // longer, is written over the text in the same pass that reads it.
+  char16_t* const begin = text;
+  const char16_t* const end = begin + size;
+  const char16_t* in = begin;
+  while (in != end && *in != u'%') ++in;
+  if (in == end) return size;
+  char16_t* out = begin + (in - begin);
+  // `in` is at a '%' here and after every escape or kept '%'.
+  while (in != end) {
+    if (end - in > 2) {
+      const WORD hi = HexValue(in[1]);
+      const WORD lo = HexValue(in[2]);
       if (hi != kNoHexDigit && lo != kNoHexDigit) {
-        text[out++] = static_cast<char16_t>(hi * 16 + lo);
-        i += 3;
-        continue;
+        *out++ = static_cast<char16_t>(hi * 16 + lo);
+        in += 3;
+      } else {
+        *out++ = *in++;
       }
+    } else {
+      *out++ = *in++;
     }
-    text[out++] = text[i++];
+    while (in != end && *in != u'%') *out++ = *in++;
   }
-  text.resize(out);
+  return static_cast<size_t>(out - begin);
 }
 
 std::u16string CZorvTesra_TextConverter::UrlEncode(std::u16string_view text) const {

@@ -23,6 +23,8 @@ class CZorvTesra_TextConverter {
   std::u16string UrlDecode(std::u16string_view text) const;
   // The same, decoding `text` where it stands.
   void UrlDecodeInPlace(std::u16string& text) const;
+  // The same for the `size` characters at `text`; returns the decoded length.
+  size_t UrlDecodeInPlace(WCHAR* text, size_t size) const;
 
   // Letters and digits stay, any other character below 256 becomes "%XX", the rest stays.
   std::u16string UrlEncode(std::u16string_view text) const;

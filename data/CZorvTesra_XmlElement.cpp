@@ -79,9 +79,24 @@ class ElementReading final : public PalXmlContentHandler {
 
   // The text of an attribute named by a rule, as the element keeps it.
   void ReadAttribute(const PalXmlAttributes& attributes, const CZorvTesra_XmlElement::AttributeRule& rule) {
-    if (!attributes.Find(rule.name, m_scratch)) return;
-    if (rule.decoded) CZorvTesra_TextConverter().UrlDecodeInPlace(m_scratch);
-    *rule.target = m_store->Store(m_scratch);
+    std::string_view utf8;
+    switch (attributes.FindUtf8(rule.name, utf8)) {
+      case PalXmlAttributes::Value::Absent:
+        return;
+      case PalXmlAttributes::Value::Plain: {
+        // Decoded (and percent-decoded) straight into the store.
+        WCHAR* const wide = m_store->ReserveText(utf8.size());
+        size_t chars = PalXmlUtf8ToWide(utf8.data(), utf8.size(), wide);
+        if (rule.decoded) chars = CZorvTesra_TextConverter().UrlDecodeInPlace(wide, chars);
+        *rule.target = m_store->KeepText(wide, chars);
+        return;
+      }
+      case PalXmlAttributes::Value::Escaped:
+        if (!attributes.Find(rule.name, m_scratch)) return;
+        if (rule.decoded) CZorvTesra_TextConverter().UrlDecodeInPlace(m_scratch);
+        *rule.target = m_store->Store(m_scratch);
+        return;
+    }
   }
 
   void SetRules(std::span<const CZorvTesra_XmlElement::ChildRule> rules) {

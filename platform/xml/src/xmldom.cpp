@@ -716,8 +716,27 @@ class SaxAttributes final : public PalXmlAttributes {
  public:
   SaxAttributes(const xmlChar** attributes, int count) : attributes_(attributes), count_(count) {}
   bool Find(std::string_view name, std::u16string& out) const override {
+    const xmlChar* const* a = Lookup(name);
+    if (a == nullptr) return false;
+    out.clear();
+    AppendAttributeValue(a[3], a[4], out);
+    return true;
+  }
+  Value FindUtf8(std::string_view name, std::string_view& utf8) const override {
+    const xmlChar* const* a = Lookup(name);
+    if (a == nullptr) return Value::Absent;
+    // Only a reference ('&') makes the text differ from the bytes as they stand.
+    const auto bytes = static_cast<size_t>(a[4] - a[3]);
+    if (std::memchr(a[3], '&', bytes) != nullptr) return Value::Escaped;
+    utf8 = std::string_view(reinterpret_cast<const char*>(a[3]), bytes);
+    return Value::Plain;
+  }
+
+ private:
+  // The five pointers of the attribute `name`, or null.
+  const xmlChar* const* Lookup(std::string_view name) const {
     // No attribute name is empty or holds a NUL.
-    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+    if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     for (int i = 0; i < count_; ++i) {
       const xmlChar* const* a = attributes_ + 5 * i;
       // An attribute in a namespace is not found by a plain name; one with an undeclared prefix
@@ -735,14 +754,11 @@ class SaxAttributes final : public PalXmlAttributes {
             name.substr(prefix.size() + 1) != View(a[0]))
           continue;
       }
-      out.clear();
-      AppendAttributeValue(a[3], a[4], out);
-      return true;
+      return a;
     }
-    return false;
+    return nullptr;
   }
 
- private:
   const xmlChar** attributes_;
   int count_;
 };
@@ -751,6 +767,11 @@ class SaxAttributes final : public PalXmlAttributes {
 class TreeAttributes final : public PalXmlAttributes {
  public:
   explicit TreeAttributes(const xmlNode* element) : element_(element) {}
+  // The tree keeps a value as text and reference nodes: its text always comes from Find.
+  Value FindUtf8(std::string_view name, std::string_view&) const override {
+    std::u16string text;
+    return Find(name, text) ? Value::Escaped : Value::Absent;
+  }
   bool Find(std::string_view name, std::u16string& out) const override {
     for (const xmlAttr* a = element_->properties; a; a = a->next) {
       if (a->ns == nullptr && a->name && View(a->name) == name) {

@@ -3,6 +3,8 @@
 #include "pal/xmldom.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -309,6 +311,64 @@ TEST(XmlReaderTest, TellsWhatTheTreeHolds) {
       EXPECT_EQ(events.log, c.events);
     }
   }
+}
+
+TEST(XmlReaderTest, AnAttributeIsFoundByItsWholeNameOnly) {
+  // What the element's attributes answer to each name asked; null: not found.
+  struct Asker final : PalXmlContentHandler {
+    std::vector<std::pair<std::string_view, const char16_t*>> cases = {
+        {"id", u"1"},  {"idx", u"2"},  {"y:id", u"3"},
+        {"i", nullptr}, {"idxy", nullptr}, {"y:i", nullptr}, {"", nullptr},
+        {std::string_view("id\0", 3), nullptr}, {std::string_view("i\0x", 3), nullptr},
+    };
+    int elements = 0;
+    void StartElement(std::string_view, const PalXmlAttributes& attributes) override {
+      ++elements;
+      for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(std::string(name));
+        std::u16string value = u"untouched";
+        const bool found = attributes.Find(name, value);
+        EXPECT_EQ(found, expected != nullptr);
+        EXPECT_EQ(value, expected ? expected : u"untouched");
+      }
+    }
+    void Text(const char*, size_t) override {}
+    void OtherNode() override {}
+    void EndElement() override {}
+  } asker;
+  const std::string text = "<r idx=\"2\" y:id=\"3\" id=\"1\"/>";
+  EXPECT_TRUE(PalXmlReadUtf8(text.data(), text.size(), asker));
+  EXPECT_EQ(asker.elements, 1);
+}
+
+TEST(XmlReaderTest, ReadsTheGivenBytesOnlyWhateverFollowsThem) {
+  // The page document is a slice of the answer: the read ends at the slice's last byte, neither
+  // reading the byte after it (here an unreadable page) nor letting it change the verdict.
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  char* const pages = static_cast<char*>(
+      mmap(nullptr, 2 * static_cast<size_t>(pageSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(pages + pageSize, static_cast<size_t>(pageSize), PROT_NONE), 0);
+  const struct {
+    std::string text;
+    bool wellFormed;
+  } cases[] = {
+      {"<r/>", true},          {"<r a=\"1\">t</r>\r\n", true}, {"<r>t", false},
+      {"<r a=\"1", false},    {"<r><!--c", false},             {"<r><![CDATA[x", false},
+      {"<r>&amp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EventLog events;
+    char* const atEnd = pages + pageSize - c.text.size();
+    std::memcpy(atEnd, c.text.data(), c.text.size());
+    EXPECT_EQ(PalXmlReadUtf8(atEnd, c.text.size(), events), c.wellFormed);
+    // The same bytes followed by the rest of a document that would complete them.
+    const std::string followed = c.text + "]]>--></r>";
+    EventLog again;
+    EXPECT_EQ(PalXmlReadUtf8(followed.data(), c.text.size(), again), c.wellFormed);
+  }
+  munmap(pages, 2 * static_cast<size_t>(pageSize));
 }
 
 TEST(XmlReaderTest, RefusesWhatTheLoadRefuses) {

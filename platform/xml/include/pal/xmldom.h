@@ -98,6 +98,12 @@ class PalXmlAttributes {
   // `out` untouched, when the element has none.
   virtual bool Find(std::string_view name, std::u16string& out) const = 0;
 
+  // The same lookup without a copy where none is needed: Absent; Plain, when the text is the
+  // UTF-8 `utf8` as it stands in the document (valid until StartElement returns); or Escaped,
+  // when the value holds a reference and Find gives its text.
+  enum class Value { Absent, Plain, Escaped };
+  virtual Value FindUtf8(std::string_view name, std::string_view& utf8) const = 0;
+
  protected:
   ~PalXmlAttributes() = default;
 };
