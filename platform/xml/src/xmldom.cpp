@@ -641,16 +641,20 @@ size_t WidenAscii(const xmlChar* s, size_t n, WCHAR* out) {
   return i;
 }
 
-// Appends `n` bytes of well-formed UTF-8 as wide text. Texts are mostly ASCII: the wide text is
-// made as long as the bytes and shortened once a longer sequence shows up.
+// Writes `n` bytes of well-formed UTF-8 as wide text into `out`, which has room for `n`
+// characters; returns how many were written. Texts are mostly ASCII: that lead goes first.
+size_t Utf8ToWide(const xmlChar* s, size_t n, WCHAR* out) {
+  const size_t ascii = WidenAscii(s, n, out);
+  if (ascii == n) return n;
+  return static_cast<size_t>(DecodeUtf8(s + ascii, s + n, out + ascii) - out);
+}
+
+// Appends `n` bytes of well-formed UTF-8 as wide text: made as long as the bytes, then cut to
+// what they decode to.
 void AppendUtf8(const xmlChar* s, size_t n, std::u16string& out) {
   const size_t old = out.size();
   out.resize(old + n);
-  WCHAR* const start = out.data() + old;
-  const size_t ascii = WidenAscii(s, n, start);
-  if (ascii == n) return;
-  WCHAR* const p = DecodeUtf8(s + ascii, s + n, start + ascii);
-  out.resize(static_cast<size_t>(p - out.data()));
+  out.resize(old + Utf8ToWide(s, n, out.data() + old));
 }
 
 void AppendCodePoint(unsigned cp, std::u16string& out) {
@@ -769,24 +773,27 @@ class TreeAttributes final : public PalXmlAttributes {
   explicit TreeAttributes(const xmlNode* element) : element_(element) {}
   // The tree keeps a value as text and reference nodes: its text always comes from Find.
   Value FindUtf8(std::string_view name, std::string_view&) const override {
-    std::u16string text;
-    return Find(name, text) ? Value::Escaped : Value::Absent;
+    return Lookup(name) != nullptr ? Value::Escaped : Value::Absent;
   }
   bool Find(std::string_view name, std::u16string& out) const override {
-    for (const xmlAttr* a = element_->properties; a; a = a->next) {
-      if (a->ns == nullptr && a->name && View(a->name) == name) {
-        out.clear();
-        auto append = [&out](const xmlChar* s) {
-          if (s) AppendUtf8(s, std::strlen(reinterpret_cast<const char*>(s)), out);
-        };
-        ForEachText(a->children, append);
-        return true;
-      }
-    }
-    return false;
+    const xmlAttr* a = Lookup(name);
+    if (a == nullptr) return false;
+    out.clear();
+    auto append = [&out](const xmlChar* s) {
+      if (s) AppendUtf8(s, std::strlen(reinterpret_cast<const char*>(s)), out);
+    };
+    ForEachText(a->children, append);
+    return true;
   }
 
  private:
+  const xmlAttr* Lookup(std::string_view name) const {
+    for (const xmlAttr* a = element_->properties; a; a = a->next) {
+      if (a->ns == nullptr && a->name && View(a->name) == name) return a;
+    }
+    return nullptr;
+  }
+
   const xmlNode* element_;
 };
 
@@ -983,10 +990,7 @@ void PalXmlAppendUtf8(const char* utf8, size_t bytes, std::u16string& out) {
 }
 
 size_t PalXmlUtf8ToWide(const char* utf8, size_t bytes, WCHAR* out) {
-  const auto* s = reinterpret_cast<const xmlChar*>(utf8);
-  const size_t ascii = WidenAscii(s, bytes, out);
-  if (ascii == bytes) return bytes;
-  return static_cast<size_t>(DecodeUtf8(s + ascii, s + bytes, out + ascii) - out);
+  return Utf8ToWide(reinterpret_cast<const xmlChar*>(utf8), bytes, out);
 }
 
 HRESULT PalXmlLoadUtf8(IXMLDOMDocument* document, const char* text, size_t bytes, VARIANT_BOOL* isSuccessful) {
