@@ -58,11 +58,9 @@ void* XmlDocumentStore::AllocateInNewBlock(size_t bytes, size_t alignment) {
 }
 
 XmlText XmlDocumentStore::Store(std::u16string_view text) {
-  if (text.empty()) return XmlText();
-  auto* copy = static_cast<WCHAR*>(Allocate((text.size() + 1) * sizeof(WCHAR), alignof(WCHAR)));
+  WCHAR* const copy = ReserveText(text.size());
   std::memcpy(copy, text.data(), text.size() * sizeof(WCHAR));
-  copy[text.size()] = 0;
-  return XmlText(copy, text.size());
+  return KeepText(copy, text.size());
 }
 
 // Builds the objects of a document from the reader's events. Every open element has an entry:
