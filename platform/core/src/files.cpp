@@ -1045,13 +1045,24 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD move
   return static_cast<DWORD>(pos);
 }
 
-BOOL DeleteFile(LPCWSTR fileName) {
-  pal::BeneathPath at;
-  if (!pal::ResolveBeneath(fileName, at)) return FALSE;
+namespace {
+
+// The entry a delete call names: a name in a folder, never the root or a path ending in a
+// separator (the last error says which).
+bool resolveEntryToRemove(LPCWSTR fileName, pal::BeneathPath& at) {
+  if (!pal::ResolveBeneath(fileName, at)) return false;
   if (at.isRoot || at.trailing) {
     SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
-    return FALSE;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+BOOL DeleteFile(LPCWSTR fileName) {
+  pal::BeneathPath at;
+  if (!resolveEntryToRemove(fileName, at)) return FALSE;
   // A name spelled as stored is removed in one call; only when that finds nothing is the folder
   // read for a case variant. A folder is not a file: unlinkat refuses it (EISDIR), which reads as
   // access denied. A symbolic link is removed itself, never what it points to.
@@ -1074,11 +1085,7 @@ BOOL DeleteFile(LPCWSTR fileName) {
 
 BOOL PalDeleteFileAsSpelled(LPCWSTR fileName) {
   pal::BeneathPath at;
-  if (!pal::ResolveBeneath(fileName, at)) return FALSE;
-  if (at.isRoot || at.trailing) {
-    SetLastError(at.isRoot ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
-    return FALSE;
-  }
+  if (!resolveEntryToRemove(fileName, at)) return FALSE;
   // A lookup batch that saw this thread remove the name already knows it is gone: whatever has
   // that name now is not this program's file.
   bool exists = true;
