@@ -1,19 +1,29 @@
 #include "CZorvTesraApp.h"
 
 #include "CZorvTesraDlg.h"
+#include "pal/files.h"
 #include "pal/handle.h"
 #include "pal/shellops.h"
 #include "pal/sync.h"
+#include "pal/trace.h"
 
 BEGIN_MESSAGE_MAP(CZorvTesraApp, CWinApp)
 END_MESSAGE_MAP()
 
 BOOL CZorvTesraApp::InitInstance() {
+  // A device folder that takes no writes does not stop the program: pages still come and go, only
+  // without their pictures, and nothing it changes is kept. The person is told once.
+  if (!PalDeviceRootWritable())
+    PalNotice(u"[CZorvTesraApp] InitInstance(): the device folder cannot be written; running read-only \r\n");
+
   // One instance at a time; a second start ends silently. The system drops the hold of a program
-  // that died, so a crash never blocks the next start.
+  // that died, so a crash never blocks the next start. Where the lock cannot be had at all the
+  // program runs unguarded rather than not at all.
   HANDLE mutex = CreateMutex(nullptr, TRUE, u"ZORV_TESRA_APP");
-  if (mutex == nullptr) return FALSE;
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+  if (mutex == nullptr)
+    PalNotice(u"[CZorvTesraApp] InitInstance(): no single-instance lock (error %d); running without it \r\n",
+              static_cast<int>(GetLastError()));
+  if (mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
     return FALSE;
   }
@@ -32,7 +42,9 @@ BOOL CZorvTesraApp::InitInstance() {
   m_pMainWnd = &dialog;
   dialog.DoModal();
   m_pMainWnd = nullptr;
-  ReleaseMutex(mutex);
-  CloseHandle(mutex);
+  if (mutex != nullptr) {
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
   return FALSE;
 }

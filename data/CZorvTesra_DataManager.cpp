@@ -40,6 +40,39 @@ const char* const kMsgTypeNames[PAGE_MESSAGE_TYPE_COUNT] = {
 const WCHAR* const kLocalAids[] = {u"A_IN_001", u"A_AB_001", u"A_AB_006",
                                    u"A_AB_013", u"A_ME_010", u"A_SC_007"};
 
+const WCHAR kOpeningAid[] = u"A_IN_001";
+
+// The opening page as the program knows it, answered when its file cannot be read or does not
+// hold a page: the main menu's tiles are the program's own, so they never depend on that file.
+const char kOpeningPageType[] = "STATIC_INFO";
+const char kOpeningPageBody[] =
+    "------=_ZT_opening_page\r\n"
+    "Content-Type: text/xml; charset=UTF-8\r\n"
+    "\r\n"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<response><resultcode>2000</resultcode><resultmsg>OK</resultmsg><data>"
+    "<meta uparam=\"aid=A_IN_001\"><historytitle>Home</historytitle><title></title><subtitle></subtitle></meta>"
+    "</data></response>\r\n"
+    "------=_ZT_opening_page--\r\n";
+
+// Removes every file in the picture folder. It holds only the attachments of the page on display,
+// so whatever is found there when the program starts or ends is left over and goes: a picture a
+// page names but does not carry is then missing, never an older picture of that name. Folders
+// are not the program's and stay.
+void EmptyPictureFolder() {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATA found{};
+  const std::u16string pattern = std::u16string(kPictureFolder) + u"\\*.*";
+  HANDLE find = FindFirstFile(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (FindNextFile(find, &found));
+  FindClose(find);
+  for (const std::u16string& name : names)
+    DeleteFile((std::u16string(kPictureFolder) + u"\\" + name).c_str());
+}
+
 // Attachment files are deleted only when the file finder still finds them.
 void DeleteIfFound(const std::u16string& path) {
   CFileFindWnd finder;
@@ -82,6 +115,7 @@ void CZorvTesra_DataManager::Init() {
   CreateDirectory(u"\\Application Data", nullptr);
   CreateDirectory(u"\\Application Data\\Zorv", nullptr);
   CreateDirectory(kPictureFolder, nullptr);
+  EmptyPictureFolder();
 }
 
 BOOL CZorvTesra_DataManager::LoadComLibrary() {
@@ -121,6 +155,7 @@ CZorvTesra_DataManager::~CZorvTesra_DataManager() {
   for (int i = 0; i < PAGE_MESSAGE_TYPE_COUNT; ++i) g_pfnDeletePageData[i]();
   m_history.Clear();
   DeleteTemporaryFile();
+  EmptyPictureFolder();
   DebugTrace(u"[CZorvTesra_DataManager] OnDestroy()_Complete \r\n");
 }
 
@@ -154,21 +189,7 @@ BOOL CZorvTesra_DataManager::RequestToServer(LPCWSTR query) {
   m_szCurrentAid[0] = 0;
   if (WStrLen(m_szRequestQuery) > 4) WStrCpyN(m_szCurrentAid, 9, m_szRequestQuery + 4);
 
-  if (IsLocalPdu(m_szCurrentAid)) {
-    WCHAR path[MAX_PATH];
-    FormatW(path, MAX_PATH, u"%s%s.pdu", kLocalPduFolder, m_szCurrentAid);
-    char* header = nullptr;
-    char* body = nullptr;
-    DWORD bodyLength = 0;
-    if (!GetLocalPdu(path, &header, &body, &bodyLength)) return FALSE;
-    GetHeaderValue(header, "messagetype", m_szMsgType);
-    m_bLocalAnswer = TRUE;
-    OnResponse(body, static_cast<int>(bodyLength), 200);
-    m_bLocalAnswer = FALSE;
-    delete[] header;
-    delete[] body;
-    return TRUE;
-  }
+  if (IsLocalPdu(m_szCurrentAid)) return AnswerLocalPage();
 
   if (!HasEntryPoints()) {
     // Without the library nothing can be sent: report a connection failure at once, without
@@ -198,6 +219,34 @@ BOOL CZorvTesra_DataManager::RequestToServer(LPCWSTR query) {
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL CZorvTesra_DataManager::AnswerLocalPage() {
+  WCHAR path[MAX_PATH];
+  FormatW(path, MAX_PATH, u"%s%s.pdu", kLocalPduFolder, m_szCurrentAid);
+  const bool opening = WStrCmp(m_szCurrentAid, kOpeningAid) == 0;
+  char* header = nullptr;
+  char* body = nullptr;
+  DWORD bodyLength = 0;
+  int message = ZT_MSG_DATA_ERROR;
+  m_bLocalAnswer = TRUE;
+  const BOOL read = GetLocalPdu(path, &header, &body, &bodyLength);
+  if (read) {
+    GetHeaderValue(header, "messagetype", m_szMsgType);
+    message = StoreAnswer(body, static_cast<int>(bodyLength), 200, !opening);
+  } else if (!opening) {
+    // A page file that cannot be read is as unusable as an answer that does not parse.
+    PostShowMessage(ZT_MSG_DATA_ERROR, nullptr);
+  }
+  delete[] header;
+  delete[] body;
+  if (opening && message != 0) {
+    DebugTrace(u"[CZorvTesra_DataManager] AnswerLocalPage(): the opening page file is unusable \r\n");
+    std::memcpy(m_szMsgType, kOpeningPageType, sizeof kOpeningPageType);
+    message = StoreAnswer(kOpeningPageBody, static_cast<int>(sizeof kOpeningPageBody - 1), 200, true);
+  }
+  m_bLocalAnswer = FALSE;
+  return read;
 }
 
 BOOL CZorvTesra_DataManager::MakeReqHttpHeader(LPCWSTR query) {
@@ -380,21 +429,26 @@ void CZorvTesra_DataManager::OnResponse(const char* body, int length, int status
       m_pfnHttpGetRecvHdrField(m_pInstance, "messagetype", m_szMsgType, kMsgTypeBytes);
     m_szMsgType[kMsgTypeBytes - 1] = 0;
   }
-  {
-    // The parser removes the attachments of an answer that ends with a message when it goes.
-    CZorvTesra_ProtocolParser parser;
-    try {
-      LPCWSTR text = nullptr;
-      const int message = Answer(parser, body, length, status, text);
-      if (message != 0) PostShowMessage(message, text);
-    } catch (const std::bad_alloc&) {
-      // However large the answer, running out of memory on it is a data error, never the end of
-      // the program.
-      DebugTrace(u"[CZorvTesra_DataManager] OnResponse(). out of memory \r\n");
-      PostShowMessage(ZT_MSG_DATA_ERROR, nullptr);
-    }
-  }
+  StoreAnswer(body, length, status, true);
   if (network && m_pInstance && m_pfnHttpReleaseData) m_pfnHttpReleaseData(m_pInstance);
+}
+
+int CZorvTesra_DataManager::StoreAnswer(const char* body, int length, int status, bool tell) {
+  // The parser removes the attachments of an answer that ends with a message when it goes.
+  CZorvTesra_ProtocolParser parser;
+  int message = 0;
+  try {
+    LPCWSTR text = nullptr;
+    message = Answer(parser, body, length, status, text);
+    if (message != 0 && tell) PostShowMessage(message, text);
+  } catch (const std::bad_alloc&) {
+    // However large the answer, running out of memory on it is a data error, never the end of
+    // the program.
+    DebugTrace(u"[CZorvTesra_DataManager] OnResponse(). out of memory \r\n");
+    message = ZT_MSG_DATA_ERROR;
+    if (tell) PostShowMessage(message, nullptr);
+  }
+  return message;
 }
 
 int CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const char* body, int length,

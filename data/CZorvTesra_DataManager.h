@@ -87,6 +87,13 @@ class CZorvTesra_DataManager : public CBHttpEvent {
 
  private:
   void Init();
+  // Answers the local page of the current aid from its file. One that cannot be read or holds no
+  // page gives the data-error message, except the opening page: the program's own copy of it
+  // answers instead, so the main menu always comes. TRUE when the file was read and handed on.
+  BOOL AnswerLocalPage();
+  // Runs an answer body through Answer (below) and returns its message code (0: stored); with
+  // `tell` the message is also posted to the owner.
+  int StoreAnswer(const char* body, int length, int status, bool tell);
   // Stores the answer's page, or tells which message ends it: 0 when the page was stored, else
   // the message code, with `text` set to the server's text where the message carries one (it
   // lives as long as the parser).

@@ -7,6 +7,7 @@
 #   scripts/test.sh -L data    both builds, passing extra arguments to ctest (for example one
 #                              label); the clang release build and the fuzz smoke belong to the
 #                              full run only
+# A choice of tests that matches none (a mistyped label) fails the run instead of passing empty.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -19,7 +20,7 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_SANITIZE="$san" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 "$@"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 --no-tests=error "$@"
 }
 
 echo "== normal build =="

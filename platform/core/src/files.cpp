@@ -301,6 +301,10 @@ std::string PalDeviceRoot() {
   return pal::JoinHost(PalExecutableFolder(), "device");
 }
 
+bool PalDeviceRootWritable() {
+  return ::access(PalDeviceRoot().c_str(), W_OK | X_OK) == 0;
+}
+
 namespace {
 
 // The host path as spelled (used only to describe a path, never to open one).

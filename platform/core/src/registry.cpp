@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -62,6 +63,7 @@ struct Registry {
   std::unordered_map<uintptr_t, OpenKey> handles;
   uintptr_t nextHandle = 1;
   std::optional<size_t> crashAfter;
+  bool damagedInPlace = false;  // a damaged store file could not be moved aside
 };
 
 Registry& reg() {
@@ -329,18 +331,20 @@ void parseStore(const std::string& text, Store& store) {
 const char16_t kStorePath[] = u"\\Registry\\registry.reg";
 const char16_t kSeedPath[] = u"\\Registry\\seed.reg";
 
-bool readStoreFile(const char16_t* devicePath, std::string& out) {
+enum class StoreFile { Missing, Unreadable, Read };
+
+StoreFile readStoreFile(const char16_t* devicePath, std::string& out) {
   pal::BeneathPath at;
   const DWORD savedError = GetLastError();
   const bool resolved = pal::ResolveBeneath(devicePath, at);
   SetLastError(savedError);
-  if (!resolved) return false;
+  if (!resolved) return StoreFile::Missing;
   const int fd = pal::OpenBeneath(at, O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0) return errno == ENOENT ? StoreFile::Missing : StoreFile::Unreadable;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kMaxStoreBytes) {
     ::close(fd);
-    return false;
+    return StoreFile::Unreadable;
   }
   out.clear();
   char buf[65536];
@@ -352,18 +356,52 @@ bool readStoreFile(const char16_t* devicePath, std::string& out) {
     if (out.size() > kMaxStoreBytes) break;
   }
   ::close(fd);
-  return true;
+  return StoreFile::Read;
 }
 
-// Called with the lock held: makes sure the store belongs to the current device root.
+bool storeHasKeys(const Store& store) {
+  for (const auto& hive : store.keys)
+    if (!hive.empty()) return true;
+  return false;
+}
+
+// Moves a damaged store file out of the way under a name of its own ("registry.reg.damaged",
+// then "-2", "-3", ...), never replacing an earlier one, so that the next write does not
+// overwrite what may still be recovered from it. False when it could not be moved.
+bool keepDamagedStoreAside() {
+  pal::BeneathPath at;
+  const DWORD savedError = GetLastError();
+  const bool resolved = pal::ResolveBeneath(kStorePath, at);
+  SetLastError(savedError);
+  if (!resolved) return false;
+  for (int n = 1; n <= 100; ++n) {
+    std::string aside = at.name + ".damaged";
+    if (n > 1) aside += "-" + std::to_string(n);
+    if (::renameat2(at.dir, at.name.c_str(), at.dir, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Called with the lock held: makes sure the store belongs to the current device root. A store
+// file that cannot be read or yields no key at all counts as absent: the seed is read instead,
+// and the damaged file is kept aside. While it cannot be moved, nothing is written over it.
 void ensureLoaded(Registry& r) {
   const std::string root = PalDeviceRoot();
   if (r.loaded && r.root == root) return;
   r.store = Store{};
   r.root = root;
   r.loaded = true;
+  r.damagedInPlace = false;
   std::string text;
-  if (readStoreFile(kStorePath, text) || readStoreFile(kSeedPath, text)) parseStore(text, r.store);
+  const StoreFile stored = readStoreFile(kStorePath, text);
+  if (stored == StoreFile::Read) {
+    parseStore(text, r.store);
+    if (storeHasKeys(r.store)) return;
+    r.store = Store{};
+  }
+  if (stored != StoreFile::Missing) r.damagedInPlace = !keepDamagedStoreAside();
+  if (readStoreFile(kSeedPath, text) == StoreFile::Read) parseStore(text, r.store);
 }
 
 bool writeAll(int fd, const char* p, size_t n) {
@@ -379,6 +417,7 @@ bool writeAll(int fd, const char* p, size_t n) {
 
 // Writes the whole store to a new file and renames it over the old one.
 LONG persist(Registry& r) {
+  if (r.damagedInPlace) return ERROR_WRITE_FAULT;
   const DWORD savedError = GetLastError();
   CreateDirectory(u"\\Registry", nullptr);
   pal::BeneathPath at;

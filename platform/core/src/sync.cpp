@@ -2,12 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -86,11 +94,47 @@ int openLockFile(const std::string& path) {
   return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
 }
 
+// The same lock held without a file, for a device root where the lock file cannot be made (a
+// read-only or full store): a socket bound to an abstract name made from the lock file's path.
+// The system frees the name when its holder ends, as it drops a dead holder's file lock. Two
+// starts over one root agree on the name, since the root is taken as the system resolves it.
+int tryAbstractLock(const std::string& path) {
+  std::string name = "zorv-kobj:";
+  char resolved[PATH_MAX];
+  const std::string root = PalDeviceRoot();
+  if (path.compare(0, root.size(), root) == 0 && ::realpath(root.c_str(), resolved) != nullptr)
+    name += std::string(resolved) + path.substr(root.size());
+  else
+    name += path;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const size_t room = sizeof(address.sun_path) - 1;  // the leading NUL makes the name abstract
+  if (name.size() > room) {
+    // Too long for the address: the path's hash stands for it, the tail kept readable.
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    char head[32];
+    std::snprintf(head, sizeof head, "zorv-kobj#%016llx:", static_cast<unsigned long long>(hash));
+    name = head + name.substr(name.size() - (room - std::strlen(head)));
+  }
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err == EADDRINUSE ? EWOULDBLOCK : err;
+    return -1;
+  }
+  return fd;
+}
+
 // Takes the lock without waiting; returns the fd holding it, or -1 (errno EWOULDBLOCK when
-// someone else holds it).
+// someone else holds it). Without a lock file the lock is held by name (tryAbstractLock).
 int tryLock(const std::string& path) {
   const int fd = openLockFile(path);
-  if (fd < 0) return -1;
+  if (fd < 0) return tryAbstractLock(path);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);

@@ -70,6 +70,20 @@ void DebugTrace(const WCHAR* fmt, ...) {
   PalTraceDeliver(line);
 }
 
+void PalNotice(const WCHAR* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::u16string line = VFormatWStr(fmt, ap);
+  va_end(ap);
+  // Traced as usual (which writes it to standard error when tracing is on); else written there
+  // on its own.
+  PalTraceDeliver(line);
+  if (!debugEnabled()) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    writeAll(STDERR_FILENO, WStrToUtf8(line));
+  }
+}
+
 void ConsoleWrite(const WCHAR* text) {
   static std::mutex consoleMutex;
   std::lock_guard<std::mutex> lock(consoleMutex);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "CCMRegKey.h"
@@ -47,7 +50,7 @@ TEST(DataManagerLocal, LocalPagesAreAnsweredFromFilesWithoutTheBusyMessages) {
   EXPECT_EQ(dm.GetHistoryCount(), 5);
 }
 
-TEST(DataManagerLocal, AMissingLocalFileOnlyLogs) {
+TEST(DataManagerLocal, AMissingLocalFileIsADataError) {
   TestDevice device;
   std::filesystem::remove(device.host("Application Data/Zorv/Local PDU/A_AB_006.pdu"));
   OwnerWindow owner;
@@ -55,8 +58,58 @@ TEST(DataManagerLocal, AMissingLocalFileOnlyLogs) {
   PalTraceCapture trace;
   EXPECT_FALSE(dm.RequestToServer(u"aid=A_AB_006"));
   owner.Pump();
-  EXPECT_TRUE(owner.events.empty()) << Describe(owner.events);
+  EXPECT_EQ(Describe(owner.events), "SHOWMESSAGE(28)");
   EXPECT_TRUE(trace.contains(u"GetLocalPdu():cannot open file"));
+}
+
+// Whatever stands in the opening page's file, the opening page is stored (the program's own copy
+// of it where the file gives none) and no message comes.
+TEST(DataManagerLocal, AnUnusableOpeningPageFileStillGivesTheOpeningPage) {
+  const std::string body = [] {
+    TestDevice d;
+    std::ifstream in(d.host("Application Data/Zorv/Local PDU/A_IN_001.pdu"), std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    return all.substr(all.find("\r\n\r\n") + 4);
+  }();
+  std::string noise(3000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const struct {
+    const char* name;
+    std::function<void(const TestDevice&, const std::string&)> damage;
+  } cases[] = {
+      {"missing", [](const TestDevice& d, const std::string& f) { std::filesystem::remove(d.host(f)); }},
+      {"empty", [](const TestDevice& d, const std::string& f) { d.put(f, ""); }},
+      {"cut in its header", [](const TestDevice& d, const std::string& f) { d.put(f, "messagetype : STAT"); }},
+      {"random bytes", [&](const TestDevice& d, const std::string& f) { d.put(f, noise); }},
+      {"a folder", [](const TestDevice& d, const std::string& f) {
+         std::filesystem::remove(d.host(f));
+         std::filesystem::create_directories(d.host(f));
+       }},
+      {"cut body", [&](const TestDevice& d, const std::string& f) {
+         d.put(f, "messagetype : STATIC_INFO\r\n\r\n" + body.substr(0, body.size() / 2));
+       }},
+      {"good header over garbage",
+       [&](const TestDevice& d, const std::string& f) { d.put(f, "messagetype : STATIC_INFO\r\n\r\n" + noise); }},
+      {"wrong type", [&](const TestDevice& d, const std::string& f) { d.put(f, "messagetype : NEWS_LIST\r\n\r\n" + body); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDevice device;
+    c.damage(device, "Application Data/Zorv/Local PDU/A_IN_001.pdu");
+    OwnerWindow owner;
+    CZorvTesra_DataManager dm(owner.hwnd());
+    dm.RequestToServer(u"aid=A_IN_001");
+    owner.Pump();
+    EXPECT_EQ(Describe(owner.events), "DATAREADY(A_IN_001)");
+    EXPECT_EQ(dm.GetMsgTypeIndex(), PAGE_STATIC_INFO);
+    EXPECT_EQ(std::u16string(dm.GetCurrentQuery()), u"aid=A_IN_001");
+    // The next page finds the opening page in the history, as after a good file.
+    owner.events.clear();
+    EXPECT_TRUE(dm.RequestToServer(u"aid=A_AB_001"));
+    owner.Pump();
+    EXPECT_EQ(Describe(owner.events), "DATAREADY(A_AB_001)");
+    EXPECT_EQ(dm.GetHistoryCount(), 1);
+  }
 }
 
 TEST(DataManagerLocal, LocalFileHeaders) {
@@ -91,7 +144,7 @@ TEST(DataManagerLocal, LocalFileHeaders) {
     owner.Pump();
     EXPECT_EQ(Describe(owner.events), c.outcome);
   }
-  // No empty line: not a page, nothing reaches the user.
+  // No empty line: not a page, which the user is told as for any page that cannot be read.
   TestDevice device;
   device.put("Application Data/Zorv/Local PDU/A_AB_006.pdu",
              "messagetype : LINK_LIST\r\n------=_ZT_local_page\r\nContent-Type: text/xml\r\n");
@@ -99,7 +152,7 @@ TEST(DataManagerLocal, LocalFileHeaders) {
   CZorvTesra_DataManager dm(owner.hwnd());
   EXPECT_FALSE(dm.RequestToServer(u"aid=A_AB_006"));
   owner.Pump();
-  EXPECT_TRUE(owner.events.empty());
+  EXPECT_EQ(Describe(owner.events), "SHOWMESSAGE(28)");
 }
 
 TEST(DataManagerLocal, HeaderValues) {

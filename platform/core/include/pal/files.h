@@ -101,6 +101,9 @@ BOOL GetDiskFreeSpaceEx(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailabl
 void PalSetDeviceRoot(const char* hostFolder);
 // The host folder standing for "\" (without a trailing '/').
 std::string PalDeviceRoot();
+// Whether entries can be made in the device root now (a read-only mount, an unchangeable folder
+// or missing rights say no). A missing root counts as not writable.
+bool PalDeviceRootWritable();
 // The folder holding the running executable.
 std::string PalExecutableFolder();
 // Maps a device path to a host path below the root, resolving each existing component ignoring

@@ -1,7 +1,10 @@
 // The registry: a store kept in one text file under the device root, "\Registry\registry.reg",
 // read once and written through on every change (a new file renamed over the old one, so an
 // interrupted write leaves the previous store whole). Until the store has been written the first
-// time, "\Registry\seed.reg" (same format) supplies its first contents.
+// time, "\Registry\seed.reg" (same format) supplies its first contents. A store file that
+// cannot be read or yields no key at all counts as absent: the seed supplies the contents and
+// the damaged file is renamed "registry.reg.damaged" (then "-2", "-3", ...) rather than
+// overwritten; while it cannot be moved, changes are not written.
 // Key paths and value names compare ignoring case and keep the spelling they were created with.
 // Values keep their type and exact bytes (no NUL is added to a REG_SZ).
 //

@@ -12,6 +12,10 @@
 
 void DebugTrace(const WCHAR* fmt, ...);
 
+// A notice a person must get whatever the trace setting: one line (FormatW rules) written to
+// standard error, and traced like any other line.
+void PalNotice(const WCHAR* fmt, ...);
+
 // Writes text (UTF-8) to standard output.
 void ConsoleWrite(const WCHAR* text);
 
