@@ -55,23 +55,10 @@ const char kOpeningPageBody[] =
     "</data></response>\r\n"
     "------=_ZT_opening_page--\r\n";
 
-// Removes every file in the picture folder. It holds only the attachments of the page on display,
-// so whatever is found there when the program starts or ends is left over and goes: a picture a
-// page names but does not carry is then missing, never an older picture of that name. Folders
-// are not the program's and stay.
-void EmptyPictureFolder() {
-  std::vector<std::u16string> names;
-  WIN32_FIND_DATA found{};
-  const std::u16string pattern = std::u16string(kPictureFolder) + u"\\*.*";
-  HANDLE find = FindFirstFile(pattern.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  } while (FindNextFile(find, &found));
-  FindClose(find);
-  for (const std::u16string& name : names)
-    DeleteFile((std::u16string(kPictureFolder) + u"\\" + name).c_str());
-}
+// The picture folder holds only the attachments of the page on display, so whatever is found
+// there when the program starts or ends is left over and goes: a picture a page names but does
+// not carry is then missing, never an older picture of that name.
+void EmptyPictureFolder() { PalEmptyFolder(kPictureFolder); }
 
 // Attachment files are deleted only when the file finder still finds them.
 void DeleteIfFound(const std::u16string& path) {

@@ -1087,6 +1087,39 @@ BOOL DeleteFile(LPCWSTR fileName) {
   return FALSE;
 }
 
+int PalEmptyFolder(LPCWSTR folderName) {
+  pal::BeneathPath at;
+  bool exists = false;
+  if (!pal::ResolveBeneathLast(folderName, at, exists) || !exists) return -1;
+  const int fd = pal::OpenBeneath(at, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) {
+    setError(errno);
+    return -1;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    setError(errno);
+    ::close(fd);
+    return -1;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  int removed = 0;
+  for (const std::string& name : names) {
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (::unlinkat(fd, name.c_str(), 0) == 0) {
+      pal::NoteEntryRemoved(fd, name);
+      ++removed;
+    }
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 BOOL PalDeleteFileAsSpelled(LPCWSTR fileName) {
   pal::BeneathPath at;
   if (!resolveEntryToRemove(fileName, at)) return FALSE;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,41 @@ TEST_F(Registry, SeedSuppliesTheFirstContentsAndBrokenLinesAreSkipped) {
   EXPECT_EQ(read(HKEY_LOCAL_MACHINE, u"Good", u"e").bytes, std::vector<BYTE>({0x0a, 0x0b}));
   for (const WCHAR* name : {u"b", u"c", u"d", u"f", u"g"})
     EXPECT_EQ(read(HKEY_LOCAL_MACHINE, u"Good", name).result, ERROR_FILE_NOT_FOUND) << WStrToUtf8(name);
+}
+
+// A store that yields no key at all is no store: the seed is used, and the damaged file is kept
+// aside under a name of its own (never overwritten, nor an earlier one) before anything is written.
+TEST_F(Registry, AStoreWithoutAnyKeyIsKeptAsideAndTheSeedIsUsed) {
+  const char* src = std::getenv("ZORV_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  std::filesystem::create_directories(root_.host("Registry"));
+  std::filesystem::copy_file(std::string(src) + "/platform/core/seed/registry.reg", root_.host("Registry/seed.reg"));
+  const std::string noise("\x01\xff\0garbage [ \"x\"=dword:1\n\xfe", 24);
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+    const char* asideAs;
+  } cases[] = {
+      {"random bytes", [&] { root_.put("Registry/registry.reg", noise); }, "Registry/registry.reg.damaged"},
+      {"empty", [&] { root_.put("Registry/registry.reg", ""); }, "Registry/registry.reg.damaged-2"},
+      {"a folder", [&] { std::filesystem::create_directories(root_.host("Registry/registry.reg")); },
+       "Registry/registry.reg.damaged-3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(root_.host("Registry/registry.reg"));
+    c.damage();
+    PalRegistryReload();
+    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"WiFi").bytes, std::vector<BYTE>({0x10, 0, 0, 0}));
+    EXPECT_TRUE(std::filesystem::exists(root_.host(c.asideAs)));
+    HKEY k = create(HKEY_CURRENT_USER, u"Software\\Zorv");
+    EXPECT_EQ(setDword(k, u"Written", 1), ERROR_SUCCESS);
+    RegCloseKey(k);
+    PalRegistryReload();
+    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, u"Ident", u"OrigName", 64).result, ERROR_SUCCESS) << "the seed is written on";
+    EXPECT_EQ(read(HKEY_CURRENT_USER, u"Software\\Zorv", u"Written").bytes, std::vector<BYTE>({1, 0, 0, 0}));
+  }
+  EXPECT_EQ(root_.read("Registry/registry.reg.damaged"), noise) << "the first one kept is not overwritten";
 }
 
 TEST_F(Registry, LargeStoreLoadsInLinearTime) {

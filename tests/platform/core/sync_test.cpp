@@ -64,6 +64,39 @@ TEST(NamedMutex, SecondHolderSeesAlreadyExistsAndADeadHolderReleasesIt) {
   ::close(ready[1]);
 }
 
+// Where no lock file can be made (here a file stands where the lock folder belongs, as a
+// read-only root would refuse it), the hold still spans processes and dies with its holder.
+TEST(NamedMutex, WithoutALockFileTheHoldIsStillOnePerRoot) {
+  TempDeviceRoot root;
+  root.put(".kobj", "not a folder");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE h = CreateMutex(nullptr, TRUE, kName);
+    const char ok = (h && GetLastError() == ERROR_SUCCESS) ? 'y' : 'n';
+    (void)!::write(ready[1], &ok, 1);
+    for (;;) ::pause();
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 'y');
+  SetLastError(0);
+  HANDLE second = CreateMutex(nullptr, TRUE, kName);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(WaitForSingleObject(second, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(second));
+  EXPECT_TRUE(CloseHandle(second));
+  EXPECT_EQ(root.read(".kobj"), "not a folder");
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
 TEST(NamedMutex, SecondCreateInTheSameProcessSharesItUntilTheLastClose) {
   TempDeviceRoot root;
   HANDLE a = CreateMutex(nullptr, TRUE, kName);

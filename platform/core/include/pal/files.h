@@ -76,6 +76,10 @@ BOOL DeleteFile(LPCWSTR fileName);
 // In a lookup batch of its folder, a name the folder's reading no longer holds (this thread
 // removed it) is not removed again.
 BOOL PalDeleteFileAsSpelled(LPCWSTR fileName);
+// Removes every entry of the folder that is not a folder itself: files, symbolic links (the link,
+// never what it points to) and anything else. Returns how many went, or -1 (last error set) when
+// the folder cannot be read.
+int PalEmptyFolder(LPCWSTR folderName);
 // Renames an entry (never following a link). Without MOVEFILE_REPLACE_EXISTING an existing
 // target fails (ERROR_ALREADY_EXISTS); with it the target entry is replaced, not written.
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
