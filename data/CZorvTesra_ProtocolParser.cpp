@@ -104,14 +104,22 @@ CZorvTesra_ProtocolParser::~CZorvTesra_ProtocolParser() {
 }
 
 void CZorvTesra_ProtocolParser::CommitAttachments() {
-  for (const auto& info : m_attachments) {
-    if (!info->pending) continue;
+  // One whose bytes cannot be put in place under its name (a folder stands there) is no saved
+  // attachment: it leaves the list, so nothing counts it as this page's file.
+  std::vector<std::unique_ptr<AttachmentInfo>> kept;
+  kept.reserve(m_attachments.size());
+  for (auto& info : m_attachments) {
+    const bool wasPending = info->pending;
     info->pending = false;
-    if (info->tempPath.empty()) continue;
-    if (!MoveFileEx(info->tempPath.c_str(), info->path.c_str(), MOVEFILE_REPLACE_EXISTING))
-      DeleteFile(info->tempPath.c_str());
-    info->tempPath.clear();
+    if (wasPending && !info->tempPath.empty()) {
+      const bool moved = MoveFileEx(info->tempPath.c_str(), info->path.c_str(), MOVEFILE_REPLACE_EXISTING);
+      if (!moved) DeleteFile(info->tempPath.c_str());
+      info->tempPath.clear();
+      if (!moved) continue;
+    }
+    kept.push_back(std::move(info));
   }
+  m_attachments = std::move(kept);
 }
 
 void CZorvTesra_ProtocolParser::SetImageFolder(const WCHAR* folder) {

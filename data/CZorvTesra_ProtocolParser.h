@@ -54,8 +54,9 @@ class CZorvTesra_ProtocolParser {
   const CZorvTesra_XmlResponse* GetResponse() const { return m_pResponse.get(); }
   int GetAttachmentCount() const { return static_cast<int>(m_attachments.size()); }
   const AttachmentInfo* GetAttachmentAt(int index) const;
-  // Keeps every saved attachment, renaming those that wait into place (replacing the file of
-  // their name). One that cannot be renamed is removed.
+  // Keeps every saved attachment, renaming those that wait into place (replacing the entry of
+  // their name; a link is replaced itself). One that cannot be renamed is removed and leaves the
+  // list.
   void CommitAttachments();
 
  private:

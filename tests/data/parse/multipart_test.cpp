@@ -224,6 +224,27 @@ TEST_F(MultipartTest, AnExistingSymbolicLinkIsReplacedNotWrittenThrough) {
   EXPECT_EQ(content, "keep");
 }
 
+// An attachment counts as saved only once its bytes are in place under its name: one whose name
+// a folder holds leaves the list when the answer's files are put in place; one whose name a link
+// to a folder holds replaces the link.
+TEST_F(MultipartTest, AnAttachmentIsListedOnlyOnceItsBytesAreInPlace) {
+  std::filesystem::create_directories(imageDir_ / "held.png");
+  std::filesystem::create_directories(base_ / "elsewhere");
+  std::filesystem::create_symlink(base_ / "elsewhere", imageDir_ / "linked.png");
+  CZorvTesra_ProtocolParser parser;
+  ASSERT_TRUE(ParseBody(parser, Multipart({{"Content-Type: image/png\nzorv-content-id: held.png", "lost"},
+                                           {"Content-Type: image/png\nzorv-content-id: linked.png", "kept"}})));
+  parser.CommitAttachments();
+  ASSERT_EQ(parser.GetAttachmentCount(), 1);
+  EXPECT_EQ(parser.GetAttachmentAt(0)->contentId, u"linked.png");
+  EXPECT_EQ(ReadImage("linked.png"), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(imageDir_ / "linked.png"));
+  EXPECT_TRUE(std::filesystem::is_directory(imageDir_ / "held.png"));
+  EXPECT_TRUE(std::filesystem::is_empty(base_ / "elsewhere"));
+  for (const auto& e : std::filesystem::directory_iterator(imageDir_))
+    EXPECT_NE(e.path().filename().string().rfind(".~", 0), 0u) << "no staged file is left: " << e.path();
+}
+
 TEST_F(MultipartTest, AFileThatCannotBeWrittenCompletelyIsNotListedNorLeftBehind) {
   // The process may not grow a file beyond 16 bytes while the body is parsed.
   struct rlimit old {};
