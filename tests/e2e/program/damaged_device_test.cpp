@@ -343,3 +343,28 @@ TEST_F(DamagedDeviceTest, AReadOnlyDeviceFolderIsReportedOnceAndTheProgramRunsOn
 }
 
 }  // namespace
+
+namespace {
+
+// A medal result that names a picture it does not carry draws the picture as missing, even when
+// an earlier run left a picture of that name behind: the screen is the same as on a clean device.
+TEST_F(DamagedDeviceTest, APictureAPageDoesNotCarryIsMissingNeverAnOlderFile) {
+  std::vector<uint32_t> screens[2];
+  for (int planted = 0; planted < 2; ++planted) {
+    SCOPED_TRACE(planted ? "with a picture left behind" : "clean");
+    TestDevice device(true);
+    if (planted) {
+      std::ifstream in(SourcePath("tests/fixtures/site/pages/ne-010-news-page-1/ne-thumb-01.jpg"), std::ios::binary);
+      device.put(std::string(kPictures) + "/me003-luge-finish.jpg", std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    Start();
+    Request(u"aid=A_ME_003&ev=24");
+    EXPECT_EQ(ScreenName(), "ZorvTesra_MedalResultDlg");
+    EXPECT_EQ(Shown(), ShownMessage{});
+    screens[planted].assign(h().Screen(), h().Screen() + h().ScreenWidth() * h().ScreenHeight());
+    End();
+  }
+  EXPECT_TRUE(screens[0] == screens[1]) << "the older file was drawn";
+}
+
+}  // namespace
