@@ -67,7 +67,7 @@ class RandomWalk : public ProgramTest {
         answeredAt = Clock::time_point::max();
       } else if (answeredAt == Clock::time_point::max()) {
         answeredAt = Clock::now();
-      } else if (Clock::now() - answeredAt > std::chrono::milliseconds(200)) {
+      } else if (Clock::now() - answeredAt > std::chrono::milliseconds(50)) {
         h().Advance(61000);
         answeredAt = Clock::time_point::max();
         continue;
@@ -126,6 +126,7 @@ TEST_F(RandomWalk, TheProgramHoldsUpUnderRandomUse) {
 
   std::set<std::string> pagesReached;
   int messagesShown = 0;
+  int busyTaps = 0;
   std::deque<std::string> recent;  // the last events, for the report of a failure
   auto where = [&](uint64_t i) {
     std::ostringstream out;
@@ -169,14 +170,22 @@ TEST_F(RandomWalk, TheProgramHoldsUpUnderRandomUse) {
       what << "bar button " << button;
       h().Tap(20 + 92 * (button - 1) + 36, kTop + 652 + 13 + 36);
     } else if (kind < 95) {
-      // A tile or row that asks for a page, then taps while its answer is on the way.
+      // A tile or row that asks for a page, then taps while its answer is on the way. The answer
+      // stalls (it ends at the time-out), so the taps meet the busy state in every replay of the
+      // walk, whatever the real time the server takes.
       const int x = pick(20, 460), y = pick(150, 600);
-      what << "tap " << x << "," << y << ", then taps while busy:";
+      server_.SetNextFault("stall-header");
+      what << "[next answer: stall-header] tap " << x << "," << y << ", then taps:";
       h().Tap(x, y);
+      const bool busy = ExchangeOpen();
       for (int t = pick(1, 3); t > 0; --t) {
         const int bx = pick(0, 479), by = pick(0, 799);
-        what << " " << bx << "," << by << (Busy() ? "(busy)" : "");
+        what << " " << bx << "," << by << (busy ? " (busy)" : "");
+        busyTaps += busy ? 1 : 0;
         h().Tap(bx, by);
+        if (busy) {
+          ASSERT_EQ(Busy(), 1) << "the busy state ended before its answer; " << where(i);
+        }
       }
     } else {
       const int ms = pick(100, 3000);
@@ -216,10 +225,12 @@ TEST_F(RandomWalk, TheProgramHoldsUpUnderRandomUse) {
     }
   }
   std::cerr << "random walk: " << pagesReached.size() << " different pages, " << messagesShown
-            << " events ended with a message\n";
-  // A walk that never leaves the first screens tests little.
+            << " events ended with a message, " << busyTaps << " taps while busy\n";
+  // A walk that never leaves the first screens, or never taps while a page is on its way, tests
+  // little.
   if (events >= 200) {
     EXPECT_GE(pagesReached.size(), 8u);
+    EXPECT_GT(busyTaps, 0);
   }
   h().CloseDisplay();
   EXPECT_TRUE(h().BodyFinished());
