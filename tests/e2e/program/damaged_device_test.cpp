@@ -297,7 +297,11 @@ TEST_F(DamagedDeviceTest, TheProgramKeepsWorkingOverADamagedDeviceFolder) {
       EXPECT_EQ(ScreenName(), c.screen);
     }
     EXPECT_EQ(Busy(), 0);
-    EXPECT_EQ(BarButtons().size(), 5u) << "the navigation bar is there";
+    if (std::string(c.screen) == "ZorvTesra_MainMenuDlg") {
+      EXPECT_EQ(BarButtons(), "00100") << "the navigation bar of the opening page";
+    } else {
+      EXPECT_EQ(BarButtons().size(), 5u) << "the navigation bar is there";
+    }
     End();
     c.after(device);
     server_.ClearRequests();
