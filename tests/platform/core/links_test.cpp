@@ -114,6 +114,7 @@ TEST_F(Links, NothingOutsideTheRootIsReadWrittenOrRemoved) {
       {"move", [] { return MoveFileEx(u"\\Dir\\f", u"\\Dir\\h", MOVEFILE_REPLACE_EXISTING) ? "" : ""; }},
       {"make folder", [] { return CreateDirectory(u"\\Dir\\new", nullptr) ? "" : ""; }},
       {"remove folder", [] { return RemoveDirectory(u"\\Dir\\sub") ? "" : ""; }},
+      {"empty folder", [] { return PalEmptyFolder(u"\\Dir") > 0 ? "" : ""; }},
       {"attributes",
        [] { return GetFileAttributes(u"\\Dir\\sub") == FILE_ATTRIBUTE_DIRECTORY ? "sub seen" : ""; }},
       {"find",
