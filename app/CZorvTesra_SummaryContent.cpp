@@ -8,6 +8,7 @@
 #include "ProcessState.h"
 #include "Rotation.h"
 #include "ScreenFrame.h"
+#include "ScrollPane.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
@@ -121,31 +122,32 @@ void CZorvTesra_SummaryContent::MeasureContent() {
   }
   const long long height = kTableMargin + (m_headerCells.empty() ? 0 : kLineHeight) +
                            static_cast<long long>(kLineHeight) * static_cast<long long>(m_rows.size());
-  m_nContentHeight = Clamp(height, 0, INT_MAX);
+  m_nContentHeight = Clamp(height, 0, kScrollExtentLimit);
   LayOutColumns();
 }
 
+// With a header, the header's cells are the columns and only rows with as many cells widen
+// them; without one, the longest row gives the columns and every row widens those it fills.
 void CZorvTesra_SummaryContent::LayOutColumns() {
   m_nContentWidth = 0;
-  const int count = static_cast<int>(m_headerCells.size());
-  if (count == 0) return;
-  long long width = 0;
-  for (int j = 0; j < count; ++j) {
-    m_nColumnWidth[j] = Clamp(static_cast<long long>(TextWidth(m_headerCells[j])) + kCellPadding, 0, kMaxContentWidth);
-    width += m_nColumnWidth[j];
+  const bool headed = !m_headerCells.empty();
+  int count = static_cast<int>(m_headerCells.size());
+  if (!headed) {
+    for (const std::vector<std::u16string>& row : m_rows) count = std::max(count, static_cast<int>(row.size()));
   }
-  // Only rows with as many cells as the header widen their columns.
+  if (count == 0) return;
+  for (int j = 0; j < count; ++j)
+    m_nColumnWidth[j] = headed ? Clamp(static_cast<long long>(TextWidth(m_headerCells[j])) + kCellPadding, 0, kMaxColumnWidth) : 0;
   for (const std::vector<std::u16string>& row : m_rows) {
-    if (static_cast<int>(row.size()) != count) continue;
-    for (int j = 0; j < count; ++j) {
-      const int wanted = Clamp(static_cast<long long>(TextWidth(row[j])) + kCellPadding, 0, kMaxContentWidth);
-      if (wanted > m_nColumnWidth[j]) {
-        width += wanted - m_nColumnWidth[j];
-        m_nColumnWidth[j] = wanted;
-      }
+    if (headed && static_cast<int>(row.size()) != count) continue;
+    for (int j = 0; j < static_cast<int>(row.size()) && j < count; ++j) {
+      const int wanted = Clamp(static_cast<long long>(TextWidth(row[j])) + kCellPadding, 0, kMaxColumnWidth);
+      m_nColumnWidth[j] = std::max(m_nColumnWidth[j], wanted);
     }
   }
-  m_nContentWidth = Clamp(width, 0, INT_MAX);
+  long long width = 0;
+  for (int j = 0; j < count; ++j) width += m_nColumnWidth[j];
+  m_nContentWidth = Clamp(width, 0, kScrollExtentLimit);
   // A table narrower than the pane shares the spare width; the last column takes the remainder.
   if (m_nContentWidth < m_nViewWidth) {
     const int spare = m_nViewWidth - m_nContentWidth;
@@ -197,9 +199,8 @@ void CZorvTesra_SummaryContent::DrawArticle() {
 
 void CZorvTesra_SummaryContent::DrawTable() {
   // The drawing covers at least the pane; its size is the content's from now on.
-  const int width = std::min(std::max(m_nContentWidth, m_nViewWidth), kMaxContentWidth);
-  const long long tallest = width > 0 ? CBackBuffer::kMaxPixels / width : 0;
-  const int height = Clamp(std::max(m_nContentHeight, m_nViewHeight), 0, tallest);
+  const int width = std::max(m_nContentWidth, m_nViewWidth);
+  const int height = std::max(m_nContentHeight, m_nViewHeight);
   m_nContentWidth = width;
   m_nContentHeight = height;
   // A table can be far wider and longer than the pane: the buffer holds the pane's part of it and

@@ -3,9 +3,8 @@
 // directions. An article is drawn once into a back buffer larger than the pane; a table, which can
 // be far larger, is drawn round the pane into a buffer a little larger than the pane.
 //
-// A table from the server may be far larger than anything worth drawing: only its first 100
-// columns take part, and its drawing is cut to 4096 pixels across and to what a back buffer
-// allows downwards; the offsets never leave the drawing.
+// Only a table's first 100 columns take part, a column is at most 4096 pixels wide, and the
+// offsets never leave the drawing.
 #pragma once
 
 #include <string>
@@ -19,7 +18,7 @@ class CZorvTesra_SummaryContent : public CWnd {
  public:
   enum Mode { kArticle = 0, kTable = 1, kNothing = 2 };
   static constexpr int kMaxColumns = 100;
-  static constexpr int kMaxContentWidth = 4096;
+  static constexpr int kMaxColumnWidth = 4096;
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
 

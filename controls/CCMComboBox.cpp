@@ -188,7 +188,7 @@ void CCMComboBox::ToggleDropList() {
   if (!m_bEnabled) return;
   // One row for each identifier 0, 1, ... that has an entry; without rows there is no list.
   std::vector<const ComboItem*> rows;
-  for (int32_t id = 0; id < m_nCount && static_cast<int>(rows.size()) < CCMComboDropList::kMaxRows; ++id) {
+  for (int32_t id = 0; id < m_nCount; ++id) {
     if (const ComboItem* item = FindItem(id)) rows.push_back(item);
   }
   if (rows.empty()) return;

@@ -54,7 +54,6 @@ void CCMComboDropList::SetRowImages(HBITMAP normal, HBITMAP selected) {
 }
 
 void CCMComboDropList::AddRow(int32_t id, LPCWSTR text) {
-  if (RowCount() >= kMaxRows) return;
   Row row{};
   row.id = id;
   if (text != nullptr) WStrCpyN(row.text, kTextChars, text);
@@ -66,12 +65,17 @@ void CCMComboDropList::Position(int left, int top, int width) {
   m_nTop = top;
   m_nWidth = width;
   m_nVisibleHeight = VisibleHeightFor(RowCount());
-  m_nContentHeight = RowCount() * kRowHeight;
+  m_nContentHeight = ClampScrollExtent(static_cast<long long>(RowCount()) * kRowHeight);
+  long long y = 0;
+  for (Row& row : m_rows) {
+    row.rect = RECT{0, ClampScrollExtent(y), width, ClampScrollExtent(y + kRowHeight)};
+    y += kRowHeight;
+  }
   SetWindowPos(&wndTop, left, top, width, m_nVisibleHeight, SWP_SHOWWINDOW);
   SetForegroundWindow();
   Render();
   // A list that could not be drawn does not scroll either.
-  if (m_back.IsReady()) {
+  if (m_band.IsReady()) {
     m_sweep.Init(0, m_hWnd, this, width, m_nContentHeight, m_nVisibleHeight);
     m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
   }
@@ -79,34 +83,45 @@ void CCMComboDropList::Position(int left, int top, int width) {
 
 // ---- drawing -------------------------------------------------------------------------------------
 
+// Readies the ring of the list's picture, or marks it to be drawn afresh (a row pressed); what
+// comes into view is drawn by the paint.
 void CCMComboDropList::Render() {
   if (m_hWnd == nullptr || m_nVisibleHeight <= 0) return;
-  if (!m_back.IsReady() && !MakeScrolledBuffer(m_back, m_hWnd, m_nWidth, m_nContentHeight, m_nVisibleHeight))
+  if (m_band.IsReady()) {
+    m_band.Forget();
+  } else if (!m_band.Create(m_hWnd, m_nWidth, m_nVisibleHeight, m_nContentHeight,
+                            BandStep(kRowHeight, m_nVisibleHeight))) {
     return;
-  HDC dc = m_back.GetDC();
-  RECT all{0, 0, m_back.Width(), m_back.Height()};
-  HBRUSH navy = CreateSolidBrush(kScrolledBackground);
-  FillRect(dc, &all, navy);
-  DeleteObject(navy);
-  SetBkMode(dc, TRANSPARENT);
+  }
+  Invalidate(FALSE);
+}
+
+// The rows that reach into the content rows [top, bottom), dy below their place.
+void CCMComboDropList::DrawPiece(HDC dc, int top, int bottom, int dy) {
   HGDIOBJ oldFont = SelectObject(dc, m_font);
-  int y = m_nVisibleHeight;
-  for (Row& row : m_rows) {
-    row.rect = RECT{0, y - m_nVisibleHeight, m_nWidth, y - m_nVisibleHeight + kRowHeight};
+  for (const Row& row : m_rows) {
+    if (row.rect.bottom <= top) continue;
+    if (row.rect.top >= bottom) break;
+    const int y = row.rect.top + dy;
     const bool pressed = row.id == m_nPressed;
     StretchBitmap(dc, 0, y, m_nWidth, y + kRowHeight, pressed ? m_hRowSelected : m_hRowNormal);
     SetTextColor(dc, pressed ? kPressedTextColor : kRowTextColor);
     RECT text{0, y, m_nWidth - kTextRightMargin, y + kRowHeight};
     DrawText(dc, row.text, -1, &text, kTextFormat);
-    y += kRowHeight;
   }
   SelectObject(dc, oldFont);
-  Invalidate(FALSE);
 }
 
 void CCMComboDropList::OnPaint() {
   CPaintDC dc(this);
-  PaintScrolled(dc, m_back, m_sweep.Offset(), m_nWidth, m_nVisibleHeight);
+  if (!m_band.IsReady()) {
+    const RECT all{0, 0, m_nWidth, m_nVisibleHeight};
+    HBRUSH navy = CreateSolidBrush(kScrolledBackground);
+    FillRect(dc, &all, navy);
+    DeleteObject(navy);
+    return;
+  }
+  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); });
 }
 
 // ---- pen -----------------------------------------------------------------------------------------
@@ -213,5 +228,5 @@ void CCMComboDropList::OnDestroy() {
   m_sweep.Shutdown();
   CCMBaseDlg::OnDestroy();
   m_font.DeleteObject();
-  m_back.Free();
+  m_band.Free();
 }

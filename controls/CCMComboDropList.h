@@ -6,22 +6,23 @@
 // (wParam 1 and the row identifier for a choice, 0 and 0 without one); the combo box destroys
 // and deletes it.
 //
+// The rows in view (and a row or two beyond) are drawn as they are shown, into a buffer of about
+// the visible height, so a list of any length reaches its last row.
+//
 // The row pictures are lent by the combo box and never freed here.
 #pragma once
 
 #include <vector>
 
-#include "CBackBuffer.h"
 #include "CCMBaseDlg.h"
 #include "CCMSweepCtrl.h"
+#include "ScrollPane.h"
 #include "pal/afxwin.h"
 
 class CCMComboDropList : public CCMBaseDlg {
  public:
   static constexpr int kRowHeight = 60;
   static constexpr int kVisibleRows = 5;
-  // Rows beyond these are not shown: the list's content is cut at 10000 pixels.
-  static constexpr int kMaxRows = 10000 / kRowHeight;
   static constexpr int kTextChars = 256;
   static int VisibleHeightFor(int rows) { return (rows < kVisibleRows ? rows : kVisibleRows) * kRowHeight; }
 
@@ -62,10 +63,11 @@ class CCMComboDropList : public CCMBaseDlg {
   };
 
   void Render();
+  void DrawPiece(HDC dc, int top, int bottom, int dy);
   int32_t HitRow(CPoint point) const;  // the row identifier, or -1
   void Close();                        // tells the combo box: no choice
 
-  CBackBuffer m_back;
+  ScrollBand m_band;
   int m_nLeft = 0;
   int m_nTop = 0;
   int m_nWidth = 0;

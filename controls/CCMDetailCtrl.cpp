@@ -36,20 +36,20 @@ END_MESSAGE_MAP()
 // ---- items ---------------------------------------------------------------------------------------
 
 void CCMDetailCtrl::ResetLayout() {
-  m_back.Free();
+  m_band.Free();
   m_nContentHeight = 0;
 }
 
 void CCMDetailCtrl::SetContentWidth(int width) { m_nContentWidth = width; }
 
-// Content that reached the cut takes no more: the item is kept, with an empty rectangle.
+// Content that reached the extent limit takes no more: the item is kept, with an empty rectangle.
 DetailItem* CCMDetailCtrl::Append(std::unique_ptr<DetailItem> item, int height) {
   item->index = static_cast<uint32_t>(m_items.size());
   if (height >= 0) {
-    const int top = m_nContentHeight + kItemGap;
+    const int top = ClampScrollExtent(static_cast<long long>(m_nContentHeight) + kItemGap);
     item->rect.top = top;
-    item->rect.bottom = top + height;
-    m_nContentHeight = top + height < kMaxScrolledContent ? top + height : kMaxScrolledContent;
+    item->rect.bottom = ClampScrollExtent(static_cast<long long>(top) + height);
+    m_nContentHeight = item->rect.bottom;
   } else {
     item->rect = RECT{};
   }
@@ -63,7 +63,7 @@ DetailItem* CCMDetailCtrl::AddTextItem(uint32_t kind, int x, LPCWSTR text) {
   item->kind = kind;
   if (text != nullptr) item->text.assign(text, WStrLen(text) < DetailItem::kTextChars - 1 ? WStrLen(text)
                                                                                            : DetailItem::kTextChars - 1);
-  if (m_nContentHeight >= kMaxScrolledContent) return Append(std::move(item), -1);
+  if (m_nContentHeight >= kScrollExtentLimit) return Append(std::move(item), -1);
   RECT measured{x, 0, m_nContentWidth - x, 0};
   // Measured in a memory DC: it has the font the view draws with, and unlike a screen DC it
   // leaves the screen as it is.
@@ -83,7 +83,7 @@ DetailItem* CCMDetailCtrl::AddImageItem(uint32_t kind, int x, UINT picture, LPCW
   item->kind = kind;
   item->picture = picture;
   if (path != nullptr) WStrCpyN(item->path, DetailItem::kPathChars, path);
-  if (m_nContentHeight >= kMaxScrolledContent) return Append(std::move(item), -1);
+  if (m_nContentHeight >= kScrollExtentLimit) return Append(std::move(item), -1);
   int width = 0, height = 0;
   if (HBITMAP bitmap = ItemBitmap(*item)) {
     BITMAP info{};
@@ -109,25 +109,32 @@ int CCMDetailCtrl::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   Render();
   // A column that could not be drawn does not scroll either.
-  m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_back.IsReady() ? m_nContentHeight : 0, m_nClientHeight);
+  m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_band.IsReady() ? m_nContentHeight : 0, m_nClientHeight);
   m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
   return 0;
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
 
+// Readies the ring of the column's picture; what comes into view is drawn by the paint.
 void CCMDetailCtrl::Render() {
   if (m_nContentHeight < m_nClientHeight) m_nContentHeight = m_nClientHeight;
-  if (!m_back.IsReady() && !MakeScrolledBuffer(m_back, m_hWnd, m_nClientWidth, m_nContentHeight, m_nClientHeight))
+  if (!m_band.IsReady() &&
+      !m_band.Create(m_hWnd, m_nClientWidth, m_nClientHeight, m_nContentHeight, BandStep(0, m_nClientHeight)))
     return;
-  HDC dc = m_back.GetDC();
-  SetBkMode(dc, TRANSPARENT);
+  m_band.Forget();
+  Invalidate(FALSE);
+}
+
+// The items that reach into the content rows [top, bottom), dy below their place.
+void CCMDetailCtrl::DrawPiece(HDC dc, int top, int bottom, int dy) {
   SetTextColor(dc, m_textColor);
   for (const auto& item : m_items) {
-    if (item->rect.bottom == 0) continue;  // beyond the cut, or nothing to show
+    if (item->rect.bottom == 0) continue;  // beyond the extent, or nothing to show
+    if (item->rect.bottom <= top || item->rect.top >= bottom) continue;
     RECT at = item->rect;
-    at.top += m_nClientHeight;
-    at.bottom += m_nClientHeight;
+    at.top += dy;
+    at.bottom += dy;
     if (item->kind == DetailItem::kText) {
       DrawText(dc, item->text.c_str(), -1, &at, DT_WORDBREAK);
       continue;
@@ -143,12 +150,11 @@ void CCMDetailCtrl::Render() {
       DeleteObject(bitmap);
     }
   }
-  Invalidate(FALSE);
 }
 
 void CCMDetailCtrl::OnPaint() {
   CPaintDC dc(this);
-  if (m_back.IsReady()) PaintScrolled(dc, m_back, m_sweep.Offset(), m_nClientWidth, m_nClientHeight);
+  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); });
 }
 
 // ---- pen -----------------------------------------------------------------------------------------
@@ -196,7 +202,7 @@ void CCMDetailCtrl::OnLButtonUp(UINT flags, CPoint point) {
 void CCMDetailCtrl::OnDestroy() {
   m_sweep.Shutdown();
   CWnd::OnDestroy();
-  m_back.Free();
+  m_band.Free();
   m_nLastY = 0;
   m_items.clear();
 }

@@ -1,19 +1,19 @@
 // A page's detail as one scrolling column of word-wrapped text blocks and pictures: a news
-// article, a help text, a person's or a country's page. Items are laid out as they are added and
-// drawn once, into a back buffer, when the window is created; the column scrolls by dragging and
-// flicking. Taps do nothing and nothing is reported to the parent.
+// article, a help text, a person's or a country's page. Items are laid out as they are added; the
+// part of the column in view (and a little beyond) is drawn as it is shown, so a column of any
+// height takes a buffer of about the view's size. The column scrolls by dragging and flicking.
+// Taps do nothing and nothing is reported to the parent.
 //
-// Add every item before Create: items added later are laid out but not drawn. Texts are cut to
-// 20479 characters and paths to 255. Content beyond 10000 pixels (an article of thousands of
-// items) is cut: later items are neither measured nor drawn.
+// Add every item before Create: the column's height is taken then. Texts are cut to 20479
+// characters and paths to 255.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "CBackBuffer.h"
 #include "CCMSweepCtrl.h"
+#include "ScrollPane.h"
 #include "pal/afxwin.h"
 
 struct DetailItem {
@@ -61,6 +61,7 @@ class CCMDetailCtrl : public CWnd {
  private:
   DetailItem* Append(std::unique_ptr<DetailItem> item, int height);
   void Render();
+  void DrawPiece(HDC dc, int top, int bottom, int dy);
 
   std::vector<std::unique_ptr<DetailItem>> m_items;
   CCMSweepCtrl m_sweep;
@@ -72,5 +73,5 @@ class CCMDetailCtrl : public CWnd {
   int m_nLastY = 0;
   COLORREF m_textColor = RGB(255, 255, 255);
   DWORD m_dwDownTime = 0;
-  CBackBuffer m_back;
+  ScrollBand m_band;
 };

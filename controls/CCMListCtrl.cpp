@@ -11,13 +11,13 @@
 #include "TextWrap.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
+#include "ScrollPane.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(6, 25, 45);
 constexpr COLORREF kSelectedFill = RGB(255, 255, 255);
 constexpr COLORREF kLine = RGB(0, 0, 0);
 constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
@@ -310,11 +310,11 @@ void CCMListCtrl::RemoveRow(int index) {
   if (m_nDrawnSelected == index) m_nDrawnSelected = -1;
   if (m_nDrawnSelected > index) --m_nDrawnSelected;
   // The rows below it move up at their next drawing.
-  if (HDC dc = m_back.GetDC()) {
+  if (HDC dc = m_band.GetDC()) {
     HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
     MeasureRows(dc, taken);
     if (oldFont != nullptr) SelectObject(dc, oldFont);
-    m_nDrawnTop = m_nDrawnBottom = 0;
+    m_band.Forget();
     Invalidate(FALSE);
   } else {
     m_ink.clear();
@@ -338,27 +338,14 @@ int CCMListCtrl::RowAt(POINT contentPoint) const {
 // ---- drawing -------------------------------------------------------------------------------------
 
 void CCMListCtrl::Render(int look) {
-  long long content = m_nContentHeight > m_nClientHeight ? m_nContentHeight : m_nClientHeight;
-  if (content > kMaxContentHeight) content = kMaxContentHeight;
-  m_nContentHeight = static_cast<int>(content);
-  // Made once, for the content as it stands then. Content whose whole picture would be larger
-  // than the largest buffer draws nothing and does not scroll.
-  if (!m_back.IsReady()) {
-    const long long whole = content + 2LL * m_nClientHeight;
-    if (m_nClientWidth <= 0 || whole * m_nClientWidth > CBackBuffer::kMaxPixels) return;
-    // The ring grows by whole rows where rows are small, so a row is drawn once as it comes into
-    // view; it holds the visible height and three steps more, so a step ahead always fits.
-    m_nBandStep = m_nRowHeight > 0 && m_nRowHeight <= m_nClientHeight / 2 ? m_nRowHeight
-                                                                         : std::max(1, m_nClientHeight / 4);
-    const long long ring = std::min(whole, m_nClientHeight + 3LL * m_nBandStep);
-    if (!m_back.Create(m_hWnd, m_nClientWidth, static_cast<int>(ring))) return;
-    m_nVirtualTop = -m_nClientHeight;
-    m_nVirtualBottom = static_cast<int>(content + m_nClientHeight);
-  }
-  HDC dc = m_back.GetDC();
+  m_nContentHeight = ClampScrollExtent(std::max(m_nContentHeight, m_nClientHeight));
+  // Made once, for the content as it stands then: the ring of the list's picture.
+  if (!m_band.IsReady() &&
+      !m_band.Create(m_hWnd, m_nClientWidth, m_nClientHeight, m_nContentHeight, BandStep(m_nRowHeight, m_nClientHeight)))
+    return;
+  HDC dc = m_band.GetDC();
   m_nLook = look;
   m_nDrawnSelected = m_nSelected;
-  SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
   std::vector<const ListItem*> rows;
   rows.reserve(static_cast<size_t>(m_rows.GetCount()));
@@ -367,7 +354,7 @@ void CCMListCtrl::Render(int look) {
   StartPressedTicker(dc);
   if (oldFont != nullptr) SelectObject(dc, oldFont);
   // Nothing of the new look is drawn yet: the paint draws what comes into view.
-  m_nDrawnTop = m_nDrawnBottom = 0;
+  m_band.Forget();
   Invalidate(FALSE);
 }
 
@@ -446,61 +433,13 @@ void CCMListCtrl::StartPressedTicker(HDC dc) {
   }
 }
 
-int CCMListCtrl::RingRow(int contentY) const {
-  const int ring = m_back.Height();
-  const int at = contentY % ring;
-  return at < 0 ? at + ring : at;
-}
-
-// Makes the ring hold [top, bottom) of the content (within the margins, at most the ring's
-// height). Moving on from what it holds draws only the new rows, a step ahead; anything else
-// draws the band afresh.
-void CCMListCtrl::EnsureDrawn(int top, int bottom) {
-  if (top >= bottom || (top >= m_nDrawnTop && bottom <= m_nDrawnBottom)) return;
-  const int ring = m_back.Height();
-  const int step = m_nBandStep;
-  auto stepDown = [step](long long y) { return (y >= 0 ? y : y - step + 1) / step * step; };
-  const bool drawn = m_nDrawnTop < m_nDrawnBottom;
-  if (drawn && top >= m_nDrawnTop && top <= m_nDrawnBottom && bottom > m_nDrawnBottom) {
-    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, stepDown(bottom + 2LL * step - 1)));
-    DrawBand(m_nDrawnBottom, end);
-    m_nDrawnBottom = end;
-    m_nDrawnTop = std::max(m_nDrawnTop, end - ring);
-  } else if (drawn && bottom <= m_nDrawnBottom && bottom >= m_nDrawnTop && top < m_nDrawnTop) {
-    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
-    DrawBand(begin, m_nDrawnTop);
-    m_nDrawnTop = begin;
-    m_nDrawnBottom = std::min(m_nDrawnBottom, begin + ring);
-  } else {
-    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
-    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, static_cast<long long>(begin) + ring));
-    DrawBand(begin, end);
-    m_nDrawnTop = begin;
-    m_nDrawnBottom = end;
-  }
-}
-
-// Draws [top, bottom) of the content into the ring, in one or two pieces where it wraps: the
-// background, the line above the first row, and every row whose drawing reaches into the piece,
-// in list order and clipped to the piece.
-void CCMListCtrl::DrawBand(int top, int bottom) {
-  HDC dc = m_back.GetDC();
-  if (dc == nullptr) return;
-  const int ring = m_back.Height();
+// Draws the rows [top, bottom) of the content dy below their place: the line above the first
+// row, and every row whose drawing reaches into them, in list order.
+void CCMListCtrl::DrawPiece(HDC dc, int top, int bottom, int dy) {
   HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
-  for (int y = top; y < bottom;) {
-    const int at = RingRow(y);
-    const int end = std::min(bottom, y + (ring - at));
-    const RECT piece{0, at, m_nClientWidth, at + (end - y)};
-    const int dy = at - y;
-    PalSetClipRect(dc, &piece);
-    Fill(dc, piece, kBackground);
-    if (y <= -1 && end > -1) Fill(dc, RECT{0, dy - 1, m_nClientWidth, dy}, kLine);
-    for (const RowInk& ink : m_ink)
-      if (ink.bottom > y && ink.top < end) DrawRow(dc, *ink.row, dy);
-    y = end;
-  }
-  PalSetClipRect(dc, nullptr);
+  if (top <= -1 && bottom > -1) Fill(dc, RECT{0, dy - 1, m_nClientWidth, dy}, kLine);
+  for (const RowInk& ink : m_ink)
+    if (ink.bottom > top && ink.top < bottom) DrawRow(dc, *ink.row, dy);
   if (oldFont != nullptr) SelectObject(dc, oldFont);
 }
 
@@ -587,25 +526,8 @@ void CCMListCtrl::DrawPictureCell(HDC dc, const ListCell& cell, const RECT& r, b
 
 void CCMListCtrl::OnPaint() {
   CPaintDC dc(this);
-  if (!m_back.IsReady()) return;
-  const int top = m_sweep.Offset();
-  const int bottom = top + m_nClientHeight;
-  // Dragged beyond the margins: the band outside them shows the list's background.
-  if (top < m_nVirtualTop || bottom > m_nVirtualBottom) {
-    Fill(dc, RECT{0, 0, m_nClientWidth, m_nClientHeight}, kBackground);
-  }
-  const int from = std::max(top, m_nVirtualTop);
-  const int to = std::min(bottom, m_nVirtualBottom);
-  if (from >= to) return;
-  EnsureDrawn(from, to);
-  const int ring = m_back.Height();
-  for (int y = from; y < to;) {
-    const int at = RingRow(y);
-    const int end = std::min(to, y + (ring - at));
-    TransparentImage(dc, 0, y - top, m_nClientWidth, end - y, m_back.GetDC(), 0, at, m_nClientWidth, end - y,
-                     kTransparentKey);
-    y = end;
-  }
+  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); },
+               kTransparentKey);
 }
 
 // ---- ticker --------------------------------------------------------------------------------------
@@ -674,7 +596,7 @@ void CCMListCtrl::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CCMListCtrl::OnMouseMove(UINT flags, CPoint point) {
-  if (GetCapture() != this || m_bLongPress || !m_sweep.IsStopSet() || !m_back.IsReady()) return;
+  if (GetCapture() != this || m_bLongPress || !m_sweep.IsStopSet() || !m_band.IsReady()) return;
   POINT points[kMovePoints];
   UINT count = 0;
   if (!GetMouseMovePoints(points, kMovePoints, &count)) {
@@ -709,7 +631,7 @@ void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
   if (m_nMode == kModeNoPenUp) return;
   if (m_nMode == kModeButtons) Render(kNormal);
   if (dy > kSweepTapPx || dy < -kSweepTapPx || m_sweep.IsInterrupted()) {
-    if (!m_back.IsReady()) return;  // nothing drawn, nothing to scroll
+    if (!m_band.IsReady()) return;  // nothing drawn, nothing to scroll
     m_sweep.SetInterrupted(TRUE);
     m_sweep.Flick(dy, GetTickCount() - m_dwPenDownTime);
     return;
@@ -739,7 +661,7 @@ void CCMListCtrl::OnDestroy() {
   m_sweep.Shutdown();
   StopFlowText();
   m_font.DeleteObject();
-  m_back.Free();
+  m_band.Free();
   if (m_hBackground != nullptr) DeleteObject(m_hBackground);
   m_hBackground = nullptr;
   m_nLastY = 0;

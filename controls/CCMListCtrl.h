@@ -6,11 +6,8 @@
 //
 // Screens add every row before Create: the rows are taken in while the window is created, and
 // later rows only when something renders again (a selection change). The list's picture is the
-// content (cut at 10000 pixels) with one visible height of margin above and below; a hundred rows
-// of it would take many megabytes, so the back buffer holds only a band of it: the visible part
-// and a few rows beyond, kept as a ring. Rows are drawn into the ring as they come into view,
-// each clipped to the band being drawn, and the rows whose pictures reach into a band are drawn
-// with it in their order, so every band shows what one tall picture would.
+// content with one visible height of margin above and below; only the part in view and a few
+// rows beyond are drawn, into the ring of a ScrollBand, as they come into view.
 //
 // Cell types:
 //   0  text1 in attr1, one line centred vertically, cut with an ellipsis
@@ -25,9 +22,9 @@
 
 #include <vector>
 
-#include "CBackBuffer.h"
 #include "CCMSweepCtrl.h"
 #include "CWEFlowText.h"
+#include "ScrollPane.h"
 #include "pal/afxwin.h"
 
 constexpr int kListCells = 10;
@@ -56,7 +53,6 @@ class CCMListCtrl : public CWnd {
 
  public:
   enum Mode { kModeNormal = 0, kModeMarker = 1, kModeButtons = 2, kModeNoPenUp = 3 };
-  static constexpr int kMaxContentHeight = 10000;
   static constexpr int kMaxListHeight = 653;
   // Rows beyond this many are refused like rows that cannot be allocated; no screen comes near.
   static constexpr int kMaxRows = 1000;
@@ -123,9 +119,7 @@ class CCMListCtrl : public CWnd {
   void MeasureRows(HDC dc, const std::vector<const ListItem*>& rows);
   RowInk MeasureRow(HDC dc, const ListItem& row) const;
   void StartPressedTicker(HDC dc);
-  void EnsureDrawn(int top, int bottom);
-  void DrawBand(int top, int bottom);
-  int RingRow(int contentY) const;
+  void DrawPiece(HDC dc, int top, int bottom, int dy);
   void DrawRow(HDC dc, const ListItem& row, int dy);
   void DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
   void DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
@@ -157,17 +151,10 @@ class CCMListCtrl : public CWnd {
   int m_nExtraHeight = 0;
   BOOL m_bLongPress = FALSE;
   DWORD m_dwPenDownTime = 0;
-  // The ring: content row y is ring row RingRow(y). It holds [m_nDrawnTop, m_nDrawnBottom) of the
-  // content, drawn with the look and selection of the last rendering; the content can be shown
-  // within [m_nVirtualTop, m_nVirtualBottom) (the margins included), and is background beyond.
-  CBackBuffer m_back;
+  // The picture as the last rendering took it in: its rows, with the look and selection.
+  ScrollBand m_band;
   std::vector<RowInk> m_ink;
   int m_nLook = kNormal;
   int m_nDrawnSelected = -1;
-  int m_nVirtualTop = 0;
-  int m_nVirtualBottom = 0;
-  int m_nDrawnTop = 0;
-  int m_nDrawnBottom = 0;
-  int m_nBandStep = 1;
   HBITMAP m_hBackground = nullptr;
 };

@@ -72,11 +72,11 @@ IconItem* CZorvTesra_IconList::AddItem(DWORD, UINT picture, UINT selectedPicture
   if (caption != nullptr) WStrCpyN(item->caption, IconItem::kCaptionChars, caption);
   if (m_nStyle == 0 || m_nStyle == 1) {
     const GridStyle& s = kStyles[m_nStyle];
-    // Computed wide: a position far down a huge grid lies beyond the cut content, not at a
-    // wrapped-around place inside it.
+    // Computed wide: a position beyond the extent limit is not placed, rather than placed at a
+    // wrapped-around place.
     const long long top = s.top + static_cast<long long>(n / s.columns) * s.rowStep;
     const int left = s.left + (n % s.columns) * s.columnStep;
-    if (top + s.height < kMaxScrolledContent) item->cell = RECT{left, static_cast<LONG>(top), left + s.width,
+    if (top + s.height + s.captionHeight < kScrollExtentLimit) item->cell = RECT{left, static_cast<LONG>(top), left + s.width,
                                                                 static_cast<LONG>(top) + s.height};
   }
   m_items.push_back(std::move(item));
@@ -95,35 +95,44 @@ void CZorvTesra_IconList::Layout() {
   m_nVisibleHeight = client.bottom;
   const int rowStep = m_nStyle == 1 ? kStyles[1].rowStep : kStyles[0].rowStep;
   const long long rows = (static_cast<long long>(m_items.size()) - 1) / (m_nStyle == 1 ? 4 : 3) + 1;
-  long long content = rows * rowStep + kContentMargin;
-  if (content > kMaxScrolledContent) content = kMaxScrolledContent;
-  m_nContentHeight = content > m_nVisibleHeight ? static_cast<int>(content) : m_nVisibleHeight;
+  const int content = ClampScrollExtent(rows * rowStep + kContentMargin);
+  m_nContentHeight = content > m_nVisibleHeight ? content : m_nVisibleHeight;
   m_sweep.Init(0, m_hWnd, this, client.right, m_nContentHeight, m_nVisibleHeight);
   m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
 
+// Readies the ring of the grid's picture for the grid as it stands; what comes into view is
+// drawn by the paint.
 void CZorvTesra_IconList::Render() {
   if (m_hWnd == nullptr || (m_nStyle != 0 && m_nStyle != 1)) return;
   RECT client{};
   GetClientRect(&client);
-  if (!MakeScrolledBuffer(m_back, m_hWnd, client.right, m_nContentHeight, m_nVisibleHeight)) {
+  if (m_band.IsReady()) {
+    m_band.SetContentHeight(m_nContentHeight);
+  } else if (!m_band.Create(m_hWnd, client.right, m_nVisibleHeight, m_nContentHeight,
+                            BandStep(kStyles[m_nStyle].rowStep, m_nVisibleHeight))) {
     // Nothing drawn, so nothing to scroll to either.
     m_sweep.Init(0, m_hWnd, this, client.right, 0, m_nVisibleHeight);
     return;
   }
-  HDC dc = m_back.GetDC();
-  SetBkMode(dc, TRANSPARENT);
+  Invalidate(FALSE);
+}
+
+// The icons whose frame, picture or caption reach into the content rows [top, bottom), dy below
+// their place.
+void CZorvTesra_IconList::DrawPiece(HDC dc, int top, int bottom, int dy) {
   HGDIOBJ oldFont = SelectObject(dc, m_font);
   SetTextColor(dc, RGB(255, 255, 255));
   const GridStyle& s = kStyles[m_nStyle];
   int position = 1;
   for (const auto& item : m_items) {
     const bool selected = position++ == m_nSelected;
-    if (item->cell.right == 0) continue;  // beyond the cut content
+    if (item->cell.right == 0) continue;  // not placed
+    if (item->cell.bottom + s.captionHeight <= top || item->cell.top - 3 >= bottom) continue;
     CRect cell(item->cell);
-    cell.OffsetRect(0, m_nVisibleHeight);
+    cell.OffsetRect(0, dy);
     if (g_pImageLibrary != nullptr) {
       if (m_nStyle == 1 && selected) {
         const RECT frame{cell.left - 4, cell.top - 3, cell.right + 4, cell.bottom + 3};
@@ -136,14 +145,11 @@ void CZorvTesra_IconList::Render() {
     DrawText(dc, item->caption, -1, &caption, kCaptionFormat);
   }
   SelectObject(dc, oldFont);
-  Invalidate(FALSE);
 }
 
 void CZorvTesra_IconList::OnPaint() {
   CPaintDC dc(this);
-  RECT client{};
-  GetClientRect(&client);
-  if (m_back.IsReady()) PaintScrolled(dc, m_back, m_sweep.Offset(), client.right, m_nVisibleHeight);
+  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); });
 }
 
 // ---- pen -----------------------------------------------------------------------------------------
@@ -207,7 +213,7 @@ void CZorvTesra_IconList::OnLButtonUp(UINT flags, CPoint point) {
 void CZorvTesra_IconList::OnDestroy() {
   m_sweep.Shutdown();
   CWnd::OnDestroy();
-  m_back.Free();
+  m_band.Free();
   m_font.DeleteObject();
   m_nLastY = 0;
   m_items.clear();

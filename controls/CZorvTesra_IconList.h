@@ -1,18 +1,17 @@
 // A scrolling grid of pictures with a caption under each: the country list (flags, four columns)
-// and the sports screen (sport pictures, three columns). All icons are drawn once into a back
-// buffer; the grid scrolls by dragging and flicking, and a tap on an icon's picture selects it and
+// and the sports screen (sport pictures, three columns). The icons in view (and a row or two
+// beyond) are drawn as they are shown, into a buffer of about the view's size; the grid scrolls by dragging and flicking, and a tap on an icon's picture selects it and
 // posts WM_ZT_ICONCLICK (its 0-based position) to the parent. A long press does nothing.
 //
 // Style 0: three columns of 108 x 108 pictures; the selected icon shows its selected picture.
 // Style 1: four columns of 72 x 48 pictures; the selected icon is framed by picture 24003.
-// Content beyond 10000 pixels (a grid of hundreds of rows from the server) is cut.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "CBackBuffer.h"
 #include "CCMSweepCtrl.h"
+#include "ScrollPane.h"
 #include "pal/afxwin.h"
 
 struct IconItem {
@@ -42,7 +41,7 @@ class CZorvTesra_IconList : public CWnd {
 
   int ContentHeight() const { return m_nContentHeight; }
   // The icons in grid order; an icon's cell is where its picture answers the pen, in content
-  // coordinates (empty beyond the cut content).
+  // coordinates.
   int ItemCount() const { return static_cast<int>(m_items.size()); }
   const IconItem* Item(int i) const {
     return i >= 0 && i < ItemCount() ? m_items[static_cast<size_t>(i)].get() : nullptr;
@@ -63,9 +62,10 @@ class CZorvTesra_IconList : public CWnd {
  private:
   void Layout();
   void Render();
+  void DrawPiece(HDC dc, int top, int bottom, int dy);
   int HitTest(POINT content) const;  // position, or -1
 
-  CBackBuffer m_back;
+  ScrollBand m_band;
   CFont m_font;
   int m_nStyle = 2;
   std::vector<std::unique_ptr<IconItem>> m_items;

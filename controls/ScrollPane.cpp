@@ -1,37 +1,126 @@
 #include "ScrollPane.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "pal/trace.h"
 
-BOOL MakeScrolledBuffer(CBackBuffer& back, HWND window, int width, int contentHeight, int visibleHeight) {
-  back.Free();
-  if (contentHeight < 0 || visibleHeight < 0) return FALSE;
-  const long long height = static_cast<long long>(contentHeight) + 2LL * visibleHeight;
-  if (height > CBackBuffer::kMaxPixels || !back.Create(window, width, static_cast<int>(height))) return FALSE;
-  RECT all{0, 0, back.Width(), back.Height()};
-  HBRUSH navy = CreateSolidBrush(kScrolledBackground);
-  FillRect(back.GetDC(), &all, navy);
-  DeleteObject(navy);
+int ClampScrollExtent(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, kScrollExtentLimit)); }
+
+int BandStep(int rowHeight, int visibleHeight) {
+  return rowHeight > 0 && rowHeight <= visibleHeight / 2 ? rowHeight : std::max(1, visibleHeight / 4);
+}
+
+// ---- the ring ------------------------------------------------------------------------------------
+
+BOOL ScrollBand::Create(HWND window, int width, int visibleHeight, int contentHeight, int step) {
+  Free();
+  if (width <= 0 || visibleHeight <= 0 || contentHeight < 0 || step <= 0) return FALSE;
+  const long long whole = static_cast<long long>(ClampScrollExtent(contentHeight)) + 2LL * visibleHeight;
+  const long long ring = std::min(whole, visibleHeight + 3LL * step);
+  if (!m_back.Create(window, width, static_cast<int>(ring))) return FALSE;
+  m_nWidth = width;
+  m_nVisibleHeight = visibleHeight;
+  m_nStep = step;
+  SetContentHeight(contentHeight);
   return TRUE;
 }
 
-void PaintScrolled(HDC dc, const CBackBuffer& back, int offset, int width, int visibleHeight) {
-  const long long top = static_cast<long long>(offset) + visibleHeight;
-  if (!back.IsReady() || top < 0 || top + visibleHeight > back.Height()) {
-    RECT all{0, 0, width, visibleHeight};
+void ScrollBand::Free() {
+  m_back.Free();
+  m_nDrawnTop = m_nDrawnBottom = 0;
+}
+
+void ScrollBand::SetContentHeight(int contentHeight) {
+  m_nVirtualTop = -m_nVisibleHeight;
+  m_nVirtualBottom = ClampScrollExtent(contentHeight) + m_nVisibleHeight;
+  Forget();
+}
+
+int ScrollBand::RingRow(int contentY) const {
+  const int ring = m_back.Height();
+  const int at = contentY % ring;
+  return at < 0 ? at + ring : at;
+}
+
+void ScrollBand::Paint(HDC dc, int offset, const DrawFn& draw, COLORREF transparentKey) {
+  if (!m_back.IsReady()) return;
+  const int top = offset;
+  const long long bottom = static_cast<long long>(top) + m_nVisibleHeight;
+  // Dragged beyond the margins: the part outside them shows the background.
+  if (top < m_nVirtualTop || bottom > m_nVirtualBottom) {
+    const RECT all{0, 0, m_nWidth, m_nVisibleHeight};
     HBRUSH navy = CreateSolidBrush(kScrolledBackground);
     FillRect(dc, &all, navy);
     DeleteObject(navy);
   }
-  if (back.IsReady() && top > -visibleHeight && top < back.Height()) {
-    if (top >= 0) {
-      back.PaintTo(dc, 0, static_cast<int>(top), width, visibleHeight);
+  const int from = std::max(top, m_nVirtualTop);
+  const int to = static_cast<int>(std::min<long long>(bottom, m_nVirtualBottom));
+  if (from >= to) return;
+  EnsureDrawn(from, to, draw);
+  const int ring = m_back.Height();
+  for (int y = from; y < to;) {
+    const int at = RingRow(y);
+    const int end = std::min(to, y + (ring - at));
+    if (transparentKey == kNoKey) {
+      BitBlt(dc, 0, y - top, m_nWidth, end - y, m_back.GetDC(), 0, at, SRCCOPY);
     } else {
-      BitBlt(dc, 0, static_cast<int>(-top), width, visibleHeight, back.GetDC(), 0, 0, SRCCOPY);
+      TransparentImage(dc, 0, y - top, m_nWidth, end - y, m_back.GetDC(), 0, at, m_nWidth, end - y, transparentKey);
     }
+    y = end;
   }
 }
+
+// Makes the ring hold [top, bottom) of the content (within the margins, at most the ring's
+// height). Moving on from what it holds draws only the new rows, a step ahead; anything else
+// draws the band afresh.
+void ScrollBand::EnsureDrawn(int top, int bottom, const DrawFn& draw) {
+  if (top >= bottom || (top >= m_nDrawnTop && bottom <= m_nDrawnBottom)) return;
+  const int ring = m_back.Height();
+  const int step = m_nStep;
+  auto stepDown = [step](long long y) { return (y >= 0 ? y : y - step + 1) / step * step; };
+  const bool drawn = m_nDrawnTop < m_nDrawnBottom;
+  if (drawn && top >= m_nDrawnTop && top <= m_nDrawnBottom && bottom > m_nDrawnBottom) {
+    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, stepDown(bottom + 2LL * step - 1)));
+    DrawBand(m_nDrawnBottom, end, draw);
+    m_nDrawnBottom = end;
+    m_nDrawnTop = std::max(m_nDrawnTop, end - ring);
+  } else if (drawn && bottom <= m_nDrawnBottom && bottom >= m_nDrawnTop && top < m_nDrawnTop) {
+    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
+    DrawBand(begin, m_nDrawnTop, draw);
+    m_nDrawnTop = begin;
+    m_nDrawnBottom = std::min(m_nDrawnBottom, begin + ring);
+  } else {
+    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
+    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, static_cast<long long>(begin) + ring));
+    DrawBand(begin, end, draw);
+    m_nDrawnTop = begin;
+    m_nDrawnBottom = end;
+  }
+}
+
+// Draws [top, bottom) of the content into the ring, in one or two pieces where it wraps, each
+// clipped to its piece and filled with the background before the owner draws into it.
+void ScrollBand::DrawBand(int top, int bottom, const DrawFn& draw) {
+  HDC dc = m_back.GetDC();
+  if (dc == nullptr) return;
+  const int ring = m_back.Height();
+  SetBkMode(dc, TRANSPARENT);
+  HBRUSH navy = CreateSolidBrush(kScrolledBackground);
+  for (int y = top; y < bottom;) {
+    const int at = RingRow(y);
+    const int end = std::min(bottom, y + (ring - at));
+    const RECT piece{0, at, m_nWidth, at + (end - y)};
+    PalSetClipRect(dc, &piece);
+    FillRect(dc, &piece, navy);
+    draw(dc, y, end, at - y);
+    y = end;
+  }
+  DeleteObject(navy);
+  PalSetClipRect(dc, nullptr);
+}
+
+// ---- the pen -------------------------------------------------------------------------------------
 
 void FollowPenPath(CWnd& owner, CCMSweepCtrl& sweep, int& lastY, LPCWSTR failTrace) {
   POINT points[100];

@@ -127,8 +127,7 @@ class CZorvTesra_XmlElement {
   // elements that keep their own text store it.
   virtual void SetOwnText(XmlText text) {}
 
-  // No page comes near these: the screens show a hundred rows at most and cut their lists long
-  // before 10,000 pixels. A document beyond them is refused as a whole (Parse throws TooLarge).
+  // No page comes near these: the screens show a hundred rows at most. A document beyond them is refused as a whole (Parse throws TooLarge).
   static constexpr size_t kMaxItemsPerSet = 5000;
   static constexpr size_t kMaxItemsPerDocument = 50000;
   struct TooLarge {};

@@ -163,16 +163,26 @@ TEST_F(SummaryTest, AShortRowWidensNoColumn) {
   EXPECT_EQ(first + second, kViewWidth) << "still narrower than the pane";
 }
 
-// Rows without a header: no column takes part, the drawing is the pane's size.
+// Rows without a header still show: the longest row gives the columns and their widths come
+// from the rows (here wider than the pane, for the longest name).
 TEST_F(SummaryTest, RowsWithoutAHeader) {
   Show("sc-006-result-no-header");
   const Pane p = State();
-  EXPECT_EQ(p.width, kViewWidth);
   EXPECT_EQ(p.height, kViewHeight);
+  int widths[4] = {};
+  h().OnUi([&] {
+    for (int j = 0; j < 4; ++j) widths[j] = screen().Content().ColumnWidth(j);
+  });
+  EXPECT_GT(widths[0], 0);
+  EXPECT_GT(widths[1], widths[0]) << "the names are the widest cells";
+  EXPECT_GT(widths[2], 0);
+  EXPECT_EQ(widths[0] + widths[1] + widths[2], p.width);
+  EXPECT_GT(p.width, kViewWidth);
+  EXPECT_EQ(widths[3], 0);
   ExpectScreen("summary_no_header");
 }
 
-// 150 columns: the first 100 take part; the drawing is cut at its widest.
+// 150 columns: the first 100 take part, and the pane pans to the last of them.
 TEST_F(SummaryTest, OnlyTheFirstHundredColumnsTakePart) {
   Show("to-003-split-times");
   size_t header = 0, cells = 0;
@@ -183,19 +193,25 @@ TEST_F(SummaryTest, OnlyTheFirstHundredColumnsTakePart) {
   });
   EXPECT_EQ(header, 100u);
   EXPECT_EQ(cells, 100u);
-  EXPECT_EQ(State().width, CZorvTesra_SummaryContent::kMaxContentWidth);
-  DragPane(-4000, 0);
-  EXPECT_EQ(State().x, CZorvTesra_SummaryContent::kMaxContentWidth - kViewWidth);
+  long long columns = 0;
+  h().OnUi([&] {
+    for (int j = 0; j < 100; ++j) columns += screen().Content().ColumnWidth(j);
+  });
+  const int width = State().width;
+  EXPECT_EQ(width, columns);
+  EXPECT_GT(width, 4096);
+  DragPane(-(width + 400), 0);
+  EXPECT_EQ(State().x, width - kViewWidth);
+  ExpectScreen("summary_last_column");
 }
 
-// 20000 rows: the drawing stops where a back buffer must, and the pane still scrolls within it.
-TEST_F(SummaryTest, AHugeTableIsCutToWhatCanBeDrawn) {
+// 20000 more rows: the whole table takes part, drawn round the pane, and the pane scrolls on it.
+TEST_F(SummaryTest, AHugeTableScrollsWithinItsDrawing) {
   Show("sc-006-result-table", [] {
     for (int i = 0; i < 20000; ++i) SportsInfoData.rows.AddTail(NewHeapText(u"9;NOR;"));
   });
   const Pane p = State();
-  EXPECT_GT(p.height, kViewHeight);
-  EXPECT_LE(static_cast<long long>(p.width) * p.height, CBackBuffer::kMaxPixels);
+  EXPECT_GT(p.height, 20000 * 60);
   DragPane(0, -3000);
   EXPECT_GT(State().y, 0);
   EXPECT_LE(State().y, p.height - kViewHeight);

@@ -268,12 +268,13 @@ TEST_F(ComboTest, HostileEntries) {
   TapAt(kBody);
   ASSERT_NE(List(), nullptr);
   h().OnUi([&] {
-    // The list shows as many rows as its cut content holds.
-    EXPECT_EQ(combo_.GetDropList()->RowCount(), CCMComboDropList::kMaxRows);
-    EXPECT_EQ(combo_.GetDropList()->ContentHeight(), CCMComboDropList::kMaxRows * 60);
+    // Every entry has its row.
+    EXPECT_EQ(combo_.GetDropList()->RowCount(), 1000);
+    EXPECT_EQ(combo_.GetDropList()->ContentHeight(), 1000 * 60);
   });
+  // Five quick flicks gather speed far down the long list; once the list rests, a tap chooses.
   for (int i = 0; i < 5; ++i) h().Drag({RowAt(4), RowAt(0)}, 80);
-  h().Advance(5000);
+  h().Advance(30000);
   TapAt(RowAt(2));
   EXPECT_EQ(parent_.log.size(), 1u);
 }
@@ -284,6 +285,29 @@ namespace {
 
 // The list has a row for each identifier below the entry count, drawn and tapped in that order
 // even where identifiers are missing.
+// A list far taller than any buffer of it: flung to its end it shows the last entries, and a tap
+// on the last row chooses entry 200.
+TEST_F(ComboTest, ALongListReachesItsLastEntry) {
+  h().OnUi([&] {
+    combo_.RemoveAllItems();
+    for (int i = 0; i < 200; ++i) combo_.AddItem(i, (u"Entry " + std::u16string(1, u'0' + i % 10)).c_str());
+    combo_.SetCurSel(0);
+  });
+  TapAt(kBody);
+  ASSERT_NE(List(), nullptr);
+  int offset = 0;
+  for (int i = 0; i < 60 && offset < 200 * 60 - 300; ++i) {
+    h().Drag({RowAt(4), RowAt(0)}, 80);
+    h().Advance(3000);
+    h().OnUi([&] { offset = combo_.GetDropList()->ScrollOffset(); });
+  }
+  EXPECT_EQ(offset, 200 * 60 - 300);
+  ExpectScreen("combo_list_end");
+  EXPECT_TRUE(parent_.log.empty());
+  TapAt(RowAt(4));
+  EXPECT_EQ(parent_.log, Log{"combo 199 1000"});
+}
+
 TEST_F(ComboTest, EntriesWithGapsInTheirIdentifiers) {
   h().OnUi([&] {
     combo_.RemoveAllItems();

@@ -166,7 +166,8 @@ TEST_F(DetailTest, ArticlesNoPageWouldHave) {
     for (size_t i = 1; i <= 5; ++i) {
       EXPECT_EQ(detail_.Item(i)->rect.bottom - detail_.Item(i)->rect.top, 0) << i;
     }
-    EXPECT_LE(detail_.ContentHeight(), 10000);
+    // Every text takes its place: the column is as tall as its items.
+    EXPECT_EQ(detail_.ContentHeight(), detail_.Item(5005)->rect.bottom);
   });
   for (int i = 0; i < 30; ++i) h().Drag({{240, 650}, {240, 250}}, 60);
   h().Advance(5000);
@@ -174,6 +175,31 @@ TEST_F(DetailTest, ArticlesNoPageWouldHave) {
     EXPECT_GT(detail_.ScrollOffset(), 0);
     EXPECT_LE(detail_.ScrollOffset(), detail_.ContentHeight() - 455);
   });
+}
+
+// An article of the longest text a page can give, far taller than any buffer of it: flung to
+// its end, the view shows the text's last line.
+TEST_F(DetailTest, TheLongestTextReachesItsLastLine) {
+  std::u16string text;
+  while (text.size() < 20479 - 40) text += kArticle + std::u16string(u" ");
+  text.resize(20479 - 40);
+  text += u" This is the last line of the article.";
+  text.resize(20479, u'.');
+  Show([&] { ASSERT_NE(detail_.AddTextItem(0, 14, text.c_str()), nullptr); });
+  int content = 0;
+  h().OnUi([&] {
+    EXPECT_EQ(detail_.Item(0)->text.size(), 20479u);
+    content = detail_.ContentHeight();
+  });
+  EXPECT_GT(content, 10000);
+  int offset = 0;
+  for (int i = 0; i < 300 && offset < content - 455; ++i) {
+    h().Drag({{240, 650}, {240, 250}}, 60);
+    h().Advance(3000);
+    h().OnUi([&] { offset = detail_.ScrollOffset(); });
+  }
+  EXPECT_EQ(offset, content - 455);
+  ExpectScreen("detail_longest_text_end");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(IconGridTest, ContentHeight) {
       {0, 7, 630},    // three rows of 190 and the margin
       {0, 1, 497},    // never shorter than the view
       {1, 26, 7 * 148 + 60},
-      {1, 1000, 10000},  // cut
+      {1, 1000, 250 * 148 + 60},  // far taller than any buffer of it
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "style " << row.style << ", " << row.count << " icons");
@@ -127,17 +127,22 @@ TEST_F(IconGridTest, FlagsLooks) {
   ExpectScreen("icon_grid_flags_end");
 }
 
+// 250 rows of flags: dragged to the end, the last row shows, and a tap on the last flag selects
+// it and reports it.
 TEST_F(IconGridTest, AThousandIcons) {
   Fill(1, 1000);
-  FlingToEnd();
-  for (int i = 0; i < 10; ++i) h().Drag({{240, 650}, {240, 250}}, 60);
-  h().Advance(5000);
-  // Far down, and never past the cut content's end.
-  EXPECT_GT(Offset(), 8000);
-  EXPECT_LE(Offset(), 10000 - 497);
+  const int end = 250 * 148 + 60 - 497;
+  for (int i = 0; i < 200 && Offset() < end; ++i) {
+    h().Drag({{240, 650}, {240, 250}}, 60);
+    h().Advance(3000);
+  }
+  EXPECT_EQ(Offset(), end);
+  ExpectScreen("icon_grid_thousand_end");
   parent_.log.clear();
-  h().Tap(78, 650);  // whatever lies there, a tap reports at most one icon
-  EXPECT_LE(parent_.log.size(), 1u);
+  // The last flag: row 249, column 3, at content (352, 28 + 249 * 148).
+  h().Tap(14 + 352 + 36, 208 + 28 + 249 * 148 - end + 24);
+  EXPECT_EQ(parent_.log, Log{"icon 999"});
+  h().OnUi([&] { EXPECT_EQ(grid_.Selected(), 1000); });
 }
 
 }  // namespace

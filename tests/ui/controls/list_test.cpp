@@ -351,7 +351,7 @@ TEST_F(ListTest, HostileRowsAndDragsPastBothEnds) {
   });
   h().OnUi([&] {
     EXPECT_EQ(list_->GetRowCount(), 200);
-    EXPECT_EQ(list_->GetContentHeight(), CCMListCtrl::kMaxContentHeight);
+    EXPECT_EQ(list_->GetContentHeight(), 200 * kRow);
   });
   // Far past the top and far past the end, each released and bounced back.
   h().Drag({{kX, 200}, {kX, 400}, {kX, 700}, {kX, 740}}, 300);
@@ -360,15 +360,35 @@ TEST_F(ListTest, HostileRowsAndDragsPastBothEnds) {
   for (int i = 0; i < 30; ++i) h().Drag({{kX, 740}, {kX, 160}}, 50);
   h().Drag({{kX, 740}, {kX, 160}, {kX, 160}}, 700);
   h().Advance(5000);
-  EXPECT_EQ(Offset(), CCMListCtrl::kMaxContentHeight - 600);
+  for (int i = 0; i < 30 && Offset() < 200 * kRow - 600; ++i) {
+    h().Drag({{kX, 740}, {kX, 160}}, 50);
+    h().Advance(3000);
+  }
+  EXPECT_EQ(Offset(), 200 * kRow - 600);
 
   // The pressed rows: a word too long to wrap, and words over more than two lines with a ticker.
   for (int k = 0; k < 3; ++k) h().LongPress(kX, RowY(k), 1000);
   EXPECT_TRUE(parent_.log.empty());
 }
 
+// A list of 150 rows, ten thousand pixels and more: scrolled to its end, its last row shows and a
+// tap on it reports it.
+TEST_F(ListTest, TheLastOfManyRowsCanBeTapped) {
+  Build([](CCMListCtrl& l) { PlainRows(l, 150); });
+  for (int i = 0; i < 60 && Offset() < 150 * kRow - 600; ++i) {
+    h().Drag({{kX, 740}, {kX, 160}}, 50);
+    h().Advance(3000);
+  }
+  ASSERT_EQ(Offset(), 150 * kRow - 600);
+  ExpectScreen("list_150_rows_end");
+  h().Tap(kX, kTop + 600 - kRow / 2);
+  EXPECT_EQ(parent_.log, (Log{"list 149"}));
+  EXPECT_EQ(Selected(), 149);
+}
+
 // Pulled down by more than a whole view, the copy starts above the buffer: that band shows the
-// list's background. A list whose buffer cannot be made draws nothing and does not scroll.
+// list's background. A list so wide that even a band of it cannot be made draws nothing and does
+// not scroll.
 TEST_F(ListTest, BeyondTheBufferAndWithoutOne) {
   Build([](CCMListCtrl& l) { PlainRows(l, 40); });
   h().PenDown(kX, 153);
@@ -388,9 +408,9 @@ TEST_F(ListTest, BeyondTheBufferAndWithoutOne) {
     list_ = std::make_unique<CCMListCtrl>();
     list_->Init();
     list_->SetRowHeight(kRow);
-    list_->SetWidth(2000);
+    list_->SetWidth(20000);
     PlainRows(*list_, 200);
-    ASSERT_TRUE(list_->Create(CRect(0, 100, 2000, 700), &parent_, 3));
+    ASSERT_TRUE(list_->Create(CRect(0, 100, 20000, 700), &parent_, 3));
   });
   h().Drag({{kX, 700}, {kX, 200}}, 100);
   h().Advance(3000);
