@@ -3,8 +3,8 @@
 // Every pixel is a uint32_t 0xAARRGGBB. COLORREF values (0x00BBGGRR) are turned into surface
 // pixels by PalColorToArgb only. Drawing calls write opaque pixels (A = 0xFF); only AlphaBlend,
 // PalDrawPicture (behind the imaging object's Draw, pal/picture.h) and blits from a picture with
-// transparent parts (PalCreateBitmapFromPixels) blend. GDI objects live in one thread-safe handle table: a
-// stale or wrong-kind handle makes a call fail (return 0 / FALSE / NULL), never crash.
+// transparent parts (PalCreateBitmapFromPixels) blend. GDI objects live in one thread-safe handle
+// table: a stale or wrong-kind handle makes a call fail (return 0 / FALSE / NULL), never crash.
 //
 // This layer knows nothing of windows. The window manager gives each window a PalSurface and
 // draws into it through PalCreateSurfaceDC.
