@@ -99,6 +99,9 @@ void CombineRun(const Params& p, uint32_t* __restrict d, const uint32_t* __restr
 }
 
 bool Run(const DCState& dst, PalSurface* src, Params p) {
+  if (p.w < 0 || p.h < 0 || p.sw < 0 || p.sh < 0) return false;
+  if (p.w == 0 || p.h == 0 || p.sw == 0 || p.sh == 0) return true;
+  SurfaceLock lock(dst.surface.get(), src);
   if (src->blendsOnBlit()) {
     if (p.op == Op::Copy) {
       p.op = Op::Alpha;
@@ -108,9 +111,6 @@ bool Run(const DCState& dst, PalSurface* src, Params p) {
       p.op = Op::KeyAlpha;
     }
   }
-  if (p.w < 0 || p.h < 0 || p.sw < 0 || p.sh < 0) return false;
-  if (p.w == 0 || p.h == 0 || p.sw == 0 || p.sh == 0) return true;
-  SurfaceLock lock(dst.surface.get(), src);
   PalSurface& out = *dst.surface;
   const RECT box = DrawableBox(dst);
   Span cols = MapAxis(p.x, p.w, box.left, box.right, p.sx, p.sw, src->width());
