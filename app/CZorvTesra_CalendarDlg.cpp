@@ -4,6 +4,7 @@
 #include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/format.h"
+#include "pal/sysinfo.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -111,6 +112,13 @@ void CZorvTesra_CalendarDlg::LoadData() {
     WStrCpyN(record.query, 256, item.param);
     m_days.push_back(record);
     if (record.month > m_nCurrentMonth) m_nCurrentMonth = record.month;
+  }
+  // Without a single dated entry there is no month of the page's own: this month is shown, its
+  // name above it and no day marked, rather than a grid of no month at all.
+  if (m_nCurrentMonth == 0) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    m_nCurrentMonth = static_cast<int32_t>(now.wYear) * 100 + now.wMonth;
   }
   BuildCalendarDayList(m_days, m_nCurrentMonth, m_szDayList, 255);
   m_calendar.SetMonth(m_nCurrentMonth, m_szDayList);

@@ -14,8 +14,10 @@ constexpr RECT kFlowRect{34, 96, 446, 156};
 constexpr UINT kFlowId = 50000;
 constexpr UINT kBandPicture = 23225;
 constexpr RECT kComboRect{14, 156, 466, 216};
-constexpr RECT kPanel{14, 156, 467, 643}, kPanelUnderCombo{14, 186, 467, 643};
-constexpr RECT kDetail{34, 172, 447, 627}, kDetailUnderCombo{34, 202, 447, 627};
+// With a combo box the panel and the detail view start below it (the box ends at 216), with the
+// detail view inset in the panel as without one.
+constexpr RECT kPanel{14, 156, 467, 643}, kPanelUnderCombo{14, 216, 467, 643};
+constexpr RECT kDetail{34, 172, 447, 627}, kDetailUnderCombo{34, 232, 447, 627};
 constexpr int kContentWidth = 413;
 constexpr int kTextX = 14;
 constexpr int kPictureX = 0;

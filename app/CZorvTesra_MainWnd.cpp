@@ -110,7 +110,9 @@ LRESULT CZorvTesra_MainWnd::OnResponseFromServer(WPARAM aidParam, LPARAM) {
   const LPCWSTR aid = aidParam ? reinterpret_cast<LPCWSTR>(aidParam) : u"";
   WStrCpyN(g_szCurrentAid, kCurrentAidChars, aid);
   DebugTrace(u"[CZorvTesra_MainWnd] OnResponseFromServer(aid:%s)  __________  START\r\n", g_szCurrentAid);
-  if (const ScreenRow* row = FindScreenRow(g_szCurrentAid)) {
+  const ScreenRow* row = FindScreenRow(g_szCurrentAid);
+  if (row == nullptr || row->make == nullptr) TellPageKept(m_hWnd);
+  if (row != nullptr) {
     if (row->make != nullptr) {
       DestroyAllDlg();
       if (!row->kept) {
@@ -129,6 +131,15 @@ LRESULT CZorvTesra_MainWnd::OnResponseFromServer(WPARAM aidParam, LPARAM) {
   ShowNavBar();
   DebugTrace(u"[CZorvTesra_MainWnd] OnResponseFromServer(aid:%s)  __________  END\r\n", g_szCurrentAid);
   return 1;
+}
+
+// The page has no screen of its own, so the one on display stays: every window under this one
+// hears it (a list drops the chosen look of the row whose tap asked for the page).
+void CZorvTesra_MainWnd::TellPageKept(HWND parent) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    ::SendMessage(child, WM_ZT_PAGEKEPT, 0, 0);
+    TellPageKept(child);
+  }
 }
 
 void CZorvTesra_MainWnd::DestroyAllDlg() {

@@ -52,6 +52,7 @@ class CZorvTesra_MainWnd : public CWnd {
 
  private:
   void DestroyAllDlg();
+  static void TellPageKept(HWND parent);
   void ShowNavBar();
   void UpdateNavButtons();
   void ShowMessage(int type, LPCWSTR text);

@@ -274,9 +274,17 @@ void CZorvTesra_SummaryContent::DrawTableWindow(int left, int top) {
     LineTo(dc, dx + width, static_cast<int>(y) - 1 + dy);
   }
   SelectObject(dc, oldPen);
-  // Past the last line: the closing picture, unless the window ends above it.
+  // Past the last line: the closing picture, unless the window ends above it. It spans the
+  // table's whole width, so a pane panned across a wide table never shows a piece of it.
   const bool allLines = y >= static_cast<long long>(m_rows.size()) * kLineHeight + (m_headerCells.empty() ? 0 : kLineHeight);
-  if (y < height && allLines) DrawImageById(dc, dx, static_cast<int>(y) + dy, 0, 0, kTableEnd);
+  if (y < height && allLines) {
+    if (HBITMAP closing = LibraryBitmap(kTableEnd)) {
+      BITMAP info{};
+      GetObject(closing, sizeof info, &info);
+      StretchBitmap(dc, dx, static_cast<int>(y) + dy, dx + width, static_cast<int>(y) + dy + info.bmHeight, closing);
+      DeleteObject(closing);
+    }
+  }
   SelectObject(dc, oldFont);
 }
 

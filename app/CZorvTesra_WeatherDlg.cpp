@@ -15,7 +15,8 @@ constexpr int kTitleBandBottom = 86;
 constexpr UINT kWeatherTitle = 23018;
 constexpr UINT kBandPicture = 23225;
 constexpr RECT kBand{14, 96, 466, 156};
-constexpr COLORREF kPlaceColor = RGB(0xBF, 0xDD, 0xFA);
+// White, as every title on the light sub-title band: light blue would not stand out from it.
+constexpr COLORREF kPlaceColor = RGB(0xFF, 0xFF, 0xFF);
 constexpr UINT kPanelPicture = 23084;
 constexpr RECT kPanel{14, 156, 466, 336};
 constexpr POINT kWeatherPictureAt{28, 176};

@@ -9,10 +9,11 @@
 //   medal    50000 + index ("G", "S", "B")
 #pragma once
 
+#include "codes/CodeLists.h"
 #include "pal/types.h"
 
-constexpr int kCountryCodes = 119;
-constexpr int kSportCodes = 15;
+constexpr int kCountryCodes = codes::kCountryCount;
+constexpr int kSportCodes = codes::kSportCount;
 constexpr int kWeatherCodes = 17;
 constexpr int kMedalLetters = 3;
 

@@ -38,6 +38,12 @@ void CBackBuffer::Free() {
   m_nWidth = m_nHeight = 0;
 }
 
+void CBackBuffer::FillWithBackground(HWND window) {
+  if (m_hDC == nullptr) return;
+  BitBlt(m_hDC, 0, 0, m_nWidth, m_nHeight, nullptr, 0, 0, BLACKNESS);
+  SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(m_hDC), 0);
+}
+
 void CBackBuffer::PaintTo(HDC dc, int srcX, int srcY, int width, int height) const {
   if (m_hDC == nullptr || dc == nullptr) return;
   BitBlt(dc, 0, 0, width, height, m_hDC, srcX, srcY, SRCCOPY);

@@ -35,6 +35,11 @@ class CBackBuffer {
   int Width() const { return m_nWidth; }
   int Height() const { return m_nHeight; }
 
+  // Fills the buffer with the window's background: black, then whatever the window erases to. A
+  // window made with WS_EX_TRANSPARENT erases to what lies beneath it, so the transparent parts
+  // of the pictures drawn over this let that show.
+  void FillWithBackground(HWND window);
+
   // Copies the buffer to dc at (0, 0), whole: the paint of a window whose buffer has its size.
   void PaintTo(HDC dc) const { PaintTo(dc, 0, 0, m_nWidth, m_nHeight); }
   // Copies width x height of the buffer from (srcX, srcY) to dc at (0, 0).

@@ -52,7 +52,8 @@ BOOL CCMComboBox::Create(const RECT& rect, CWnd* notify, UINT id, DWORD style) {
   m_nId = id;
   m_nWidth = rect.right - rect.left;
   m_nHeight = rect.bottom - rect.top;
-  return CWnd::Create(ControlWindowClass(), u"KW_COMBO_BOX", style, rect, notify, id);
+  // Transparent: the band's rounded corners show the screen beneath the box.
+  return CWnd::CreateEx(WS_EX_TRANSPARENT, ControlWindowClass(), u"KW_COMBO_BOX", style, rect, notify, id);
 }
 
 int CCMComboBox::OnCreate(LPCREATESTRUCT cs) {
@@ -150,16 +151,19 @@ const CCMComboBox::ComboItem* CCMComboBox::FindItem(int32_t id) const {
 
 // ---- drawing -------------------------------------------------------------------------------------
 
+// The face is drawn when the box is painted, not when it changes: what lies beneath it (the
+// screen's own drawing) is only there once the screen has painted.
 void CCMComboBox::Render() {
-  if (m_hWnd == nullptr) return;
+  if (m_hWnd != nullptr) Invalidate(FALSE);
+}
+
+void CCMComboBox::DrawFace() {
   if (!m_back.IsReady() && !m_back.Create(m_hWnd, m_nWidth, m_nHeight)) return;
   HDC dc = m_back.GetDC();
   SetBkMode(dc, TRANSPARENT);
   // Without a background the last text would show through the next one.
   RECT all{0, 0, m_nWidth, m_nHeight};
-  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-  FillRect(dc, &all, black);
-  DeleteObject(black);
+  m_back.FillWithBackground(m_hWnd);
   if (m_hBackground != nullptr) DrawBitmap(dc, 0, 0, 0, 0, m_hBackground);
   HGDIOBJ oldFont = SelectObject(dc, m_font);
   SetTextColor(dc, kTextColor);
@@ -170,11 +174,11 @@ void CCMComboBox::Render() {
     DrawText(dc, item->text, -1, &text, kTextFormat);
   }
   SelectObject(dc, oldFont);
-  Invalidate(FALSE);
 }
 
 void CCMComboBox::OnPaint() {
   CPaintDC dc(this);
+  DrawFace();
   m_back.PaintTo(dc);
 }
 

@@ -72,7 +72,8 @@ class CCMComboBox : public CWnd {
     WCHAR text[kTextChars];
   };
 
-  void Render();
+  void Render();    // asks for a paint, which draws the face
+  void DrawFace();  // the band and the shown text into m_back
   void ToggleDropList();
   void CloseDropList();  // destroys and deletes the open list, telling no one
   const ComboItem* FindItem(int32_t id) const;

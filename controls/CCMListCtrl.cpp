@@ -135,6 +135,7 @@ BEGIN_MESSAGE_MAP(CCMListCtrl, CWnd)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
   ON_WM_DESTROY()
+  ON_MESSAGE(WM_ZT_PAGEKEPT, &CCMListCtrl::OnPageKept)
 END_MESSAGE_MAP()
 
 // ---- creation ------------------------------------------------------------------------------------
@@ -646,6 +647,8 @@ void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
       if (!PtInRect(&row->buttonRect, content)) continue;
     } else {
       if (!PtInRect(&row->rowRect, content)) continue;
+      if (!m_bTapPending) m_nSelectedBeforeTap = m_nSelected;
+      m_bTapPending = TRUE;
       m_nSelected = index;
       Render(kNormal);
       UpdateWindow();
@@ -653,6 +656,16 @@ void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_ZT_LISTCLICK, index, 0);
     return;
   }
+}
+
+// The tapped row's page showed no screen: the row goes back to how it looked before the tap.
+LRESULT CCMListCtrl::OnPageKept(WPARAM, LPARAM) {
+  if (!m_bTapPending) return 0;
+  m_bTapPending = FALSE;
+  m_nSelected = m_nSelectedBeforeTap;
+  Render(kNormal);
+  Invalidate(FALSE);
+  return 0;
 }
 
 // ---- teardown ------------------------------------------------------------------------------------

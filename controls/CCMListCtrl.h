@@ -98,6 +98,7 @@ class CCMListCtrl : public CWnd {
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnDestroy();
+  afx_msg LRESULT OnPageKept(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -139,6 +140,8 @@ class CCMListCtrl : public CWnd {
   int m_nRowWidth = 0;
   int m_nContentHeight = 0;
   int m_nSelected = -1;
+  int m_nSelectedBeforeTap = -1;
+  BOOL m_bTapPending = FALSE;  // a tap chose a row and its page has not replaced the screen yet
   int m_nMarkerX = 0;
   UINT m_nMarkerPicture = 0;
   int m_nButtonX = 0;

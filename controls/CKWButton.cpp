@@ -38,7 +38,9 @@ CKWButton::~CKWButton() {
 
 BOOL CKWButton::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
   m_nId = id;
-  return CWnd::Create(ControlWindowClass(), u"KW_BUTTON_WINDOW", style, rect, parent, id);
+  // Transparent: a picture with transparent parts (rounded corners, a symbol alone) shows what
+  // lies beneath the button there.
+  return CWnd::CreateEx(WS_EX_TRANSPARENT, ControlWindowClass(), u"KW_BUTTON_WINDOW", style, rect, parent, id);
 }
 
 int CKWButton::OnCreate(LPCREATESTRUCT cs) { return CWnd::OnCreate(cs); }
@@ -194,10 +196,7 @@ void CKWButton::PaintBitmap(HDC dc) {
 void CKWButton::PaintImage(HDC dc) {
   if (!m_back.IsReady() && !m_back.CreateForClient(m_hWnd)) return;
   HDC back = m_back.GetDC();
-  RECT all{0, 0, m_back.Width(), m_back.Height()};
-  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-  FillRect(back, &all, black);
-  DeleteObject(black);
+  m_back.FillWithBackground(m_hWnd);
   if (IImage* image = m_images[PictureSlot()]) {
     ImageInfo info{};
     if (SUCCEEDED(image->GetImageInfo(&info))) {

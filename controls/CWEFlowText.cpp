@@ -49,7 +49,9 @@ BOOL CWEFlowText::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
   m_nId = id;
   m_hNotify = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
   m_placement = rect;
-  return CWnd::Create(ControlWindowClass(), u"WE_FLOW_TEXT", style, rect, parent, id);
+  // Transparent: where its background picture is transparent or ends before the window does,
+  // the band the text runs over shows.
+  return CWnd::CreateEx(WS_EX_TRANSPARENT, ControlWindowClass(), u"WE_FLOW_TEXT", style, rect, parent, id);
 }
 
 int CWEFlowText::OnCreate(LPCREATESTRUCT cs) {
@@ -168,14 +170,29 @@ int CWEFlowText::RenderStep() {
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
   if (!m_back.IsReady() && !m_back.Create(m_hWnd, width, height)) return m_nPosition;
+  const int x = FlowDrawX(m_nPosition, m_nStartPos);
+  const int textWidth = DrawFrame(x);
+  Invalidate(FALSE);
+  return NextFlowPosition(x, textWidth, width);
+}
+
+int CWEFlowText::DrawFrame(int x) {
+  m_nDrawnX = x;
+  RECT client{0, 0, m_back.Width(), m_back.Height()};
+  const int height = client.bottom;
   HDC dc = m_back.GetDC();
   if (m_hBackground != nullptr) {
-    DrawBitmap(dc, 0, 0, 0, 0, m_hBackground);
+    // Centred across the window: a band picture wider than the window (the screen's own band
+    // under a ticker inset in it) then lies where the band beneath does, and one narrower
+    // leaves the band beneath showing at both ends.
+    BITMAP info{};
+    GetObject(m_hBackground, sizeof info, &info);
+    m_back.FillWithBackground(m_hWnd);
+    DrawBitmap(dc, (client.right - info.bmWidth) / 2, 0, 0, 0, m_hBackground);
   } else if (m_hBrush != nullptr) {
     FillRect(dc, &client, m_hBrush);
   }
   SetBkMode(dc, TRANSPARENT);
-  const int x = FlowDrawX(m_nPosition, m_nStartPos);
   const int which = m_bHighlight ? 1 : 0;
   HGDIOBJ oldFont = m_hFont[which] != nullptr ? SelectObject(dc, m_hFont[which]) : nullptr;
   SetTextColor(dc, m_crColor[which]);
@@ -186,12 +203,15 @@ int CWEFlowText::RenderStep() {
     DrawText(dc, m_szText, static_cast<int>(m_nTextLength), &at, DT_SINGLELINE | DT_VCENTER);
   }
   if (oldFont != nullptr) SelectObject(dc, oldFont);
-  Invalidate(FALSE);
-  return NextFlowPosition(x, extent.cx, width);
+  return extent.cx;
 }
 
 void CWEFlowText::OnPaint() {
   CPaintDC dc(this);
+  // The first frame may have been drawn before the band beneath it was: drawn again now, once
+  // the windows beneath have painted.
+  if (!m_bPainted && m_back.IsReady()) DrawFrame(m_nDrawnX);
+  m_bPainted = TRUE;
   RECT client{};
   GetClientRect(&client);
   m_back.PaintTo(dc, 0, 0, client.right, client.bottom);

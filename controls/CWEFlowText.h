@@ -94,6 +94,8 @@ class CWEFlowText : public CWnd {
 
  private:
   int RenderStep();  // draws the text at the current position; returns the next position
+  // Draws the background and the text at x into the back buffer; returns the text's width.
+  int DrawFrame(int x);
   void Step();
   void StopWorker();
   void FreeObjects();
@@ -113,6 +115,8 @@ class CWEFlowText : public CWnd {
   BOOL m_bRunning = FALSE;
   BOOL m_bFreshWorker = FALSE;
   int m_nStartPos = 0;
+  int m_nDrawnX = 0;           // where the last frame put the text
+  BOOL m_bPainted = FALSE;     // the window has been painted once
   UINT m_nId = 0;
   HWND m_hNotify = nullptr;
   BOOL m_bForwardPen = TRUE;

@@ -22,7 +22,8 @@ BEGIN_MESSAGE_MAP(CZorvNetworkAni, CWnd)
 END_MESSAGE_MAP()
 
 BOOL CZorvNetworkAni::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
-  return CWnd::Create(ControlWindowClass(), u"CTRL_PROGRESSBAR", style, rect, parent, id);
+  // Transparent: each frame is drawn over what lies beneath the animation, never over a square.
+  return CWnd::CreateEx(WS_EX_TRANSPARENT, ControlWindowClass(), u"CTRL_PROGRESSBAR", style, rect, parent, id);
 }
 
 int CZorvNetworkAni::OnCreate(LPCREATESTRUCT cs) {
@@ -52,6 +53,7 @@ void CZorvNetworkAni::Step() {
   GetClientRect(&client);
   if (!m_back.IsReady() && !m_back.Create(m_hWnd, client.right - 1, client.bottom - 1)) return;
   if (HBITMAP picture = LibraryBitmap(BusyFramePicture(m_nFrame))) {
+    m_back.FillWithBackground(m_hWnd);
     DrawBitmap(m_back.GetDC(), 0, 0, 0, 0, picture);
     DeleteObject(picture);
   }

@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CZorvTesra_IconList, CWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
+  ON_MESSAGE(WM_ZT_PAGEKEPT, &CZorvTesra_IconList::OnPageKept)
 END_MESSAGE_MAP()
 
 // ---- creation ------------------------------------------------------------------------------------
@@ -198,6 +199,8 @@ void CZorvTesra_IconList::OnLButtonUp(UINT flags, CPoint point) {
     m_sweep.ShowIndicator(FALSE);
     const int position = HitTest(POINT{point.x, point.y + m_sweep.Offset()});
     if (position < 0) return;
+    if (!m_bTapPending) m_nSelectedBeforeTap = m_nSelected;
+    m_bTapPending = TRUE;
     m_nSelected = position + 1;
     Render();
     UpdateWindow();
@@ -206,6 +209,16 @@ void CZorvTesra_IconList::OnLButtonUp(UINT flags, CPoint point) {
   }
   m_sweep.SetInterrupted(TRUE);
   m_sweep.Flick(dy, GetTickCount() - m_dwDownTime);
+}
+
+// The tapped icon's page showed no screen: the grid goes back to how it looked before the tap.
+LRESULT CZorvTesra_IconList::OnPageKept(WPARAM, LPARAM) {
+  if (!m_bTapPending) return 0;
+  m_bTapPending = FALSE;
+  m_nSelected = m_nSelectedBeforeTap;
+  Render();
+  Invalidate(FALSE);
+  return 0;
 }
 
 // ---- teardown ------------------------------------------------------------------------------------

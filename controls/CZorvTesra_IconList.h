@@ -57,6 +57,7 @@ class CZorvTesra_IconList : public CWnd {
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg LRESULT OnPageKept(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -70,6 +71,8 @@ class CZorvTesra_IconList : public CWnd {
   int m_nStyle = 2;
   std::vector<std::unique_ptr<IconItem>> m_items;
   int m_nSelected = 0;
+  int m_nSelectedBeforeTap = 0;
+  BOOL m_bTapPending = FALSE;  // a tap chose an icon and its page has not replaced the screen yet
   int m_nVisibleHeight = 0;
   int m_nContentHeight = 0;
   int m_nDownY = 0;

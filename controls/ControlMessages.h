@@ -14,6 +14,12 @@
 #define WM_ZT_BUTTONCLICK 0x2AB5     // sent: wParam button id, lParam 3 click / 1 long press
 #define WM_ZT_COMBOSELECT 0x2BCC     // posted: wParam item id, lParam control id
 
+// ---- from the main window ----------------------------------------------------------------------
+// Sent to every window under the main window when an answered page showed no screen of its own,
+// so the screen on display stays: a row or icon shown chosen by the tap that asked for the page
+// goes back to how it looked before the tap.
+#define WM_ZT_PAGEKEPT 0x2BD8
+
 // lParam of WM_ZT_BUTTONCLICK.
 constexpr LPARAM kButtonClick = 3;
 constexpr LPARAM kButtonLongPress = 1;

@@ -100,7 +100,8 @@ class LorvaneDetailTest : public ScreenTest<CZorvTesra_LorvaneDetailDlg> {
 TEST_F(LorvaneDetailTest, TopicWithComboAndPicture) {
   Show("ab-003-lorvane-topic-2");
   EXPECT_EQ(ChildRect(u"KW_COMBO_BOX"), (RECT{14, 156, 466, 216}));
-  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 202, 447, 627}));
+  // The detail view starts below the combo box, never over it.
+  EXPECT_EQ(ChildRect(u"CMDetailCtrl"), (RECT{34, 232, 447, 627}));
   EXPECT_EQ(ChildRect(u"WE_FLOW_TEXT"), (RECT{34, 96, 446, 156}));
   EXPECT_EQ(Items(), (std::vector<std::string>{"picture \\Application Data\\Zorv\\Image\\ab003-old-town.jpg",
                                                "text The old town "}));

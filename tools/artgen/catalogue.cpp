@@ -26,6 +26,9 @@ constexpr Rgba kGreen = RgbHex(0x80AD2B);
 constexpr Rgba kWhite = RgbHex(0xFFFFFF);
 constexpr Rgba kBlack = RgbHex(0x000000);
 constexpr Rgba kShadow = RgbHex(0x000000, 140);
+// The sub-title band (23225): white titles on most screens, the news headline in black.
+constexpr Rgba kSubTitleTop = RgbHex(0x6AA4E4);
+constexpr Rgba kSubTitleBottom = RgbHex(0x3470B4);
 
 struct Section {
   uint32_t bar;  // 452 x 36 list-row bar
@@ -377,7 +380,10 @@ void PaintDrawnFlag(Canvas& c, const std::string& code) {
 }
 
 void PaintFlag(Canvas& c, int index) {
-  const Country& country = kCountryFlags[index];
+  const std::string code = CountryCode(index);
+  const Country* entry = FlagOf(code);
+  if (entry == nullptr) Fatal("no flag is defined for the country code " + code);
+  const Country& country = *entry;
   if (!*country.region) {
     PaintDrawnFlag(c, country.code);
   } else {
@@ -395,8 +401,10 @@ void PaintFlag(Canvas& c, int index) {
 // ---- sports ---------------------------------------------------------------------------------
 
 // Each sport's figure: the emoji that shows it, and a second, smaller one in the lower right
-// corner where two sports would otherwise look alike (the sled sports, the skating sports).
+// corner where two sports would otherwise look alike (the sled sports, the skating sports). Found
+// by the sport's code; which picture shows which code comes from the program's code list.
 struct SportArt {
+  const char* code;
   const char32_t* figure;
   const char32_t* badge;  // or nullptr
   bool mirrored;
@@ -404,23 +412,31 @@ struct SportArt {
   uint32_t rgb;           // the tile's colour
 };
 
-const SportArt kSportArt[15] = {
-    {U"\u26F7", nullptr, false, 0, 0x2F6FB5},                   // AS alpine skiing: skier
-    {U"\U0001F3AF", U"\U0001F3BF", false, 0, 0x3B7F4A},         // BT biathlon: target, skis
-    {U"\U0001F6F7", U"\U0001F465", false, 0, 0x8A4FB0},         // BS bobsleigh: sled, crew
-    {U"\U0001F3BF", nullptr, false, 0, 0x2E8B7A},               // CC cross-country: skis
-    {U"\U0001F94C", nullptr, false, 0, 0xB0403A},               // CU curling: stone
-    {U"\U0001F938", U"\u26F7", false, 0, 0xD07A20},             // FS freestyle: somersault
-    {U"\u26F8", nullptr, false, 0, 0xC04E8A},                   // FR figure skating: skate
-    {U"\U0001F3D2", nullptr, false, 0, 0x3A5FC0},               // IH ice hockey: stick, puck
-    {U"\U0001F6F7", nullptr, true, 0, 0x6A5AC8},                // LG luge: sled
-    {U"\u26F7", U"\U0001F3BF", true, 0, 0x2A8FA8},              // NC Nordic combined
-    {U"\u26F8", U"\U0001F3C1", true, 0, 0xA8483C},              // ST short track: skate, finish
-    {U"\U0001F6F7", U"\U0001FA96", false, 0, 0x5A6A7A},         // SN skeleton: sled, helmet
-    {U"\u26F7", nullptr, false, -30, 0x1F7FB8},                 // SJ ski jumping: flying skier
-    {U"\U0001F3C2", nullptr, false, 0, 0x2E9A5A},               // SB snowboard
-    {U"\u26F8", U"\u23F1", false, 0, 0xC08A1E},                 // SS speed skating: stopwatch
+const SportArt kSportArt[] = {
+    {"AS", U"\u26F7", nullptr, false, 0, 0x2F6FB5},                   // alpine skiing: skier
+    {"BT", U"\U0001F3AF", U"\U0001F3BF", false, 0, 0x3B7F4A},         // biathlon: target, skis
+    {"BS", U"\U0001F6F7", U"\U0001F465", false, 0, 0x8A4FB0},         // bobsleigh: sled, crew
+    {"CC", U"\U0001F3BF", nullptr, false, 0, 0x2E8B7A},               // cross-country: skis
+    {"CU", U"\U0001F94C", nullptr, false, 0, 0xB0403A},               // curling: stone
+    {"FS", U"\u26F8", nullptr, false, 0, 0xC04E8A},                   // figure skating: skate
+    {"FR", U"\U0001F938", U"\u26F7", false, 0, 0xD07A20},             // freestyle skiing: somersault
+    {"IH", U"\U0001F3D2", nullptr, false, 0, 0x3A5FC0},               // ice hockey: stick, puck
+    {"LG", U"\U0001F6F7", nullptr, true, 0, 0x6A5AC8},                // luge: sled
+    {"NC", U"\u26F7", U"\U0001F3BF", true, 0, 0x2A8FA8},              // Nordic combined
+    {"ST", U"\u26F8", U"\U0001F3C1", true, 0, 0xA8483C},              // short track: skate, finish
+    {"SN", U"\U0001F6F7", U"\U0001FA96", false, 0, 0x5A6A7A},         // skeleton: sled, helmet
+    {"SJ", U"\u26F7", nullptr, false, -30, 0x1F7FB8},                 // ski jumping: flying skier
+    {"SB", U"\U0001F3C2", nullptr, false, 0, 0x2E9A5A},               // snowboard
+    {"SS", U"\u26F8", U"\u23F1", false, 0, 0xC08A1E},                 // speed skating: stopwatch
 };
+
+// The art of sport picture `index` (30000 + index and its sister families).
+const SportArt& SportArtAt(int index) {
+  const std::string code = CodeText(codes::kSportCodes[index]);
+  for (const SportArt& art : kSportArt)
+    if (code == art.code) return art;
+  Fatal("no sport figure is defined for the sport code " + code);
+}
 
 // Rotates about the centre (bilinear), for the leaning ski jumper.
 Canvas Rotated(const Canvas& src, int degrees) {
@@ -473,7 +489,7 @@ void SportFigure(Canvas& c, const SportArt& art, double cx, double cy, int size)
 
 void PaintSport(Canvas& c, int index, int state) {
   // state 0 normal, 1 second state (chosen), 2 small, 3 small on a selected row
-  const SportArt& art = kSportArt[index];
+  const SportArt& art = SportArtAt(index);
   const int w = c.width(), h = c.height();
   const bool large = w >= 100;
   const int r = large ? 16 : 10;
@@ -565,9 +581,10 @@ void PaintBusyFrame(Canvas& c, int frame) {
   Snowflake(c, 48, 48, 12, 2, RgbHex(0xBFDDFA));
 }
 
+// The dial's centre lies where the four quadrant pictures meet on the screen: 226 + 216 = 442.
 void PaintDialFace(Canvas& c) {
   c.Fill(kNavy);
-  double cx = c.width() / 2.0, cy = c.height() / 2.0;
+  double cx = c.width() / 2.0, cy = 216;
   c.FillCircle(cx, cy, 200, RgbHex(0x15345A));
   c.Ring(cx, cy, 194, 200, 0, 360, kLightBlue);
   for (int k = 0; k < 12; ++k) {
@@ -584,31 +601,37 @@ void PaintDialFace(Canvas& c) {
 }
 
 // A quarter of the dial: quadrant q (0 top-right .. 3 top-left, clockwise), normal or selected.
+// Only the quarter ring is drawn; the rest of the square is transparent, so the dial's hour
+// numbers (at radius 145) and its ticks show around it.
 void PaintQuadrant(Canvas& c, int q, bool selected, const char* hours) {
-  c.Fill(kNavy);
+  c.Clear(RgbHex(0, 0));
   double cx = (q == 0 || q == 1) ? 0 : c.width();
   double cy = (q == 0 || q == 3) ? c.height() : 0;
   Rgba col = selected ? RgbHex(0xF08A00) : RgbHex(0x2A5F9A);
   double from = q * 90.0, to = from + 90.0;
-  double outer = std::min(c.width(), c.height()) - 4.0;
+  const double outer = 124;
   c.Ring(cx, cy, 30, outer, from, to, col);
   c.Ring(cx, cy, 30, 30 + (outer - 30) * 0.5, from, to, RgbHex(0xFFFFFF, 24));
-  double mx = cx + ((q == 0 || q == 1) ? 1 : -1) * 82, my = cy + ((q == 0 || q == 3) ? -1 : 1) * 82;
+  double mx = cx + ((q == 0 || q == 1) ? 1 : -1) * 60, my = cy + ((q == 0 || q == 3) ? -1 : 1) * 60;
   artkit::DrawLabel(c, int(mx) - 34, int(my) - 16, 68, 32, hours, 24, kWhite, true, kShadow);
 }
 
+// AM / PM: the screen puts the marker dot (14 x 14) on the chosen one 8 or 9 pixels from its
+// left edge, so the word stands to the right of the dot's place on both looks.
 void PaintToggle(Canvas& c, const char* word, bool on) {
-  c.Fill(kNavy);
+  c.Clear(RgbHex(0, 0));
   if (on)
     GlossyFace(c, 0, 0, c.width(), c.height(), 8, RgbHex(0x9CD13E), RgbHex(0x5E8A1C));
   else
     GlossyFace(c, 0, 0, c.width(), c.height(), 8, RgbHex(0x6E7884), RgbHex(0x3E4650));
-  artkit::DrawLabel(c, 4, 0, c.width() - 8, c.height(), word, 18, kWhite, true, kShadow);
+  constexpr int kWordLeft = 26;  // the dot ends at 23
+  artkit::DrawLabel(c, kWordLeft, 0, c.width() - kWordLeft - 4, c.height(), word, 18, kWhite, true, kShadow);
 }
 
+// Buttons are their rounded face alone: what they are drawn on shows at the corners.
 void PaintArrowButton(Canvas& c, int dir, bool pressed, const char* caption = nullptr) {
   // dir: 0 left, 1 right, 2 down, -1 none
-  c.Fill(kNavy);
+  c.Clear(RgbHex(0, 0));
   int r = std::min(c.width(), c.height()) / 4;
   if (pressed)
     GlossyFace(c, 0, 0, c.width(), c.height(), r, RgbHex(0xFFA630), RgbHex(0xC86A00));
@@ -625,7 +648,7 @@ void PaintArrowButton(Canvas& c, int dir, bool pressed, const char* caption = nu
 // News paging buttons: the screen writes the page number over them, dark grey on the light face
 // of the page on display (24104), white on the others (24105); so they carry no word of their own.
 void PaintPageButton(Canvas& c, bool current) {
-  c.Fill(kNavy);
+  c.Clear(RgbHex(0, 0));
   if (current)
     GlossyFace(c, 0, 0, c.width(), c.height(), 12, RgbHex(0xF2F7FC), RgbHex(0xA9CCEE));
   else
@@ -709,12 +732,13 @@ std::vector<Picture> BuildCatalogue() {
   range(24100, 24101, 74, 30);
   range(24102, 24103, 76, 30);
   range(24104, 24109, 70, 70);
-  range(30000, 30014, 108, 108);
-  range(30100, 30114, 108, 108);
-  range(30400, 30414, 62, 62);
-  range(30500, 30514, 62, 62);
-  range(40000, 40118, 54, 36);
-  range(40300, 40418, 72, 48);
+  constexpr uint32_t sports = codes::kSportCount, countries = codes::kCountryCount;
+  range(30000, 30000 + sports - 1, 108, 108);
+  range(30100, 30100 + sports - 1, 108, 108);
+  range(30400, 30400 + sports - 1, 62, 62);
+  range(30500, 30500 + sports - 1, 62, 62);
+  range(40000, 40000 + countries - 1, 54, 36);
+  range(40300, 40300 + countries - 1, 72, 48);
   range(50000, 50002, 30, 30);
   for (uint32_t id = 60001; id <= 60017; ++id) {
     bool small = id == 60002 || id == 60008 || id == 60014;
@@ -729,12 +753,12 @@ std::vector<Picture> BuildCatalogue() {
 void PaintById(Canvas& c, const Picture& p) {
   uint32_t id = p.id;
   if (SectionOf(id)) return PaintSectionBar(c, id);
-  if (id >= 30000 && id <= 30514) {
+  if (id >= 30000 && id <= 30599 && id % 100 < uint32_t(codes::kSportCount)) {
     int state = int((id - 30000) / 100);  // 0, 1, 4, 5
     return PaintSport(c, int(id % 100), state == 4 ? 2 : state == 5 ? 3 : state);
   }
-  if (id >= 40000 && id <= 40118) return PaintFlag(c, int(id - 40000));
-  if (id >= 40300 && id <= 40418) return PaintFlag(c, int(id - 40300));
+  if (id >= 40000 && id < 40000u + codes::kCountryCount) return PaintFlag(c, int(id - 40000));
+  if (id >= 40300 && id < 40300u + codes::kCountryCount) return PaintFlag(c, int(id - 40300));
   if (id >= 50000 && id <= 50002) return PaintMedal(c, int(id - 50000));
   if (id >= 60001 && id <= 60017) return PaintWeather(c, int(id - 60001));
   if (id >= 60101 && id <= 60108) return PaintBusyFrame(c, int(id - 60101));
@@ -774,19 +798,35 @@ void PaintById(Canvas& c, const Picture& p) {
     case 23060: return PaintSummaryLabel(c, "Unit");
     case 23061: return PaintSummaryLabel(c, "Venue");
     case 23065:
-    case 23066: {  // clock button
-      c.Fill(kNavy);
+    case 23066: {  // clock button: the symbol alone, over the time bar
+      c.Clear(RgbHex(0, 0));
       Rgba col = id == 23066 ? RgbHex(0xF08A00) : kLightBlue;
       c.Ring(10, 14, 6.5, 9, 0, 360, col);
       c.Line(10, 14, 10, 8.5, 1.6, col);
       c.Line(10, 14, 13.5, 15.5, 1.6, col);
       return;
     }
-    case 23073: {  // the medal table's panel with its column heads
-      PaintPanel(c, 34);
-      static const char* const kCols[6] = {"Rank", "Country", "G", "S", "B", "Total"};
-      static const int kX[6] = {12, 90, 244, 294, 344, 386};
-      for (int i = 0; i < 6; ++i) artkit::DrawLabelAt(c, kX[i], 25, kCols[i], 15, kWhite);
+    case 23073: {  // the medal table's column heads, over the table's columns
+      // The picture stands at the list's left edge, right above its first row, so its x is the
+      // list's: the list cells start at 34 rank, 68 flag, 160 code, 232 gold, 276 silver,
+      // 320 bronze and 392 total. Each medal stands over the start of its count (counts are
+      // drawn from their cell's left edge), the words over their columns; the heads fill the
+      // whole height.
+      PaintPanel(c);
+      GlossyFace(c, 2, 2, c.width() - 4, c.height() - 4, 6, RgbHex(0x2C5E94), RgbHex(0x163B66));
+      const int middle = c.height() / 2;
+      auto centred = [&](const char* text, int centre, int px) {
+        artkit::DrawLabelAt(c, centre - artkit::LabelWidth(text, px) / 2, middle + 6, text, px, kWhite);
+      };
+      centred("Rank", 51, 14);      // over the rank, 34..68
+      centred("Country", 150, 16);  // over the flag and the code, 68..232
+      static const char32_t* const kMedal[3] = {U"\U0001F947", U"\U0001F948", U"\U0001F949"};
+      static const int kMedalX[3] = {232, 276, 320};
+      // A count's figures are 16 pixels wide in the list's 28-pixel face: the medal is centred
+      // between the middle of a one-figure and of a two-figure count.
+      constexpr int kSymbol = 32, kCountMiddle = 12;
+      for (int i = 0; i < 3; ++i) Emoji(c, kMedal[i], kMedalX[i] + kCountMiddle, middle, kSymbol);
+      artkit::DrawLabelAt(c, 392, middle + 6, "Total", 16, kWhite);
       return;
     }
     case 23071:
@@ -809,8 +849,8 @@ void PaintById(Canvas& c, const Picture& p) {
     case 23127: return PaintArrowButton(c, -1, false, "BY SPORT");
     case 23126: return PaintArrowButton(c, -1, true, "BY SPORT");
     case 23138:
-    case 23139: {  // close button
-      c.Fill(kNavy);
+    case 23139: {  // close button: a round face with a cross, nothing around it
+      c.Clear(RgbHex(0, 0));
       Rgba col = id == 23139 ? RgbHex(0xF08A00) : kLightBlue;
       c.FillCircle(12, 13, 11.5, col);
       c.Line(7, 8, 17, 18, 2.5, kNavy);
@@ -861,7 +901,7 @@ void PaintById(Canvas& c, const Picture& p) {
       return;
     }
     case 23181:
-      c.Fill(kNavy);
+      c.Clear(RgbHex(0, 0));
       GlossyFace(c, 0, 0, c.width(), c.height(), 8, RgbHex(0x4A94EA), RgbHex(0x184C92));
       artkit::DrawLabel(c, 4, 0, c.width() - 8, c.height(), "History", 17, kWhite, true, kShadow);
       return;
@@ -886,8 +926,26 @@ void PaintById(Canvas& c, const Picture& p) {
     case 23221: return PaintScreenBackground(c);
     // Sub-title band: most screens write white on it, the news article black; a middle blue
     // carries both.
-    case 23225: return PaintBand(c, RgbHex(0x6AA4E4), RgbHex(0x3470B4));
-    case 23226: return PaintBand(c, RgbHex(0x3A5AA8), RgbHex(0x1A2C68));
+    case 23225: return PaintBand(c, kSubTitleTop, kSubTitleBottom);
+    case 23226: {
+      // The flowing text's background runs over the sub-title band 23225 (at 14..466), from
+      // x 17, 34 or 68 and as wide as its window or narrower: it is the band's middle, flat at both
+      // ends, fading out over its last pixels, so it leaves no edge of its own on the band and
+      // the band's rounded ends show where the text's window runs on past it.
+      Canvas band(452, c.height());
+      PaintBand(band, kSubTitleTop, kSubTitleBottom);
+      c.Clear(RgbHex(0, 0));
+      constexpr int kFade = 8;
+      for (int x = 0; x < c.width(); ++x) {
+        const int edge = std::min(x, c.width() - 1 - x);
+        for (int y = 0; y < c.height(); ++y) {
+          Rgba p = band.At(x + (band.width() - c.width()) / 2, y);
+          if (edge < kFade) p.a = uint8_t(p.a * (edge + 1) / (kFade + 1));
+          c.Set(x, y, p);
+        }
+      }
+      return;
+    }
     case 23240:  // navigation bar
       c.VGradient(0, 0, c.width(), c.height(), RgbHex(0x22364E), RgbHex(0x050E1A));
       c.FillRect(0, 0, c.width(), 1, RgbHex(0x6A8AB0));
@@ -910,7 +968,7 @@ void PaintById(Canvas& c, const Picture& p) {
     case 24012: return PaintQuadrant(c, 0, true, "0-3");
     case 24013: return PaintDialFace(c);
     case 24014:
-      c.Fill(kNavy);
+      c.Clear(RgbHex(0, 0));
       c.FillCircle(7, 7, 6.5, RgbHex(0xF08A00));
       return;
     case 24100: return PaintToggle(c, "AM", false);

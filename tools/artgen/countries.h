@@ -1,8 +1,13 @@
-// The countries of the picture library's flag family, in flag order (flag 40000 + index and
-// 40300 + index), each with the two-letter region whose national flag it shows. An empty region
-// means the flag is drawn from its own definition in the generator (a former or Olympic flag the
-// emoji font does not carry, or the neutral flag of index 0).
+// The flag of each of the server's country codes: the two-letter region whose national flag it
+// shows. An empty region means the flag is drawn from its own definition in the generator (a
+// former or Olympic flag the emoji font does not carry, or the neutral flag of "NONE"). Which
+// picture shows which code comes from the program's own code list (codes/CodeLists.h), never
+// from the order here.
 #pragma once
+
+#include <string>
+
+#include "codes/CodeLists.h"
 
 namespace artgen {
 
@@ -11,10 +16,8 @@ struct Country {
   const char* region;  // two-letter region of the emoji font, or "" for a drawn flag
 };
 
-constexpr int kCountryCount = 119;
-
 // clang-format off
-constexpr Country kCountryFlags[kCountryCount] = {
+constexpr Country kCountryFlags[] = {
     {"NONE", ""},   {"AHO", ""},    {"ALB", "AL"},  {"ALG", "DZ"},  {"AND", "AD"},  {"ARG", "AR"},
     {"ARM", "AM"},  {"ASA", "AS"},  {"AUS", "AU"},  {"AUT", "AT"},  {"AZE", "AZ"},  {"BAH", "BS"},
     {"BAR", "BB"},  {"BEL", "BE"},  {"BER", "BM"},  {"BHU", "BT"},  {"BIH", "BA"},  {"BLR", "BY"},
@@ -37,5 +40,24 @@ constexpr Country kCountryFlags[kCountryCount] = {
     {"USA", "US"},  {"UZB", "UZ"},  {"UAE", "AE"},  {"VEN", "VE"},  {"ZIM", "ZW"},
 };
 // clang-format on
+
+constexpr int kCountryCount = codes::kCountryCount;
+
+// A code of the shared list as text (the codes are ASCII).
+inline std::string CodeText(const char16_t* code) {
+  std::string text;
+  for (; code != nullptr && *code != 0; ++code) text += static_cast<char>(*code);
+  return text;
+}
+
+// The server's code of flag `index` (40000 + index).
+inline std::string CountryCode(int index) { return CodeText(codes::kCountryCodes[index]); }
+
+// The flag's entry for a code, or null when the table has none.
+inline const Country* FlagOf(const std::string& code) {
+  for (const Country& country : kCountryFlags)
+    if (code == country.code) return &country;
+  return nullptr;
+}
 
 }  // namespace artgen

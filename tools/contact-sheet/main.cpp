@@ -98,7 +98,7 @@ int FlagSheet(const PalResourceDirectory& dir, Canvas* sheet) {
       sheet->DrawScaled(large, cx + 8, cy + 8, large.width(), large.height());
       sheet->DrawScaled(small, cx + 88, cy + 20, small.width(), small.height());
     }
-    std::string label = std::to_string(n) + " " + artgen::kCountryFlags[n].code;
+    std::string label = std::to_string(n) + " " + artgen::CountryCode(n);
     artkit::DrawTextCentred(*sheet, cx + 2, cy + 62, kW - 4, 24, label, 2, RgbHex(0xE0E6EE));
   }
   return failures;

@@ -1,5 +1,9 @@
 // BitBlt, StretchBlt, TransparentImage and AlphaBlend: one clipped, nearest-neighbour engine.
 //
+// A source that blends on blits (a picture with transparent parts) is laid over the destination
+// by its premultiplied alpha where a copy or a keyed copy would replace pixels: its transparent
+// parts never show as black.
+//
 // Destination pixel d of a span of length dw reads source pixel s0 + ((2 d + 1) * sw) / (2 dw),
 // which is s0 + d when the sizes match. The mapping never decreases, so the destination pixels
 // whose source lies inside the source surface form one run per axis; everything outside that
@@ -13,7 +17,7 @@ using namespace pal::gdi;
 
 namespace {
 
-enum class Op { Copy, Key, Alpha };
+enum class Op { Copy, Key, Alpha, KeyAlpha };
 
 struct Span {
   int64_t dst0 = 0;  // first destination coordinate
@@ -55,6 +59,14 @@ inline uint32_t Over(uint32_t s, uint32_t d, uint32_t constAlpha, bool srcAlpha)
   return out;
 }
 
+// Premultiplied source over the destination at full strength; exact at alpha 0 and 255.
+inline uint32_t OverPremultiplied(uint32_t s, uint32_t d) {
+  const uint32_t sa = s >> 24;
+  if (sa == 0xFF) return s;
+  if (sa == 0) return d;
+  return Over(s, d, 255, true);
+}
+
 struct Params {
   int x, y, w, h, sx, sy, sw, sh;
   Op op = Op::Copy;
@@ -79,13 +91,26 @@ void CombineRun(const Params& p, uint32_t* __restrict d, const uint32_t* __restr
     case Op::Alpha:
       for (size_t i = 0; i < n; ++i) d[i] = Over(s[i], d[i], p.constAlpha, p.srcAlpha);
       break;
+    case Op::KeyAlpha:
+      for (size_t i = 0; i < n; ++i)
+        if ((s[i] & 0xFFFFFFu) != p.key) d[i] = OverPremultiplied(s[i], d[i]);
+      break;
   }
 }
 
-bool Run(const DCState& dst, PalSurface* src, const Params& p) {
+bool Run(const DCState& dst, PalSurface* src, Params p) {
   if (p.w < 0 || p.h < 0 || p.sw < 0 || p.sh < 0) return false;
   if (p.w == 0 || p.h == 0 || p.sw == 0 || p.sh == 0) return true;
   SurfaceLock lock(dst.surface.get(), src);
+  if (src->blendsOnBlit()) {
+    if (p.op == Op::Copy) {
+      p.op = Op::Alpha;
+      p.srcAlpha = true;
+      p.constAlpha = 255;
+    } else if (p.op == Op::Key) {
+      p.op = Op::KeyAlpha;
+    }
+  }
   PalSurface& out = *dst.surface;
   const RECT box = DrawableBox(dst);
   Span cols = MapAxis(p.x, p.w, box.left, box.right, p.sx, p.sw, src->width());
@@ -154,6 +179,9 @@ bool Run(const DCState& dst, PalSurface* src, const Params& p) {
             if ((v & 0xFFFFFFu) != p.key) d[i] = v | 0xFF000000u;
             break;
           case Op::Alpha: d[i] = Over(v, d[i], p.constAlpha, p.srcAlpha); break;
+          case Op::KeyAlpha:
+            if ((v & 0xFFFFFFu) != p.key) d[i] = OverPremultiplied(v, d[i]);
+            break;
         }
       }
     }

@@ -8,8 +8,9 @@
 
 namespace pal::gdi {
 
-// A surface holding a copy of the pixels (rows top-down), or null for a size out of range. One
-// pass over the memory, where a filled new surface and a copy would take two.
+// A surface holding a copy of the pixels (rows top-down), or null for a size out of range. Made
+// straight from the pixels, not filled first. Both forms note whether the pixels carry alpha
+// (PalSurface::NoteAlphaOfPixels).
 PalSurfaceRef CreateSurfaceFrom(int width, int height, const uint32_t* pixels);
 // A surface reading the given pixels in place until its first write; null for a size out of range.
 PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels);

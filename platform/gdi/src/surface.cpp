@@ -48,7 +48,17 @@ bool PalSurface::ShareFrom(PalSurface& source) {
   data_.reset();
   DropPending();
   opaque_ = true;
+  blendsOnBlit_ = false;
   return true;
+}
+
+void PalSurface::NoteAlphaOfPixels() {
+  const uint32_t* p = static_cast<const PalSurface*>(this)->pixels();
+  const size_t n = static_cast<size_t>(width_) * height_;
+  uint32_t all = 0xFF000000u;
+  for (size_t i = 0; i < n; ++i) all &= p[i];
+  opaque_ = (all >> 24) == 0xFF;
+  blendsOnBlit_ = !opaque_;
 }
 
 void PalSurface::MarkPending(uint32_t fillArgb) {
@@ -120,6 +130,7 @@ bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
   height_ = height;
   pendingRows_ = static_cast<size_t>(height);
   opaque_ = (fillArgb >> 24) == 0xFF;
+  blendsOnBlit_ = false;
   return true;
 }
 
@@ -137,7 +148,9 @@ namespace pal::gdi {
 PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels) {
   if (!pixels || !SizeOk(width, height)) return nullptr;
   try {
-    return std::make_shared<PalSurface>(width, height, std::move(pixels));
+    auto surface = std::make_shared<PalSurface>(width, height, std::move(pixels));
+    surface->NoteAlphaOfPixels();
+    return surface;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -146,7 +159,9 @@ PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const 
 PalSurfaceRef CreateSurfaceFrom(int width, int height, const uint32_t* pixels) {
   if (!pixels || !SizeOk(width, height)) return nullptr;
   try {
-    return std::make_shared<PalSurface>(width, height, pixels);
+    auto surface = std::make_shared<PalSurface>(width, height, pixels);
+    surface->NoteAlphaOfPixels();
+    return surface;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -14,7 +14,8 @@ namespace {
 constexpr uint32_t kBlack = 0xFF000000u;
 
 // Depth first, parent before children, topmost first: the first visible window of this thread
-// that has something to paint.
+// that has something to paint. A transparent window waits for the siblings beneath it, whose
+// drawing it shows.
 WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
   if (!(r->style & WS_VISIBLE)) return nullptr;
   if (r->threadId == tid && r->wm && !IsRectEmpty(&State(*r).update) &&
@@ -22,7 +23,13 @@ WindowRecord* FindPaintLocked(WindowRecord* r, DWORD tid, HWND filter) {
     return r;
   for (auto it = r->children.rbegin(); it != r->children.rend(); ++it)
     if (WindowRecord* c = Rec(*it))
-      if (WindowRecord* f = FindPaintLocked(c, tid, filter)) return f;
+      if (WindowRecord* f = FindPaintLocked(c, tid, filter)) {
+        if (f->exStyle & WS_EX_TRANSPARENT)
+          for (auto below = std::next(it); below != r->children.rend(); ++below)
+            if (WindowRecord* b = Rec(*below))
+              if (WindowRecord* g = FindPaintLocked(b, tid, filter)) return g;
+        return f;
+      }
   return nullptr;
 }
 
@@ -70,6 +77,48 @@ void CopyLayer(PalSurface& screen, const Layer& l, const RECT& area) {
 void FillBlack(PalSurface& screen, const RECT& area) {
   for (LONG y = area.top; y < area.bottom; ++y)
     screen.FillRow(int(y), int(area.left), int(area.right), kBlack);
+}
+
+// The layers of every window beneath `target`, bottom first: the walk stops where it reaches the
+// target, so neither it, its children nor anything above it is taken. True once it was reached.
+bool CollectBelowLocked(WindowRecord* r, const WindowRecord* target, const RECT& clip, std::vector<Layer>& layers) {
+  if (r == target) return true;
+  if (!(r->style & WS_VISIBLE)) return false;
+  RECT sr = ScreenRectLocked(r);
+  RECT vis;
+  const bool shows = IntersectRect(&vis, &sr, &clip) != FALSE;
+  if (shows) {
+    if (PalSurfaceRef surf = SurfaceLocked(r)) {
+      const RECT extent{sr.left, sr.top, sr.left + surf->width(), sr.top + surf->height()};
+      RECT shown;
+      if (IntersectRect(&shown, &vis, &extent)) layers.push_back(Layer{shown, surf.get(), sr.left, sr.top});
+    }
+  }
+  for (HWND h : r->children)
+    if (WindowRecord* c = Rec(h))
+      if (CollectBelowLocked(c, target, shows ? vis : RECT{}, layers)) return true;
+  return false;
+}
+
+// Draws into `to` (a surface of the window's size) what the windows beneath the window show at
+// its place; black where nothing does.
+void DrawBackdropLocked(WindowRecord* r, PalSurface& to) {
+  const RECT sr = ScreenRectLocked(r);
+  std::vector<Layer> layers;
+  if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
+    for (HWND h : desk->children)
+      if (WindowRecord* t = Rec(h))
+        if (CollectBelowLocked(t, r, sr, layers)) break;
+  std::lock_guard<std::mutex> tl(to.mutex());
+  for (const Layer& l : layers) {
+    std::lock_guard<std::mutex> sl(l.surface->mutex());
+    const size_t n = size_t(l.shown.right - l.shown.left);
+    for (LONG y = l.shown.top; y < l.shown.bottom; ++y) {
+      const int row = int(y - sr.top), col = int(l.shown.left - sr.left);
+      if (row < 0 || row >= to.height() || col < 0 || col + LONG(n) > to.width()) continue;
+      CopyOpaque(to.OpaqueRow(row) + col, l.surface->row(int(y - l.top)) + (l.shown.left - l.left), n);
+    }
+  }
 }
 
 // Composes `area` of the screen. Windows are taken topmost first; each fills what it shows of the
@@ -243,6 +292,22 @@ BOOL DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
       WCHAR cls[256];
       WNDCLASS wc{};
       *result = 0;
+      if (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        PalSurfaceRef backdrop = PalCreateSurface(std::max<LONG>(1, rc.right), std::max<LONG>(1, rc.bottom), kBlack);
+        if (!backdrop) return TRUE;
+        {
+          std::lock_guard<std::mutex> lk(Lock());
+          if (WindowRecord* r = Rec(hwnd)) DrawBackdropLocked(r, *backdrop);
+        }
+        if (HDC from = PalCreateSurfaceDC(backdrop)) {
+          BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, rc.right, rc.bottom, from, 0, 0, SRCCOPY);
+          DeleteDC(from);
+        }
+        *result = 1;
+        return TRUE;
+      }
       if (GetClassName(hwnd, cls, 256) > 0 && GetClassInfo(nullptr, cls, &wc) &&
           reinterpret_cast<uintptr_t>(wc.hbrBackground) > 0x100) {
         RECT rc;

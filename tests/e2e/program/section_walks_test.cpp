@@ -108,6 +108,30 @@ TEST_F(SectionWalk, HostCityAndVenues) {
   Step("a venue", [&] { TapListRow(0); }, "ZorvTesra_LorvaneDetailDlg", "aid=A_AB_016&venue=1");
 }
 
+// Entries whose pages have no screen of their own keep the host-city screen on display, and the
+// tapped row does not stay chosen on it.
+TEST_F(SectionWalk, HostCityEntriesWithoutAScreenLeaveNoRowChosen) {
+  Start();
+  Step("the host-city tile", [&] { TapTile(4); }, "CZorvTesra_LorvaneDlg", "");
+  auto chosenRow = [&] {
+    int chosen = -2;
+    const HWND rows = h().Find(u"CMLISTCTRL");
+    h().OnUi([&] {
+      if (auto* list = dynamic_cast<CCMListCtrl*>(CWnd::FromHandlePermanent(rows))) chosen = list->GetSelectedRow();
+    });
+    return chosen;
+  };
+  ASSERT_EQ(chosenRow(), -1);
+  for (int row : {5, 6, 7, 8}) {  // my page, settings, the venue directory, updates
+    SCOPED_TRACE(row);
+    TapListRow(row);
+    EXPECT_EQ(ScreenName(), "CZorvTesra_LorvaneDlg");
+    EXPECT_EQ(chosenRow(), -1);
+  }
+  // A row whose page has a screen still leads to it.
+  Step("Lorvane 2010", [&] { TapListRow(0); }, "ZorvTesra_LorvaneListDlg", "aid=A_AB_002&cateid=06");
+}
+
 // The participants entry page comes from the device; by country and by sport lead through the
 // country and sports grids to the lists and on to a participant.
 TEST_F(SectionWalk, Participants) {

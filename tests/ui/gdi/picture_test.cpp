@@ -132,7 +132,7 @@ TEST(GdiPicture, PngKeepsAlphaAsPremultipliedColour) {
                                           0xFF0000FFu, 0xFF123456u, 0x40402000u};
   EXPECT_EQ(pic.pixels, expected);
 
-  // The bitmap carries the same pixels; a blit copies colour only, so transparency is black.
+  // The bitmap carries the same pixels; a blit lays them over what is there by their alpha.
   HBITMAP bmp = PalCreateBitmapFromPicture(png.data(), png.size());
   ASSERT_NE(bmp, nullptr);
   BITMAP bm{};
@@ -143,8 +143,9 @@ TEST(GdiPicture, PngKeepsAlphaAsPremultipliedColour) {
   HDC mem = CreateCompatibleDC(dst.dc);
   HGDIOBJ old = SelectObject(mem, bmp);
   EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 3, 2, mem, 0, 0, SRCCOPY));
-  EXPECT_EQ(dst.Raw(2, 0), 0xFF000000u);
-  EXPECT_EQ(dst.Raw(1, 0), 0xFF008000u);
+  EXPECT_EQ(dst.Raw(2, 0), 0xFFFFFFFFu);  // transparent: the white below
+  EXPECT_EQ(dst.Raw(1, 0), 0xFF7FFF7Fu);  // half green over white
+  EXPECT_EQ(dst.Raw(0, 0), 0xFFFF0000u);  // opaque: the picture's own
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(bmp);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "pal/gdi.h"
 #include "pal/keptpictures.h"
 #include "pal/module.h"
+#include "pal/picture.h"
 #include "pal/shellops.h"
 
 namespace {
@@ -46,12 +48,17 @@ class Canvas {
         if (s->row(y)[x] != kBackground) return false;
     return true;
   }
-  // True when the w x h block at (x, y) equals the bitmap's top-left block.
+  // True when the w x h block at (x, y) shows the bitmap's top-left block laid over the
+  // background: its colour where it is opaque, the background where it is transparent (pixels in
+  // between are not compared).
   bool Shows(HBITMAP bm, int x, int y, int w, int h) const {
     auto src = PalGetBitmapSurface(bm);
     for (int yy = 0; yy < h; ++yy)
-      for (int xx = 0; xx < w; ++xx)
-        if (At(x + xx, y + yy) != (src->row(yy)[xx] & 0xFFFFFFu)) return false;
+      for (int xx = 0; xx < w; ++xx) {
+        const uint32_t p = src->row(yy)[xx], alpha = p >> 24;
+        if (alpha == 0xFF && At(x + xx, y + yy) != (p & 0xFFFFFFu)) return false;
+        if (alpha == 0 && At(x + xx, y + yy) != (kBackground & 0xFFFFFFu)) return false;
+      }
     return true;
   }
 
@@ -185,6 +192,88 @@ TEST_F(PictureAccess, ShellResourceBitmapIsPremultiplied) {
   EXPECT_EQ(s->row(0)[0] & 0xFFFFFFu, 0u) << "a fully transparent corner is black";
   EXPECT_NE(s->row(15)[15] & 0xFFFFFFu, 0u);
   DeleteObject(medal);
+}
+
+// Wherever a picture with transparent parts is put down (a blit, a scaled blit, a keyed blit,
+// the drawing helpers, the image object), what was below shows where the picture is transparent
+// and the picture's own colour where it is opaque: no path draws its transparent parts as a box.
+TEST_F(PictureAccess, TransparentPartsStayTransparentOnEveryPath) {
+  constexpr UINT kMedal = 50000;  // a round medal: transparent corners, opaque middle
+  HMODULE module = lib().GetModule();
+  HRSRC res = FindResource(module, MAKEINTRESOURCE(kMedal), u"GIF");
+  ASSERT_NE(res, nullptr);
+  PalPicture pic;
+  ASSERT_TRUE(PalDecodePicture(LockResource(LoadResource(module, res)), SizeofResource(module, res), &pic));
+  const int w = pic.width, h = pic.height;
+  size_t transparent = 0;
+  for (uint32_t p : pic.pixels) transparent += (p >> 24) == 0;
+  ASSERT_GT(transparent, 0u) << "the test needs a picture with transparent parts";
+
+  auto withBitmap = [](HDC dc, HBITMAP bm, auto blit) {
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bm);
+    blit(mem);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  };
+  constexpr int kAt = 5;  // where every path puts the picture's top-left corner
+  const struct {
+    const char* path;
+    int scale;
+    std::function<void(HDC)> draw;
+  } paths[] = {
+      {"BitBlt", 1,
+       [&](HDC dc) {
+         HBITMAP bm = LibraryBitmap(kMedal);
+         withBitmap(dc, bm, [&](HDC mem) { BitBlt(dc, kAt, kAt, w, h, mem, 0, 0, SRCCOPY); });
+         DeleteObject(bm);
+       }},
+      {"StretchBlt twice the size", 2,
+       [&](HDC dc) {
+         HBITMAP bm = LibraryBitmap(kMedal);
+         withBitmap(dc, bm, [&](HDC mem) { StretchBlt(dc, kAt, kAt, 2 * w, 2 * h, mem, 0, 0, w, h, SRCCOPY); });
+         DeleteObject(bm);
+       }},
+      {"TransparentImage", 1,
+       [&](HDC dc) {
+         HBITMAP bm = LibraryBitmap(kMedal);
+         TransparentImage(dc, kAt, kAt, w, h, bm, 0, 0, w, h, RGB(255, 0, 255));
+         DeleteObject(bm);
+       }},
+      {"Shell_LoadImageResource", 1,
+       [&](HDC dc) {
+         HBITMAP bm = Shell_LoadImageResource(module, kMedal);
+         DrawBitmap(dc, kAt, kAt, 0, 0, bm);
+         DeleteObject(bm);
+       }},
+      {"StretchBitmap", 2,
+       [&](HDC dc) {
+         HBITMAP bm = LibraryBitmap(kMedal);
+         StretchBitmap(dc, kAt, kAt, kAt + 2 * w, kAt + 2 * h, bm);
+         DeleteObject(bm);
+       }},
+      {"DrawImageById", 1, [&](HDC dc) { DrawImageById(dc, kAt, kAt, 0, 0, kMedal); }},
+      {"DrawGifCentered", 1, [&](HDC dc) { DrawGifCentered(dc, kAt, kAt, kAt + w, kAt + h, kMedal); }},
+      {"image Draw", 1,
+       [&](HDC dc) {
+         RECT r{kAt, kAt, kAt + w, kAt + h};
+         lib().DrawImage(dc, &r, kMedal, u"GIF");
+       }},
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.path);
+    Canvas c(2 * w + 2 * kAt, 2 * h + 2 * kAt);
+    path.draw(c.dc());
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = pic.pixels[size_t(y) * w + x];
+        const uint32_t shown = c.At(kAt + path.scale * x, kAt + path.scale * y);
+        if ((p >> 24) == 0 && shown != (kBackground & 0xFFFFFFu)) ++wrong;
+        if ((p >> 24) == 0xFF && shown != (p & 0xFFFFFFu)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // Library pictures are decoded once and kept; every load still hands out a bitmap of its own,

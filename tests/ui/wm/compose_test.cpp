@@ -190,3 +190,55 @@ TEST_F(ComposeTest, AScreenCutIntoManySmallWindowsIsStillComposedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+class TransparentWindowTest : public WmTest {};
+
+// A transparent window is erased to what the windows beneath it show (its parent, the siblings
+// under it), so everything it does not draw over lets them show, never black.
+TEST_F(TransparentWindowTest, ShowsWhatLiesBeneathWhereItDrawsNothing) {
+  HWND top = Make("top", nullptr, {0, 0, 200, 200}, RGB(255, 0, 0), WS_VISIBLE | WS_POPUP);
+  Make("under", top, {20, 20, 120, 120}, RGB(0, 255, 0));
+  // Paints one blue 10 x 10 square at its corner and nothing else.
+  On("glass", WM_PAINT, [](HWND h, WPARAM, LPARAM, LRESULT* result) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT square{0, 0, 10, 10};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &square, blue);
+    DeleteObject(blue);
+    EndPaint(h, &ps);
+    *result = 0;
+    return true;
+  });
+  HWND glass = CreateWindowEx(WS_EX_TRANSPARENT, u"WmTestWindow", u"glass", WS_CHILD | WS_VISIBLE, 60, 60, 100, 100,
+                              top, nullptr, nullptr, nullptr);
+  ASSERT_NE(glass, nullptr);
+  Make("above", top, {150, 150, 190, 190}, RGB(255, 255, 0));  // above the glass: drawn over it, not under
+  InvalidateRect(glass, nullptr, TRUE);
+  Pump();
+  const struct {
+    int x, y;
+    uint32_t rgb;
+  } expected[] = {
+      {65, 65, 0x0000FF},    // the glass's own drawing
+      {100, 100, 0x00FF00},  // the sibling beneath
+      {140, 140, 0xFF0000},  // the parent
+      {155, 155, 0xFFFF00},  // the sibling above
+  };
+  for (const auto& e : expected) EXPECT_EQ(ScreenPixel(e.x, e.y), e.rgb) << e.x << "," << e.y;
+  // Erased into another DC (a back buffer), the same backdrop comes out.
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(nullptr, 100, 100);
+  HGDIOBJ old = SelectObject(mem, bm);
+  SendMessage(glass, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
+  EXPECT_EQ(GetPixel(mem, 40, 40), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(mem, 80, 80), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(mem, 95, 95), RGB(255, 0, 0)) << "what lies above is no part of the backdrop";
+  SelectObject(mem, old);
+  DeleteObject(bm);
+  DeleteDC(mem);
+}
+
+}  // namespace

@@ -78,6 +78,10 @@ typedef CREATESTRUCT* LPCREATESTRUCT;
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_TOPMOST 0x00000008L
+// A transparent window is erased to what the windows beneath it show at its place (its parent,
+// the siblings under it and their children): the transparent parts of what it then draws let
+// them show through.
+#define WS_EX_TRANSPARENT 0x00000020L
 #define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L

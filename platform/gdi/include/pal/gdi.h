@@ -1,9 +1,10 @@
 // Drawing: 32-bit surfaces, device contexts, bitmaps, brushes, pens, fonts and text.
 //
 // Every pixel is a uint32_t 0xAARRGGBB. COLORREF values (0x00BBGGRR) are turned into surface
-// pixels by PalColorToArgb only. Drawing calls write opaque pixels (A = 0xFF); only AlphaBlend
-// and PalDrawPicture (behind the imaging object's Draw, pal/picture.h) blend. GDI objects live in one thread-safe handle table: a
-// stale or wrong-kind handle makes a call fail (return 0 / FALSE / NULL), never crash.
+// pixels by PalColorToArgb only. Drawing calls write opaque pixels (A = 0xFF); only AlphaBlend,
+// PalDrawPicture (behind the imaging object's Draw, pal/picture.h) and blits from a picture with
+// transparent parts (PalCreateBitmapFromPixels) blend. GDI objects live in one thread-safe handle
+// table: a stale or wrong-kind handle makes a call fail (return 0 / FALSE / NULL), never crash.
 //
 // This layer knows nothing of windows. The window manager gives each window a PalSurface and
 // draws into it through PalCreateSurfaceDC.
@@ -86,6 +87,12 @@ class PalSurface {
   std::mutex& mutex() const { return mutex_; }
   // Whether every pixel is known to be opaque (drawing calls keep it so).
   bool opaque() const { return opaque_; }
+  // Whether blits lay this surface over their destination by its alpha instead of copying it: a
+  // picture with transparent parts (premultiplied colour), as PalCreateBitmapFromPixels makes.
+  bool blendsOnBlit() const { return blendsOnBlit_; }
+  // Looks at every pixel once: a surface made from pixels that are all opaque is known to be so;
+  // one with any other alpha blends on blits from then on.
+  void NoteAlphaOfPixels();
   // Becomes a copy of `source` without copying: both read the same pixels until either is
   // written. Only for an opaque source of the same size whose rows all hold their pixels, and
   // neither surface's memory handed out by pixels(); false (and no change) otherwise. The caller
@@ -120,6 +127,7 @@ class PalSurface {
   mutable std::vector<uint8_t> pending_;
   mutable size_t pendingRows_ = 0;
   bool opaque_ = false;
+  bool blendsOnBlit_ = false;
   bool pinned_ = false;  // pixels() handed the memory out
   mutable std::mutex mutex_;
 };
@@ -141,7 +149,10 @@ HDC PalCreateSurfaceDC(PalSurfaceRef surface);
 PalSurfaceRef PalGetBitmapSurface(HBITMAP bitmap);
 PalSurfaceRef PalGetDCSurface(HDC dc);
 
-// A bitmap over a copy of the given 0xAARRGGBB pixels (rows top-down, stride == width).
+// A bitmap over a copy of the given 0xAARRGGBB pixels (rows top-down, stride == width), colour
+// premultiplied by alpha. Where they are not all opaque, blits (BitBlt, StretchBlt,
+// TransparentImage) lay them over the destination by their alpha, so a picture's transparent
+// parts leave what is below them as it was.
 HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb);
 // The same over pixels that stay shared until the bitmap is first drawn into (it then takes a
 // copy of its own). The pixels must not change while anything shares them.

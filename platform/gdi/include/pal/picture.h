@@ -34,8 +34,9 @@ bool PalDecodePicture(const void* data, size_t size, PalPicture* out);
 // The same for a file given by device path (files larger than kPalPictureMaxFileBytes fail).
 bool PalDecodePictureFile(LPCWSTR devicePath, PalPicture* out);
 
-// A 32-bit bitmap of the picture's premultiplied pixels, or null. Blits copy its colour and
-// ignore its alpha, so transparent areas come out black.
+// A 32-bit bitmap of the picture's premultiplied pixels, or null. Where the picture has
+// transparent parts, blits lay it over their destination by its alpha, so those parts leave the
+// destination as it was (PalCreateBitmapFromPixels).
 HBITMAP PalCreateBitmapFromPicture(const void* data, size_t size);
 HBITMAP PalCreateBitmapFromPictureFile(LPCWSTR devicePath);
 
