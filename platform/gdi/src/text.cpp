@@ -47,6 +47,9 @@ struct Glyph {
   int width = 0;
   int rows = 0;
   std::vector<uint8_t> coverage;
+  // The bitmap's pixels at least half covered, [left, right) x [top, bottom) within the bitmap:
+  // what a person sees of the glyph, without the faint anti-aliased fringe. Empty when none.
+  int solidLeft = 0, solidTop = 0, solidRight = 0, solidBottom = 0;
 };
 
 class SizedFace {
@@ -267,6 +270,17 @@ Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
                           : bm.buffer + static_cast<ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
         std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
       }
+      g.solidLeft = g.width;
+      g.solidTop = g.rows;
+      for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.width; ++x)
+          if (g.coverage[static_cast<size_t>(y) * g.width + x] >= 128) {
+            g.solidLeft = std::min(g.solidLeft, x);
+            g.solidTop = std::min(g.solidTop, y);
+            g.solidRight = std::max(g.solidRight, x + 1);
+            g.solidBottom = std::max(g.solidBottom, y + 1);
+          }
+      if (g.solidRight == 0) g.solidLeft = g.solidTop = 0;
     }
   }
   return g;
@@ -478,9 +492,9 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
     bool any = false;
     for (const PlacedGlyph& p : placed) {
       const Glyph& g = *p.glyph;
-      if (g.coverage.empty()) continue;
-      const RECT r{p.penX + g.left, top + face.ascent - g.top, p.penX + g.left + g.width,
-                   top + face.ascent - g.top + g.rows};
+      if (g.solidRight <= g.solidLeft || g.solidBottom <= g.solidTop) continue;
+      const int gx = p.penX + g.left, gy = top + face.ascent - g.top;
+      const RECT r{gx + g.solidLeft, gy + g.solidTop, gx + g.solidRight, gy + g.solidBottom};
       if (!any) line.ink = r;
       else line.ink = RECT{std::min(line.ink.left, r.left), std::min(line.ink.top, r.top),
                            std::max(line.ink.right, r.right), std::max(line.ink.bottom, r.bottom)};

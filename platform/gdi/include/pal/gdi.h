@@ -426,7 +426,8 @@ struct PalTextLine {
   RECT rect{};
   bool clipped = false;       // nothing outside rect is drawn (DrawText without DT_NOCLIP, ETO_CLIPPED)
   RECT cell{};                // the line's own box: from its pen start to its end, one cell high
-  RECT ink{};                 // the pixels its glyphs cover before any clipping; empty when none
+  RECT ink{};                 // the pixels its glyphs cover at least half, before any clipping;
+                              // empty when none
   RECT drawable{};            // what the DC can draw on: its surface within its clip rectangle
   RECT surface{};             // the whole surface (a window's, or a bitmap's)
 };
