@@ -10,8 +10,8 @@
 //   - window: ink clipped away by the edge of the window or bitmap drawn on, where the text's
 //     own rectangle (or, without one, where the line starts) lies inside that edge. A rectangle
 //     that itself crosses the edge is content scrolled partly out of view, which is no fault.
-// Glyphs may overhang their cell by a pixel of anti-aliasing: `tolerance` pixels beyond an edge
-// are not counted.
+// A text's ink is the pixels its glyphs cover at least half, so a faint anti-aliased fringe is
+// never a finding; `tolerance` pixels beyond an edge are not counted either.
 //
 // One audit at a time per process; it hooks the drawing layer's text observer.
 #pragma once
