@@ -23,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "CCMComboBox.h"
 #include "CCMComboDropList.h"
@@ -99,11 +100,15 @@ bool TextFindingsFail() {
   return kTextFindingsFail && !(mode != nullptr && std::string(mode) == "report");
 }
 
-// Pages whose many rows and entries all lead to pages of the normal road: beyond the first
-// screens the crawl taps a sample of them (every tenth and the last), so the sanitizer build's
-// crawl stays within its limit. Their texts are still all drawn, and so audited.
-bool SampledPage(const std::string& page) { return page.rfind("stress-", 0) == 0; }
-bool Sampled(int index, int count) { return index < 12 || index % 10 == 0 || index == count - 1; }
+// Long lists (more than 30 rows, icons or entries) whose rows all lead to pages already reached
+// (a hundred participants on one page of their own, 121 countries): once eight rows of one window
+// in a row have led nowhere new, the crawl taps only every tenth and the last of the rest beyond
+// the first screens.
+// Each skipped tap would scroll down from the top again to show a page already checked; a list
+// whose taps keep finding new pages is tapped through. Every row is still drawn, and audited.
+constexpr int kLongList = 30;
+constexpr int kFirstScreenRows = 12;
+constexpr int kRepeatsBeforeSampling = 8;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -127,7 +132,16 @@ struct Target {
   std::u16string window;
   int ordinal = 0;
   int index = 0;
+  int of = 0;  // rows, icons or entries the window offers
 };
+
+// Whether the crawl leaves out a target of a long list (above), given how many taps of its window
+// in a row have led nowhere new.
+bool Repetitive(const Target& t, int repeats) {
+  if (t.kind != Target::kRow && t.kind != Target::kIcon && t.kind != Target::kComboEntry) return false;
+  return t.of > kLongList && t.index >= kFirstScreenRows && repeats >= kRepeatsBeforeSampling && t.index % 10 != 0 &&
+         t.index != t.of - 1;
+}
 
 std::string Describe(const Target& t) {
   static const char* const kKinds[] = {"button", "icon", "row", "combo entry", "day", "page button", "dial slot",
@@ -205,16 +219,16 @@ class Crawl : public ProgramTest {
     return out;
   }
 
-  // Every target the screen on display offers (a sample of the many on a sampled page).
+  // Every target the screen on display offers.
   std::vector<Target> Offers() {
     std::vector<Target> out;
-    const bool sampled = SampledPage(shownPage_);
-    auto take = [&](int index, int count) { return !sampled || Sampled(index, count); };
     std::map<std::u16string, int> ordinals;
     std::set<HWND> combos;
     for (const PalWindowInfo& w : ProgramWindows()) {
       const int ordinal = ordinals[w.name]++;
-      auto add = [&](Target::Kind kind, int index) { out.push_back(Target{kind, w.name, ordinal, index}); };
+      auto add = [&](Target::Kind kind, int index, int of = 0) {
+        out.push_back(Target{kind, w.name, ordinal, index, of});
+      };
       h().OnUi([&] {
         CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
         if (auto* button = dynamic_cast<CKWButton*>(wnd)) {
@@ -222,14 +236,12 @@ class Crawl : public ProgramTest {
           if (button->IsEnabled() && !combos.count(w.parent)) add(Target::kButton, 0);
         } else if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) {
           for (int i = 0; i < icons->ItemCount(); ++i)
-            if (!IsRectEmpty(&icons->Item(i)->cell) && take(i, icons->ItemCount())) add(Target::kIcon, i);
+            if (!IsRectEmpty(&icons->Item(i)->cell)) add(Target::kIcon, i, icons->ItemCount());
         } else if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) {
-          for (int i = 0; i < list->GetRowCount(); ++i)
-            if (take(i, list->GetRowCount())) add(Target::kRow, i);
+          for (int i = 0; i < list->GetRowCount(); ++i) add(Target::kRow, i, list->GetRowCount());
         } else if (auto* combo = dynamic_cast<CCMComboBox*>(wnd)) {
           combos.insert(w.hwnd);
-          for (int i = 0; i < combo->GetCount(); ++i)
-            if (take(i, combo->GetCount())) add(Target::kComboEntry, i);
+          for (int i = 0; i < combo->GetCount(); ++i) add(Target::kComboEntry, i, combo->GetCount());
         } else if (auto* calendar = dynamic_cast<CWVCalendar*>(wnd)) {
           for (int day = 1; day <= kCalendarMaxDays; ++day)
             if (calendar->IsEventDay(day)) add(Target::kDay, day);
@@ -537,6 +549,7 @@ class Crawl : public ProgramTest {
   int taps_ = 0;
   int drags_ = 0;
   int replays_ = 0;
+  int skipped_ = 0;
   size_t requestCount_ = 0;
   int topLevel_ = 0;
   long peakKb_ = 0;
@@ -582,13 +595,22 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
       continue;
     }
     const std::vector<Target> offers = Offers();
+    std::map<std::tuple<int, std::u16string, int>, int> repeats;  // per window: taps in a row to nothing new
     for (const Target& t : offers) {
+      int& repeat = repeats[std::make_tuple(static_cast<int>(t.kind), t.window, t.ordinal)];
+      if (Repetitive(t, repeat)) {
+        ++skipped_;
+        continue;
+      }
       if (!AtState(s) && !Replay(s)) {
         problems_.push_back(s.page + ": lost before " + Describe(t));
         break;
       }
       const Outcome o = Act(t);
       if (!o.done) problems_.push_back(s.page + ": " + Describe(t) + " could not be tapped");
+      bool fresh = !o.page.empty() && !reached.count(o.page);
+      for (const std::string& page : o.answered) fresh = fresh || !reached.count(page);
+      repeat = fresh ? 0 : repeat + 1;
       for (const std::string& page : o.answered) reached.emplace(page, s.page + " " + Describe(t));
       if (o.page.empty()) continue;
       reached.emplace(o.page, s.page + " " + Describe(t));
@@ -646,12 +668,13 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   const long peakKb = StatusKb("VmHWM");
   const long programPeakKb = peakKb - before.residentKb;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("crawl: %zu pages reached of %zu, %zu shown on a screen; %d taps, %d drags, %d replays; %.1f s\n"
+  std::printf("crawl: %zu pages reached of %zu, %zu shown on a screen; %d taps, %d drags, %d replays, %d rows of "
+              "long lists left out; %.1f s\n"
               "crawl: the program's peak resident memory %.1f MB (%.1f MB once it showed the main menu); "
               "largest rise of the peak %.1f MB, on %s\n"
               "crawl: peak RSS %.1f MB for the whole test process (program, harness, and the delivery server "
               "with the site loaded), %.1f MB of it before the program started\n",
-              got.size(), expected.size(), shownOnScreen.size(), taps_, drags_, replays_, seconds,
+              got.size(), expected.size(), shownOnScreen.size(), taps_, drags_, replays_, skipped_, seconds,
               programPeakKb / 1024.0, (rssStarted - before.residentKb) / 1024.0, largestRiseKb_ / 1024.0,
               largestRiseAt_.c_str(), std::max(peakKb, before.processPeakKb) / 1024.0, before.residentKb / 1024.0);
   for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
