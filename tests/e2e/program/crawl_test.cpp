@@ -103,8 +103,7 @@ bool TextFindingsFail() {
 // Long lists (more than 30 rows, icons or entries) whose rows all lead to pages already reached
 // (a hundred participants on one page of their own, 121 countries): once eight rows of one window
 // in a row have led nowhere new, the crawl taps only every tenth and the last of the rest beyond
-// the first screens.
-// Each skipped tap would scroll down from the top again to show a page already checked; a list
+// the first screens. Each skipped tap would scroll down from the top again to show a page already checked; a list
 // whose taps keep finding new pages is tapped through. Every row is still drawn, and audited.
 constexpr int kLongList = 30;
 constexpr int kFirstScreenRows = 12;
