@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the program need. The colour emoji font
 # is read by the artwork generator at build time (flags, sport figures); the CJK face supplies
-# the Hangul and Han characters that the pinned sans face lacks.
+# the Hangul and Han characters that the pinned sans face lacks. Python runs the fixture site's
+# stress-page generator in its reproducibility check.
 # Idempotent: apt-get runs only when something is missing, and `apt-get update` at most once.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
   fonts-noto-color-emoji fonts-wqy-microhei
   libpng-dev libjpeg62-turbo-dev libgif-dev
   libsdl2-dev xvfb xauth
+  python3
 )
 
 missing=()

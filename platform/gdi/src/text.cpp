@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,9 @@ struct Glyph {
   int width = 0;
   int rows = 0;
   std::vector<uint8_t> coverage;
+  // The bitmap's pixels at least half covered, [left, right) x [top, bottom) within the bitmap:
+  // what a person sees of the glyph, without the faint anti-aliased fringe. Empty when none.
+  int solidLeft = 0, solidTop = 0, solidRight = 0, solidBottom = 0;
 };
 
 class SizedFace {
@@ -266,6 +270,17 @@ Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
                           : bm.buffer + static_cast<ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
         std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
       }
+      g.solidLeft = g.width;
+      g.solidTop = g.rows;
+      for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.width; ++x)
+          if (g.coverage[static_cast<size_t>(y) * g.width + x] >= 128) {
+            g.solidLeft = std::min(g.solidLeft, x);
+            g.solidTop = std::min(g.solidTop, y);
+            g.solidRight = std::max(g.solidRight, x + 1);
+            g.solidBottom = std::max(g.solidBottom, y + 1);
+          }
+      if (g.solidRight == 0) g.solidLeft = g.solidTop = 0;
     }
   }
   return g;
@@ -428,10 +443,23 @@ struct PlacedGlyph {
   int penX;
 };
 
+// The text observer (tests): one at a time, read on every line drawn.
+std::atomic<PalTextObserver> gTextObserver{nullptr};
+std::atomic<void*> gTextObserverContext{nullptr};
+
+// What a text call tells the observer besides the line itself.
+struct TextCall {
+  HDC dc = nullptr;
+  bool drawText = false;
+  std::u16string_view given;
+  const RECT* rect = nullptr;
+  bool clipped = false;
+};
+
 // Draws one line of text with its top-left cell corner at (x, top), clipped to `clip`. With an
 // opaque background, the line's cell is filled first. `dx` (optional) replaces the advances.
 void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, int top,
-              const RECT& clip, const INT* dx) {
+              const RECT& clip, const INT* dx, const TextCall& call) {
   std::vector<PlacedGlyph> placed;
   placed.reserve(s.size());
   int pen = x;
@@ -450,6 +478,31 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
       pen += adv;
       i += units;
     }
+  }
+  if (PalTextObserver observer = gTextObserver.load()) {
+    PalTextLine line;
+    line.dc = call.dc;
+    line.drawText = call.drawText;
+    line.given = call.given;
+    line.line = s;
+    line.hasRect = call.rect != nullptr;
+    if (call.rect) line.rect = *call.rect;
+    line.clipped = call.clipped;
+    line.cell = RECT{x, top, pen, top + face.cell};
+    bool any = false;
+    for (const PlacedGlyph& p : placed) {
+      const Glyph& g = *p.glyph;
+      if (g.solidRight <= g.solidLeft || g.solidBottom <= g.solidTop) continue;
+      const int gx = p.penX + g.left, gy = top + face.ascent - g.top;
+      const RECT r{gx + g.solidLeft, gy + g.solidTop, gx + g.solidRight, gy + g.solidBottom};
+      if (!any) line.ink = r;
+      else line.ink = RECT{std::min(line.ink.left, r.left), std::min(line.ink.top, r.top),
+                           std::max(line.ink.right, r.right), std::max(line.ink.bottom, r.bottom)};
+      any = true;
+    }
+    line.drawable = DrawableBox(st);
+    line.surface = RECT{0, 0, st.surface->width(), st.surface->height()};
+    observer(line, gTextObserverContext.load());
   }
   std::lock_guard<std::mutex> lock(st.surface->mutex());
   RECT box;
@@ -600,6 +653,11 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   return CreateFontIndirect(&lf);
 }
 
+void PalSetTextObserver(PalTextObserver observer, void* context) {
+  gTextObserverContext.store(context);
+  gTextObserver.store(observer);
+}
+
 void PalSetFontFiles(const char* regularFile, const char* boldFile) {
   Engine& en = engine();
   std::lock_guard<std::mutex> lock(en.mutex);
@@ -707,7 +765,8 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (maxWidth - l.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - l.width;
-    DrawLine(st, face, l.text, x, y, clip, nullptr);
+    DrawLine(st, face, l.text, x, y, clip, nullptr,
+             TextCall{dc, true, s, rect, (format & DT_NOCLIP) == 0});
     y += face.cell;
   }
   if (format & (DT_VCENTER | DT_BOTTOM)) return first - rect->top + total;
@@ -728,7 +787,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR te
                   ? *rect
                   : RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
   std::u16string_view s = TextView(text, static_cast<int>(std::min<UINT>(count, INT32_MAX)));
-  DrawLine(st, *fc.face, s, x, y, clip, dx);
+  DrawLine(st, *fc.face, s, x, y, clip, dx, TextCall{dc, false, s, rect, rect && (options & ETO_CLIPPED)});
   return TRUE;
 }
 

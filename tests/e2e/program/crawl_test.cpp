@@ -4,20 +4,26 @@
 // step the picture folder holds the files of the page on display and nothing else, the busy state
 // is over, and a message is up only where the site provokes one on purpose. At the end every page
 // of the site has been reached by taps alone, no request asked for a page outside the site, and no
-// GDI object or descriptor is left over.
+// GDI object or descriptor is left over. Every line of text drawn on the way is checked against
+// its cell and its window (the harness's text audit); the crawl's resident memory is bounded at its
+// peak and back at the main menu.
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <tuple>
 
 #include "CCMComboBox.h"
 #include "CCMComboDropList.h"
@@ -30,6 +36,7 @@
 #include "CZorvTesra_SelectTimeDlg.h"
 #include "ScreenTable.h"
 #include "delivery/site.h"
+#include "pal/text_audit.h"
 #include "program_rig.h"
 
 CZorvTesraApp theApp;
@@ -78,9 +85,29 @@ ResidentBaseline ResetResidentPeak() {
   return b;
 }
 
-// The bound on the program's peak over the crawl: the 26 MB it takes now and a margin for the
-// heap's layout, which moves the figure by about a megabyte from run to run.
-constexpr long kProgramPeakBoundKb = 28 * 1024;
+// The bound on the program's peak over the crawl, the stress pages' long lists, wide tables and
+// long articles included.
+constexpr long kProgramPeakBoundKb = 25 * 1024;
+// What the program may hold more at the main menu after the crawl than at the main menu after its
+// first exchange: every page, picture and buffer of the crawl is gone again.
+constexpr long kMainMenuGrowthBoundKb = 2 * 1024;
+
+// A text drawn outside its cell or window, or cut without an ellipsis, fails the crawl. The
+// environment variable ZORV_CRAWL_TEXT_AUDIT=report lists the findings without failing.
+constexpr bool kTextFindingsFail = true;
+bool TextFindingsFail() {
+  const char* mode = std::getenv("ZORV_CRAWL_TEXT_AUDIT");
+  return kTextFindingsFail && !(mode != nullptr && std::string(mode) == "report");
+}
+
+// Long lists (more than 30 rows, icons or entries) whose rows all lead to pages already reached
+// (a hundred participants on one page of their own, 121 countries): once eight rows of one window
+// in a row have led nowhere new, the crawl taps only every tenth and the last of the rest beyond
+// the first screens. Each skipped tap would scroll down from the top again to show a page already checked; a list
+// whose taps keep finding new pages is tapped through. Every row is still drawn, and audited.
+constexpr int kLongList = 30;
+constexpr int kFirstScreenRows = 12;
+constexpr int kRepeatsBeforeSampling = 8;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -104,7 +131,16 @@ struct Target {
   std::u16string window;
   int ordinal = 0;
   int index = 0;
+  int of = 0;  // rows, icons or entries the window offers
 };
+
+// Whether the crawl leaves out a target of a long list (above), given how many taps of its window
+// in a row have led nowhere new.
+bool Repetitive(const Target& t, int repeats) {
+  if (t.kind != Target::kRow && t.kind != Target::kIcon && t.kind != Target::kComboEntry) return false;
+  return t.of > kLongList && t.index >= kFirstScreenRows && repeats >= kRepeatsBeforeSampling && t.index % 10 != 0 &&
+         t.index != t.of - 1;
+}
 
 std::string Describe(const Target& t) {
   static const char* const kKinds[] = {"button", "icon", "row", "combo entry", "day", "page button", "dial slot",
@@ -189,7 +225,9 @@ class Crawl : public ProgramTest {
     std::set<HWND> combos;
     for (const PalWindowInfo& w : ProgramWindows()) {
       const int ordinal = ordinals[w.name]++;
-      auto add = [&](Target::Kind kind, int index) { out.push_back(Target{kind, w.name, ordinal, index}); };
+      auto add = [&](Target::Kind kind, int index, int of = 0) {
+        out.push_back(Target{kind, w.name, ordinal, index, of});
+      };
       h().OnUi([&] {
         CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
         if (auto* button = dynamic_cast<CKWButton*>(wnd)) {
@@ -197,12 +235,12 @@ class Crawl : public ProgramTest {
           if (button->IsEnabled() && !combos.count(w.parent)) add(Target::kButton, 0);
         } else if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) {
           for (int i = 0; i < icons->ItemCount(); ++i)
-            if (!IsRectEmpty(&icons->Item(i)->cell)) add(Target::kIcon, i);
+            if (!IsRectEmpty(&icons->Item(i)->cell)) add(Target::kIcon, i, icons->ItemCount());
         } else if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) {
-          for (int i = 0; i < list->GetRowCount(); ++i) add(Target::kRow, i);
+          for (int i = 0; i < list->GetRowCount(); ++i) add(Target::kRow, i, list->GetRowCount());
         } else if (auto* combo = dynamic_cast<CCMComboBox*>(wnd)) {
           combos.insert(w.hwnd);
-          for (int i = 0; i < combo->GetCount(); ++i) add(Target::kComboEntry, i);
+          for (int i = 0; i < combo->GetCount(); ++i) add(Target::kComboEntry, i, combo->GetCount());
         } else if (auto* calendar = dynamic_cast<CWVCalendar*>(wnd)) {
           for (int day = 1; day <= kCalendarMaxDays; ++day)
             if (calendar->IsEventDay(day)) add(Target::kDay, day);
@@ -374,6 +412,7 @@ class Crawl : public ProgramTest {
     Outcome o;
     TakeRequests();
     h().ClearTrace();
+    const std::string from = shownPage_;
     o.done = Perform(t);
     Calm();
     for (int i = 0; i < 4; ++i) {
@@ -396,6 +435,9 @@ class Crawl : public ProgramTest {
       if (const delivery::Page* page = site_.Find(q)) o.answered.push_back(page->name);
     if (!o.page.empty()) shownPage_ = o.page;
     Check(t, o);
+    // Texts drawn since the tap: on the screen it was made on (a drop-down list, a scrolled
+    // list), or on the page it led to.
+    AuditTexts(o.page.empty() || o.page == from ? from : from + " -> " + o.page);
     // Where the resident peak grew most, for the closing line.
     const long peak = StatusKb("VmHWM");
     if (peakKb_ > 0 && peak - peakKb_ > largestRiseKb_) {
@@ -433,6 +475,16 @@ class Crawl : public ProgramTest {
       text << m;
       messages_[text.str()]++;
       if (!onPurpose) problems_.push_back(where + ": message " + text.str() + " after " + asked);
+    }
+  }
+
+  // The audit's findings since the last look, each text kept once (with where it was first seen)
+  // however often and on however many pages it is drawn again.
+  void AuditTexts(const std::string& where) {
+    if (!audit_) return;
+    for (const PalTextAudit::Finding& f : audit_->Take()) {
+      const std::string key = std::to_string(static_cast<int>(f.kind)) + "|" + WStrToUtf8(f.text);
+      if (textFindingKeys_.insert(key).second) textFindings_.push_back(where + ": " + PalTextAudit::Describe(f));
     }
   }
 
@@ -487,12 +539,16 @@ class Crawl : public ProgramTest {
   }
 
   delivery::Site site_;
+  std::unique_ptr<PalTextAudit> audit_;
+  std::set<std::string> textFindingKeys_;
+  std::vector<std::string> textFindings_;
   std::string shownPage_;
   std::vector<std::string> problems_;
   std::map<std::string, int> messages_;
   int taps_ = 0;
   int drags_ = 0;
   int replays_ = 0;
+  int skipped_ = 0;
   size_t requestCount_ = 0;
   int topLevel_ = 0;
   long peakKb_ = 0;
@@ -502,10 +558,12 @@ class Crawl : public ProgramTest {
 
 TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   const auto began = std::chrono::steady_clock::now();
+  audit_ = std::make_unique<PalTextAudit>();
   const ResidentBaseline before = ResetResidentPeak();
   Start();
   ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
   const long rssStarted = StatusKb("VmRSS");
+  AuditTexts("local/A_IN_001");
   // One page from the server and home again before counting: the communication library keeps
   // the device root and its dump folder open from its first exchange on, for every later one.
   Request(u"aid=A_HE_002&cateid=10");
@@ -514,7 +572,13 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   TakeRequests();
   ASSERT_TRUE(server_.WaitForFinishedConnections(requestCount_, 10000));
   shownPage_ = "local/A_IN_001";
+  AuditTexts(shownPage_);
   topLevel_ = TopLevelWindows();
+  // The main menu's resident size once the program has taken its first page: heap freed by then
+  // goes back to the system first, here and at the end alike, so the two figures compare what the
+  // program still holds.
+  malloc_trim(0);
+  const long rssMainMenuFirst = StatusKb("VmRSS");
   size_t gdiAtStart = 0;
   h().OnUi([&] { gdiAtStart = PalGdiObjectCount(); });
   const size_t descriptorsAtStart = OpenDescriptorCount();
@@ -530,13 +594,22 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
       continue;
     }
     const std::vector<Target> offers = Offers();
+    std::map<std::tuple<int, std::u16string, int>, int> repeats;  // per window: taps in a row to nothing new
     for (const Target& t : offers) {
+      int& repeat = repeats[std::make_tuple(static_cast<int>(t.kind), t.window, t.ordinal)];
+      if (Repetitive(t, repeat)) {
+        ++skipped_;
+        continue;
+      }
       if (!AtState(s) && !Replay(s)) {
         problems_.push_back(s.page + ": lost before " + Describe(t));
         break;
       }
       const Outcome o = Act(t);
       if (!o.done) problems_.push_back(s.page + ": " + Describe(t) + " could not be tapped");
+      bool fresh = !o.page.empty() && !reached.count(o.page);
+      for (const std::string& page : o.answered) fresh = fresh || !reached.count(page);
+      repeat = fresh ? 0 : repeat + 1;
       for (const std::string& page : o.answered) reached.emplace(page, s.page + " " + Describe(t));
       if (o.page.empty()) continue;
       reached.emplace(o.page, s.page + " " + Describe(t));
@@ -558,6 +631,9 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   h().OnUi([&] { gdiAtEnd = PalGdiObjectCount(); });
   EXPECT_EQ(gdiAtEnd, gdiAtStart) << "GDI objects left over";
   EXPECT_EQ(OpenDescriptorCount(), descriptorsAtStart) << "descriptors left over";
+  malloc_trim(0);
+  const long rssMainMenuLast = StatusKb("VmRSS");
+  AuditTexts(shownPage_);
 
   // Every page of the site and every local page, by taps alone.
   std::set<std::string> expected = {"local/A_IN_001", "local/A_AB_001", "local/A_AB_006",
@@ -591,20 +667,37 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   const long peakKb = StatusKb("VmHWM");
   const long programPeakKb = peakKb - before.residentKb;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("crawl: %zu pages reached of %zu, %zu shown on a screen; %d taps, %d drags, %d replays; %.1f s\n"
+  std::printf("crawl: %zu pages reached of %zu, %zu shown on a screen; %d taps, %d drags, %d replays, %d rows of "
+              "long lists left out; %.1f s\n"
               "crawl: the program's peak resident memory %.1f MB (%.1f MB once it showed the main menu); "
               "largest rise of the peak %.1f MB, on %s\n"
               "crawl: peak RSS %.1f MB for the whole test process (program, harness, and the delivery server "
               "with the site loaded), %.1f MB of it before the program started\n",
-              got.size(), expected.size(), shownOnScreen.size(), taps_, drags_, replays_, seconds,
+              got.size(), expected.size(), shownOnScreen.size(), taps_, drags_, replays_, skipped_, seconds,
               programPeakKb / 1024.0, (rssStarted - before.residentKb) / 1024.0, largestRiseKb_ / 1024.0,
               largestRiseAt_.c_str(), std::max(peakKb, before.processPeakKb) / 1024.0, before.residentKb / 1024.0);
   for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
+  std::printf("crawl: resident memory at the main menu %.1f MB after the first exchange, %.1f MB after the crawl "
+              "(%+.1f MB)\n",
+              rssMainMenuFirst / 1024.0, rssMainMenuLast / 1024.0, (rssMainMenuLast - rssMainMenuFirst) / 1024.0);
+  std::printf("crawl: text audit: %zu lines drawn, %zu findings%s\n", audit_->LinesSeen(), textFindings_.size(),
+              TextFindingsFail() ? "" : " (reported only)");
+  for (const std::string& f : textFindings_) std::printf("  text %s\n", f.c_str());
+  if (TextFindingsFail()) {
+    std::string listed;
+    for (size_t i = 0; i < textFindings_.size() && i < 40; ++i) listed += "\n  " + textFindings_[i];
+    EXPECT_TRUE(textFindings_.empty()) << textFindings_.size() << " texts outside their cell or window, or cut:"
+                                       << listed;
+  }
   // The sanitizers' shadow memory and quarantine are theirs, not the program's.
   if (!kSanitized) {
     EXPECT_LT(programPeakKb, kProgramPeakBoundKb)
         << "the program's peak resident memory over the crawl is " << programPeakKb / 1024.0 << " MB";
+    EXPECT_LT(rssMainMenuLast - rssMainMenuFirst, kMainMenuGrowthBoundKb)
+        << "the main menu holds " << (rssMainMenuLast - rssMainMenuFirst) / 1024.0
+        << " MB more after the crawl than after the first exchange";
   }
+  audit_.reset();
 }
 
 }  // namespace

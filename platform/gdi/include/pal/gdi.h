@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "pal/types.h"
@@ -424,6 +425,27 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                 const INT* dx);
 BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count);
+
+// One line of text as DrawText, ExtTextOut or TextOut lays it on a DC, for a test that checks
+// where texts land (every rectangle in the DC's surface coordinates).
+struct PalTextLine {
+  HDC dc = nullptr;
+  bool drawText = false;      // DrawText; else ExtTextOut or TextOut
+  std::u16string_view given;  // the caller's whole text
+  std::u16string_view line;   // this line as drawn: a line cut to fit ends in "..."
+  bool hasRect = false;       // DrawText's rectangle, or ExtTextOut's
+  RECT rect{};
+  bool clipped = false;       // nothing outside rect is drawn (DrawText without DT_NOCLIP, ETO_CLIPPED)
+  RECT cell{};                // the line's own box: from its pen start to its end, one cell high
+  RECT ink{};                 // the pixels its glyphs cover at least half, before any clipping;
+                              // empty when none
+  RECT drawable{};            // what the DC can draw on: its surface within its clip rectangle
+  RECT surface{};             // the whole surface (a window's, or a bitmap's)
+};
+using PalTextObserver = void (*)(const PalTextLine& line, void* context);
+// Sets the one observer told of every line of text drawn (null: none), on the drawing thread,
+// before the line is drawn. For tests; drawing is the same with or without it.
+void PalSetTextObserver(PalTextObserver observer, void* context);
 
 // Font files. Defaults: DejaVu Sans (regular and bold) from fonts-dejavu-core, or the files named
 // by ZORV_FONT_FILE / ZORV_FONT_BOLD_FILE. Tests pin them here. A null bold file means the
