@@ -51,6 +51,7 @@ class HeadlessBackend final : public PalHeadlessBackend {
     height_ = height;
     screen_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
     presents_ = 0;
+    lastPresent_ = {};
     shown_ = nullptr;
     queue_.clear();
     woken_ = false;
@@ -135,6 +136,7 @@ class HeadlessBackend final : public PalHeadlessBackend {
 
   const uint32_t* Screen() const override { return screen_.empty() ? nullptr : screen_.data(); }
   uint64_t PresentCount() const override { return presents_; }
+  std::chrono::steady_clock::time_point LastPresentTime() const override { return lastPresent_; }
   size_t PendingInput() const override {
     std::lock_guard<std::mutex> lock(mutex_);
     return queue_.size();
@@ -166,6 +168,7 @@ class HeadlessBackend final : public PalHeadlessBackend {
     shown_ = pixels;
     shownStride_ = stridePixels;
     ++presents_;
+    lastPresent_ = std::chrono::steady_clock::now();
   }
 
   mutable std::mutex mutex_;
@@ -176,6 +179,7 @@ class HeadlessBackend final : public PalHeadlessBackend {
   int width_ = 0;
   int height_ = 0;
   uint64_t presents_ = 0;
+  std::chrono::steady_clock::time_point lastPresent_{};
   const uint32_t* shown_ = nullptr;  // the image last presented (its address only)
   int shownStride_ = 0;
   bool open_ = false;

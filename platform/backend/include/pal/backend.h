@@ -17,6 +17,7 @@
 // A loop without other descriptors may use WaitInput(timeout) instead of polling InputFd().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -100,6 +101,9 @@ class PalHeadlessBackend : public PalBackend {
   virtual const uint32_t* Screen() const = 0;
   // How many screens were presented since Open.
   virtual uint64_t PresentCount() const = 0;
+  // When the last of them was presented (on the real monotonic clock, not the loop's): a
+  // benchmark times the program up to the moment its screen is on display.
+  virtual std::chrono::steady_clock::time_point LastPresentTime() const = 0;
   // Input events injected but not yet taken by PollInput.
   virtual size_t PendingInput() const = 0;
 };
