@@ -55,7 +55,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPairs = 40;
+constexpr int kPairs = 40;  // unless the first argument asks for another number (for a profile)
 constexpr int kWarmUp = 3;
 constexpr int kScreenWidth = 480, kScreenHeight = 800;
 const char kHelpQuery[] = "aid=A_HE_002&cateid=10";
@@ -448,7 +448,8 @@ const PalWindowInfo* FindWindowNamed(const std::vector<PalWindowInfo>& windows, 
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int pairs = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 100000) : kPairs;
   const fs::path root = MakeDevice();
   delivery::Site site;
   std::string error;
@@ -493,7 +494,7 @@ int main() {
             &plain};
     GoHome(h);
 
-    for (int i = 0; i < kWarmUp + kPairs; ++i) {
+    for (int i = 0; i < kWarmUp + pairs; ++i) {
       ProgramTimes p{};
       double fl = 0;
       if (i % 2 == 0) {
@@ -534,7 +535,7 @@ int main() {
 
   std::printf("floor screen: %d lines of text; differs from the program's in %ld pixels over %ld rows\n", lines,
               differing, differingRows);
-  std::printf("program, pen-up to last present: median %.0f us over %d pairs\n", Median(program), kPairs);
+  std::printf("program, pen-up to last present: median %.0f us over %d pairs\n", Median(program), pairs);
   std::printf("program, pen-down to idle: median %.0f us\n", Median(programIdle));
   std::printf("floor (blocking fetch, libxml2 parse, plain drawing, one copy): median %.0f us\n", Median(floor));
   std::printf("pen-down-to-idle ratio %.2f\n", Median(downRatios));
