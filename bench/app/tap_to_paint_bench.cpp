@@ -100,9 +100,11 @@ void UntilShown(PalHarness& h, const char16_t* aid) {
 struct ProgramTimes {
   double upToPresent;  // pen-up to the last present on the display
   double downToIdle;   // pen-down to the harness idle with the page shown
+  double presents;     // screens presented from pen-down on
 };
 
 ProgramTimes ProgramOnce(PalHarness& h, const PalHeadlessBackend* display) {
+  const uint64_t before = display->PresentCount();
   const auto down = Clock::now();
   h.PenDown(kHelpTile.x, kHelpTile.y);
   h.Advance(h.options().tapHoldMs);
@@ -110,7 +112,8 @@ ProgramTimes ProgramOnce(PalHarness& h, const PalHeadlessBackend* display) {
   h.PenUp(kHelpTile.x, kHelpTile.y);
   UntilShown(h, u"A_HE_002");
   const auto idle = Clock::now();
-  return {Micros(display->LastPresentTime() - up), Micros(idle - down)};
+  return {Micros(display->LastPresentTime() - up), Micros(idle - down),
+          static_cast<double>(display->PresentCount() - before)};
 }
 
 void GoHome(PalHarness& h) {
@@ -463,7 +466,7 @@ int main(int argc, char** argv) {
   const std::u16string address = FormatWStr(u"http://127.0.0.1:%d/info/DeliveryAction.do", int(server.port()));
   CZorvTesra_MainWnd::UseDeliveryAddress(address.c_str());
 
-  std::vector<double> upRatios, downRatios, program, programIdle, floor;
+  std::vector<double> upRatios, downRatios, program, programIdle, presents, floor;
   long differing = 0, differingRows = 0;
   int lines = 0;
   {
@@ -522,6 +525,7 @@ int main(int argc, char** argv) {
       if (i < kWarmUp) continue;
       program.push_back(p.upToPresent);
       programIdle.push_back(p.downToIdle);
+      presents.push_back(p.presents);
       floor.push_back(fl);
       upRatios.push_back(p.upToPresent / fl);
       downRatios.push_back(p.downToIdle / fl);
@@ -536,7 +540,8 @@ int main(int argc, char** argv) {
   std::printf("floor screen: %d lines of text; differs from the program's in %ld pixels over %ld rows\n", lines,
               differing, differingRows);
   std::printf("program, pen-up to last present: median %.0f us over %d pairs\n", Median(program), pairs);
-  std::printf("program, pen-down to idle: median %.0f us\n", Median(programIdle));
+  std::printf("program, pen-down to idle: median %.0f us, %.0f screens presented\n", Median(programIdle),
+              Median(presents));
   std::printf("floor (blocking fetch, libxml2 parse, plain drawing, one copy): median %.0f us\n", Median(floor));
   std::printf("pen-down-to-idle ratio %.2f\n", Median(downRatios));
   std::printf("tap-to-paint ratio %.2f\n", Median(upRatios));
