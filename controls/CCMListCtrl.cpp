@@ -198,6 +198,7 @@ POSITION CCMListCtrl::AddItem(UINT type, int, int cell, int x, LPCWSTR text1, CO
   ListItem* row = NewRow();
   if (row == nullptr) return nullptr;
   POSITION pos = m_rows.AddTail(row);
+  m_rowAt.push_back(row);
   FillCell(row, type, cell, x, text1, attr1, text2, attr2, param1, param2);
   return pos;
 }
@@ -254,8 +255,7 @@ int CCMListCtrl::GetListHeight(int extra) const {
 }
 
 ListItem* CCMListCtrl::GetRow(int index) const {
-  POSITION pos = m_rows.FindIndex(index);
-  return pos != nullptr ? static_cast<ListItem*>(m_rows.GetAt(pos)) : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < m_rowAt.size() ? m_rowAt[static_cast<size_t>(index)] : nullptr;
 }
 
 void CCMListCtrl::SetMarker(int x, UINT picture) {
@@ -295,6 +295,7 @@ void CCMListCtrl::RemoveRow(int index) {
     if (ink.row != removed) taken.push_back(ink.row);
   delete removed;
   m_rows.RemoveAt(pos);
+  m_rowAt.erase(m_rowAt.begin() + index);
   // The rows after it move up one place.
   m_nContentHeight = 0;
   for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
@@ -326,6 +327,7 @@ void CCMListCtrl::FreeRows() {
   m_ink.clear();
   for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) delete static_cast<ListItem*>(m_rows.GetNext(p));
   m_rows.RemoveAll();
+  m_rowAt.clear();
 }
 
 int CCMListCtrl::RowAt(POINT contentPoint) const {

@@ -132,6 +132,8 @@ class CCMListCtrl : public CWnd {
 
   CFont m_font;
   CPtrList m_rows;
+  // The same rows by index, so that filling a cell of row n does not walk the list from its head.
+  std::vector<ListItem*> m_rowAt;
   CCMSweepCtrl m_sweep;
   CWEFlowText m_flowText;
   BOOL m_bFlowRunning = FALSE;

@@ -1,15 +1,20 @@
 // One realistic page through the response road (ParseMultipart with three pictures saved, the
 // document model, SetEventListData, and the removal of record and files that the next page
-// does) against a bare libxml2 parse of the same XML text. The last line prints the ratio of the
-// two, "parse-road ratio R", measured as BM_RoadOverBare describes.
+// does) against the same work done plainly: a bare libxml2 parse of the same XML text and the
+// same three pictures written to three files in the same folder (create, write, close) and
+// removed again. The last line prints the ratio of the two, "parse-road ratio R", measured as
+// BM_RoadOverPlain describes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,6 +82,7 @@ std::string MakePicture(size_t size, unsigned seed) {
 struct Page {
   std::string xml;
   std::string body;  // followed by the NUL the data manager appends
+  std::vector<std::string> pictures;
 };
 
 Page MakePage() {
@@ -88,9 +94,9 @@ Page MakePage() {
   const size_t pictureSize = (60 * 1024 - std::min<size_t>(page.xml.size(), 50 * 1024)) / 3;
   for (int i = 0; i < 3; ++i) {
     const std::string id = "me003_pic" + std::to_string(i) + ".png";
+    page.pictures.push_back(MakePicture(pictureSize, 7 + i));
     b += kBoundary + "\r\nContent-Type: image/png\r\nzorv-content-id: " + id +
-         "\r\nContent-Disposition: attachment; filename=" + id + "\r\n\r\n" +
-         MakePicture(pictureSize, 7 + i) + "\r\n";
+         "\r\nContent-Disposition: attachment; filename=" + id + "\r\n\r\n" + page.pictures.back() + "\r\n";
   }
   b += kBoundary + "--\r\n";
   return page;
@@ -114,11 +120,28 @@ bool RoadOnce(const std::vector<char>& body) {
   return ok;
 }
 
-void BareOnce(const std::string& xml) {
-  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+std::string g_imageFolder;  // the folder the road saves attachments in
+int g_imageFolderFd = -1;   // the same, open: names are looked up in it as the road looks them up
+
+// The road's work done plainly: the XML parsed by libxml2, each picture written to its own file
+// in the road's folder and every file removed again.
+bool PlainOnce(const Page& page) {
+  xmlDocPtr doc = xmlReadMemory(page.xml.data(), static_cast<int>(page.xml.size()), nullptr, nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   benchmark::DoNotOptimize(doc);
   xmlFreeDoc(doc);
+  bool ok = doc != nullptr;
+  static const char* const kNames[] = {"plain_pic0.png", "plain_pic1.png", "plain_pic2.png"};
+  const size_t count = std::min(page.pictures.size(), std::size(kNames));
+  for (size_t i = 0; i < count; ++i) {
+    const int fd = openat(g_imageFolderFd, kNames[i], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string& bytes = page.pictures[i];
+    ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ok;
+    close(fd);
+  }
+  for (size_t i = 0; i < count; ++i) ok = unlinkat(g_imageFolderFd, kNames[i], 0) == 0 && ok;
+  return ok;
 }
 
 // The body as the data manager hands it over: followed by one NUL.
@@ -140,10 +163,14 @@ void BM_ParseRoad(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size() - 1));
 }
 
-void BM_BareLibxml2(benchmark::State& state) {
-  const std::string& xml = ThePage().xml;
-  for (auto _ : state) BareOnce(xml);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
+void BM_Plain(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!PlainOnce(ThePage())) {
+      state.SkipWithError("the plain work failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(ThePage().body.size()));
 }
 
 double ThreadCpuMicros() {
@@ -154,13 +181,12 @@ double ThreadCpuMicros() {
 
 double g_ratio = 0;
 
-// The ratio itself: each iteration runs the road and the bare parse back to back and takes the
+// The ratio itself: each iteration runs the road and the plain work back to back and takes the
 // ratio of their CPU times (user and system, so the file work counts); the median over all
 // pairs is kept. Pairs share whatever else the machine is doing, which keeps the figure steady
 // on a loaded machine.
-void BM_RoadOverBare(benchmark::State& state) {
+void BM_RoadOverPlain(benchmark::State& state) {
   const std::vector<char> body = BodyCopy();
-  const std::string& xml = ThePage().xml;
   std::vector<double> ratios;
   for (auto _ : state) {
     const double t0 = ThreadCpuMicros();
@@ -169,7 +195,10 @@ void BM_RoadOverBare(benchmark::State& state) {
       break;
     }
     const double t1 = ThreadCpuMicros();
-    BareOnce(xml);
+    if (!PlainOnce(ThePage())) {
+      state.SkipWithError("the plain work failed");
+      break;
+    }
     const double t2 = ThreadCpuMicros();
     if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
   }
@@ -181,8 +210,8 @@ void BM_RoadOverBare(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseRoad)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareLibxml2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoadOverBare)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoadOverPlain)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -191,7 +220,10 @@ int main(int argc, char** argv) {
   xmlInitParser();
   std::string root = (std::filesystem::temp_directory_path() / "zorv-bench-XXXXXX").string();
   if (mkdtemp(root.data()) == nullptr) return 1;
-  std::filesystem::create_directories(std::filesystem::path(root) / "Application Data" / "Zorv" / "Image");
+  g_imageFolder = (std::filesystem::path(root) / "Application Data" / "Zorv" / "Image").string();
+  std::filesystem::create_directories(g_imageFolder);
+  g_imageFolderFd = open(g_imageFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (g_imageFolderFd < 0) return 1;
   PalSetDeviceRoot(root.c_str());
 
   benchmark::Initialize(&argc, argv);
@@ -199,6 +231,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
+  close(g_imageFolderFd);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
   CoUninitialize();

@@ -1,4 +1,5 @@
 // Choosing, installing and opening the process's display backend.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,13 @@ bool HasText(const char* s) { return s != nullptr && s[0] != '\0'; }
 
 void PalBackend::PresentRows(const uint32_t* pixels, int width, int height, int stridePixels, int, int) {
   Present(pixels, width, height, stridePixels);
+}
+
+uint32_t* PalBackend::ScreenMemory(uint64_t*) { return nullptr; }
+
+uint64_t PalNewScreenGeneration() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::unique_ptr<PalBackend> PalCreateBackend(const char* name) {

@@ -5,3 +5,5 @@
 
 std::unique_ptr<PalBackend> PalMakeHeadlessBackend();
 std::unique_ptr<PalBackend> PalMakeSdlBackend();
+// A number no screen memory of the process has named before (see PalBackend::ScreenMemory).
+uint64_t PalNewScreenGeneration();

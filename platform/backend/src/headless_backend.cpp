@@ -51,6 +51,8 @@ class HeadlessBackend final : public PalHeadlessBackend {
     height_ = height;
     screen_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
     presents_ = 0;
+    generation_ = PalNewScreenGeneration();
+    lastPresent_ = {};
     shown_ = nullptr;
     queue_.clear();
     woken_ = false;
@@ -81,6 +83,11 @@ class HeadlessBackend final : public PalHeadlessBackend {
   void PresentRows(const uint32_t* pixels, int width, int height, int stridePixels, int top,
                    int bottom) override {
     if (!Fits(pixels, width, height, stridePixels)) return;
+    if (pixels == screen_.data() && stridePixels == width_) {
+      // Composed in place: already on display.
+      Shown(pixels, stridePixels);
+      return;
+    }
     if (pixels != shown_ || stridePixels != shownStride_) {
       top = 0;  // another image: all of it is new here
       bottom = height;
@@ -123,6 +130,13 @@ class HeadlessBackend final : public PalHeadlessBackend {
 
   int InputFd() const override { return open_ ? eventFd_ : -1; }
 
+  // The screen itself: what is composed there is what Screen() shows once presented.
+  uint32_t* ScreenMemory(uint64_t* generation) override {
+    if (!open_) return nullptr;
+    *generation = generation_;
+    return screen_.data();
+  }
+
   void Inject(const PalInputEvent& event) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!open_) return;
@@ -135,6 +149,7 @@ class HeadlessBackend final : public PalHeadlessBackend {
 
   const uint32_t* Screen() const override { return screen_.empty() ? nullptr : screen_.data(); }
   uint64_t PresentCount() const override { return presents_; }
+  std::chrono::steady_clock::time_point LastPresentTime() const override { return lastPresent_; }
   size_t PendingInput() const override {
     std::lock_guard<std::mutex> lock(mutex_);
     return queue_.size();
@@ -156,16 +171,31 @@ class HeadlessBackend final : public PalHeadlessBackend {
     return true;
   }
 
-  // Rows [top, bottom) of a screen that fits.
+  // Rows [top, bottom) of a screen that fits. The screen memory no longer holds what was last
+  // composed into it.
   void Copy(const uint32_t* pixels, int stridePixels, int top, int bottom) {
-    for (int y = top; y < bottom; ++y) {
-      const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(stridePixels);
-      uint32_t* dst = screen_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
-      CopyOpaque(dst, src, static_cast<size_t>(width_));
+    if (pixels == screen_.data()) {
+      // The screen memory presented through Present: its rows only need to be made opaque.
+      for (int y = top; y < bottom; ++y) {
+        uint32_t* row = screen_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (int x = 0; x < width_; ++x) row[x] |= 0xFF000000u;
+      }
+    } else {
+      for (int y = top; y < bottom; ++y) {
+        const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(stridePixels);
+        uint32_t* dst = screen_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        CopyOpaque(dst, src, static_cast<size_t>(width_));
+      }
+      generation_ = PalNewScreenGeneration();
     }
+    Shown(pixels, stridePixels);
+  }
+
+  void Shown(const uint32_t* pixels, int stridePixels) {
     shown_ = pixels;
     shownStride_ = stridePixels;
     ++presents_;
+    lastPresent_ = std::chrono::steady_clock::now();
   }
 
   mutable std::mutex mutex_;
@@ -176,6 +206,8 @@ class HeadlessBackend final : public PalHeadlessBackend {
   int width_ = 0;
   int height_ = 0;
   uint64_t presents_ = 0;
+  uint64_t generation_ = 0;  // names what screen_ holds (see ScreenMemory)
+  std::chrono::steady_clock::time_point lastPresent_{};
   const uint32_t* shown_ = nullptr;  // the image last presented (its address only)
   int shownStride_ = 0;
   bool open_ = false;

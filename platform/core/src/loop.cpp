@@ -1,13 +1,11 @@
 // The per-thread message queue, message retrieval and dispatch, timers and descriptor watches.
 #include <errno.h>
-#include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -194,10 +192,7 @@ uint64_t NextDueLocked(const ThreadQueue& q, HWND filter = nullptr, UINT msgMin 
   return due;
 }
 
-std::atomic<bool> g_releaseFreedMemory{false};
-
 void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
-  if (g_releaseFreedMemory.exchange(false, std::memory_order_relaxed)) malloc_trim(0);
   int cap = -1;
   if (G().hooks.beforeWait) {
     cap = G().hooks.beforeWait(filter, msgMin, msgMax);
@@ -317,8 +312,6 @@ bool ValidFilter(HWND filter) {
 }
 
 }  // namespace
-
-void ReleaseFreedMemoryAtNextWait() { g_releaseFreedMemory.store(true, std::memory_order_relaxed); }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
   if (!t_holder.q) {

@@ -13,12 +13,6 @@
 
 namespace pal {
 
-// A large window was destroyed: its surface, and usually a whole screen's back buffers and
-// pictures with it, went back to the heap, where freed pages stay with the process. They are
-// handed back to the system when the loop next waits, after whatever replaced the screen has
-// been painted.
-void ReleaseFreedMemoryAtNextWait();
-
 struct SentRecord {
   HWND hwnd = nullptr;
   UINT msg = 0;

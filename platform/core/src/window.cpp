@@ -281,10 +281,6 @@ BOOL DestroyWindow(HWND hwnd) {
     G().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
   }
   if (G().hooks.windowDestroyed) G().hooks.windowDestroyed(rec.get());
-  // A screen-sized window (a tenth of the display and more); a ticker or a button does not count.
-  constexpr long long kLargeWindowPixels = 480LL * 80;
-  const long long pixels = static_cast<long long>(rec->rect.right - rec->rect.left) * (rec->rect.bottom - rec->rect.top);
-  if (pixels >= kLargeWindowPixels) ReleaseFreedMemoryAtNextWait();
   return TRUE;
 }
 

@@ -67,16 +67,34 @@ void CopyOpaque(uint32_t* __restrict to, const uint32_t* __restrict from, size_t
   for (; i < n; ++i) to[i] = from[i] | kBlack;
 }
 
-void CopyLayer(PalSurface& screen, const Layer& l, const RECT& area) {
+// Where a composition writes: the rows of the screen surface, or the display's own memory.
+struct ScreenTarget {
+  PalSurface* surface = nullptr;
+  uint32_t* memory = nullptr;  // rows of `width` pixels, packed
+  int width = 0;
+
+  uint32_t* RowToOverwrite(int y, int left, int right) const {
+    return surface != nullptr ? surface->RowToOverwrite(y, left, right) : memory + size_t(y) * size_t(width);
+  }
+  void FillRow(int y, int left, int right, uint32_t argb) const {
+    if (surface != nullptr) {
+      surface->FillRow(y, left, right, argb);
+    } else {
+      uint32_t* row = memory + size_t(y) * size_t(width);
+      std::fill(row + left, row + right, argb);
+    }
+  }
+};
+
+void CopyLayer(const ScreenTarget& screen, const Layer& l, const RECT& area) {
   const size_t n = size_t(area.right - area.left);
   for (LONG y = area.top; y < area.bottom; ++y)
     CopyOpaque(screen.RowToOverwrite(int(y), int(area.left), int(area.right)) + area.left,
                l.surface->row(int(y - l.top)) + (area.left - l.left), n);
 }
 
-void FillBlack(PalSurface& screen, const RECT& area) {
-  for (LONG y = area.top; y < area.bottom; ++y)
-    screen.FillRow(int(y), int(area.left), int(area.right), kBlack);
+void FillBlack(const ScreenTarget& screen, const RECT& area) {
+  for (LONG y = area.top; y < area.bottom; ++y) screen.FillRow(int(y), int(area.left), int(area.right), kBlack);
 }
 
 // The layers of every window beneath `target`, bottom first: the walk stops where it reaches the
@@ -123,7 +141,7 @@ void DrawBackdropLocked(WindowRecord* r, PalSurface& to) {
 
 // Composes `area` of the screen. Windows are taken topmost first; each fills what it shows of the
 // area still open, which leaves up to four rectangles open around it.
-void ComposeAreaLocked(PalSurface& screen, const RECT& area) {
+void ComposeAreaLocked(const ScreenTarget& screen, const RECT& area) {
   // Under the window lock: kept from one composition to the next.
   static std::vector<Layer> layers;
   static std::vector<RECT> open, next;
@@ -164,22 +182,55 @@ void ComposeAreaLocked(PalSurface& screen, const RECT& area) {
   }
 }
 
+// The screen surface, brought up to date. While the display memory holds the screen, the dirty
+// area is that memory's, so the surface is composed whole, leaving the dirty area as it is.
 PalSurfaceRef ComposeLocked() {
   Global& g = G();
-  if (!g.screen || g.screen->width() != g.screenWidth || g.screen->height() != g.screenHeight) {
+  const bool ownSize = g.screen && g.screen->width() == g.screenWidth && g.screen->height() == g.screenHeight;
+  if (!ownSize) {
     g.screen = PalCreateSurface(g.screenWidth, g.screenHeight, kBlack);
-    MarkScreenDirtyLocked();
+    if (g.displayGeneration == 0) MarkScreenDirtyLocked();
   }
   if (!g.screen) return nullptr;
   const RECT all{0, 0, g.screen->width(), g.screen->height()};
+  std::lock_guard<std::mutex> sl(g.screen->mutex());
+  if (g.displayGeneration != 0) {
+    ComposeAreaLocked(ScreenTarget{g.screen.get()}, all);
+    return g.screen;
+  }
   RECT area;
   const bool dirty = IntersectRect(&area, &g.dirty, &all);
   g.dirty = RECT{};
   if (!dirty) return g.screen;
-  std::lock_guard<std::mutex> sl(g.screen->mutex());
-  ComposeAreaLocked(*g.screen, area);
+  ComposeAreaLocked(ScreenTarget{g.screen.get()}, area);
   UnionRect(&g.composed, &g.composed, &area);
   return g.screen;
+}
+
+// Composes the dirty area straight into the display's memory, when the display offers memory of
+// the screen's size; the whole screen when the memory does not hold the last composition. False
+// when it offers none.
+bool ComposeIntoDisplayLocked(PalBackend* b, RECT* rows, uint32_t** memory) {
+  Global& g = G();
+  uint64_t generation = 0;
+  uint32_t* m = b->Width() == g.screenWidth && b->Height() == g.screenHeight ? b->ScreenMemory(&generation) : nullptr;
+  if (m == nullptr || generation == 0) {
+    if (g.displayGeneration != 0) MarkScreenDirtyLocked();  // the surface has not followed
+    g.displayGeneration = 0;
+    return false;
+  }
+  if (generation != g.displayGeneration) {
+    MarkScreenDirtyLocked();
+    g.displayGeneration = generation;
+  }
+  const RECT all{0, 0, g.screenWidth, g.screenHeight};
+  RECT area{};
+  if (IntersectRect(&area, &g.dirty, &all)) ComposeAreaLocked(ScreenTarget{nullptr, m, g.screenWidth}, area);
+  g.dirty = RECT{};
+  g.composed = RECT{};
+  *rows = area;
+  *memory = m;
+  return true;
 }
 
 }  // namespace
@@ -234,14 +285,20 @@ void InvalidateTreeLocked(WindowRecord* r) {
 void ComposeAndPresent() {
   PalSurfaceRef screen;
   RECT rows;
+  PalBackend* b = PalCurrentBackend();
   {
     std::lock_guard<std::mutex> lk(Lock());
     if (!ScreenDirtyLocked()) return;
+    uint32_t* memory = nullptr;
+    if (b && b->IsOpen() && ComposeIntoDisplayLocked(b, &rows, &memory)) {
+      // Composed where the display shows it: presenting copies nothing.
+      b->PresentRows(memory, G().screenWidth, G().screenHeight, G().screenWidth, int(rows.top), int(rows.bottom));
+      return;
+    }
     screen = ComposeLocked();
     rows = G().composed;
     G().composed = RECT{};
   }
-  PalBackend* b = PalCurrentBackend();
   if (!screen || !b || !b->IsOpen()) return;
   if (b->Width() != screen->width() || b->Height() != screen->height()) {
     // The display mode changed: the display follows it.

@@ -34,7 +34,10 @@ struct Global {
   // screen shows the windows as they are).
   RECT dirty{0, 0, 480, 800};
   RECT composed{};  // composed since the screen was last presented
+  // The screen image. While the display offers its own memory, the screen is composed there
+  // instead (dirty and composed then refer to it), and this one is composed whole on demand.
   PalSurfaceRef screen;
+  uint64_t displayGeneration = 0;  // what the display memory holds; 0: not composed there
   PalDisplayModeCalls modeCalls{0, 0};
   // Input
   std::deque<PalInputEvent> raw;  // taken from the backend, not yet turned into messages

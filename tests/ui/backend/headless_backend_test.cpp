@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -92,6 +93,44 @@ TEST(HeadlessBackend, PresentRowsTakesOnlyTheChangedRowsOfTheImageShownLast) {
   b->PresentRows(a.data(), 2, 3, 2, 0, 0);  // opened afresh: shown whole
   EXPECT_EQ(b->Screen()[5], 0xFF000003u);
   EXPECT_EQ(b->PresentCount(), 1u);
+}
+
+// The screen memory is what Screen() shows: presenting it copies nothing and keeps its generation;
+// other pixels presented, or opening afresh, give a generation never seen before.
+TEST(HeadlessBackend, ScreenMemoryIsPresentedInPlaceAndNamesWhatItHolds) {
+  auto b = OpenHeadless(2, 2);
+  auto c = OpenHeadless(2, 2);
+  uint64_t first = 0, again = 0, otherBackend = 0;
+  uint32_t* m = b->ScreenMemory(&first);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m, b->Screen());
+  c->ScreenMemory(&otherBackend);
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, otherBackend);
+
+  std::fill(m, m + 4, 0xFF112233u);
+  b->PresentRows(m, 2, 2, 2, 0, 2);
+  EXPECT_EQ(b->PresentCount(), 1u);
+  EXPECT_EQ(b->Screen()[3], 0xFF112233u);
+  b->ScreenMemory(&again);
+  EXPECT_EQ(again, first) << "composed in place: the memory still holds it";
+
+  const std::vector<uint32_t> other(4, 0x00445566u);
+  b->Present(other.data(), 2, 2, 2);
+  EXPECT_EQ(b->Screen()[0], 0xFF445566u);
+  uint64_t afterOther = 0;
+  b->ScreenMemory(&afterOther);
+  EXPECT_NE(afterOther, first);
+  EXPECT_NE(afterOther, otherBackend);
+
+  b->Close();
+  uint64_t closed = 7;
+  EXPECT_EQ(b->ScreenMemory(&closed), nullptr);
+  ASSERT_TRUE(b->Open(2, 2));
+  uint64_t reopened = 0;
+  b->ScreenMemory(&reopened);
+  EXPECT_NE(reopened, afterOther);
+  EXPECT_NE(reopened, first);
 }
 
 TEST(HeadlessBackend, InjectedInputMakesTheDescriptorReadableUntilDrained) {

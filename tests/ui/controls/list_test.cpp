@@ -277,6 +277,13 @@ TEST_F(ListTest, StoredRowsAndTheirBounds) {
     EXPECT_EQ(l.GetRowCount(), 13);
     EXPECT_EQ(l.GetRow(0)->rowRect.top, 0);
     EXPECT_EQ(std::u16string(l.GetRow(0)->cells[0].text1).substr(0, 5), u"Men's");
+    // Rows are found by their new places: the picture row is last, nothing lies beyond it.
+    EXPECT_EQ(l.GetRow(12)->cells[0].type, 6u);
+    EXPECT_EQ(l.GetRow(13), nullptr);
+    EXPECT_EQ(l.GetRow(-1), nullptr);
+    l.SetItemCell(0, 11, 2, 60, u"moved", kWhite, nullptr, 0, 0, 0);
+    EXPECT_EQ(std::u16string(l.GetRow(11)->cells[2].text1), u"moved");
+    EXPECT_EQ(l.GetRow(11)->index, 11u);
   });
 }
 

@@ -189,6 +189,21 @@ TEST_F(ComposeTest, AScreenCutIntoManySmallWindowsIsStillComposedWhole) {
   EXPECT_EQ(Difference(), "");
 }
 
+// The screen is composed in the display's own memory; when the display shows other pixels in
+// between, a small change afterwards still leaves the whole screen right.
+TEST_F(ComposeTest, AfterTheDisplayShowedOtherPixelsTheScreenIsComposedWhole) {
+  Make("page", nullptr, {0, 0, kWidth, kHeight}, RGB(10, 20, 30), WS_VISIBLE | WS_POPUP);
+  HWND small = Make("small", nullptr, {40, 40, 80, 80}, RGB(200, 0, 0), WS_VISIBLE | WS_POPUP);
+  Pump();
+  ASSERT_EQ(Difference(), "");
+  const std::vector<uint32_t> other(size_t(kWidth) * kHeight, 0xFF00FF00u);
+  display->Present(other.data(), kWidth, kHeight, kWidth);
+  SetWindowLongPtr(small, GWLP_USERDATA, LONG_PTR(RGB(0, 0, 200)));
+  InvalidateRect(small, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(Difference(), "");
+}
+
 }  // namespace
 
 namespace {

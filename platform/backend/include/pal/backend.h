@@ -13,10 +13,12 @@
 //      readiness, so a level-triggered poll() does not spin.
 //   3. After each batch of paints, the composed screen goes to PresentRows() with the rows that
 //      changed since it was shown last; the backend reads no pixels after it returns (it may
-//      remember their address, to know the image again).
+//      remember their address, to know the image again). A backend that offers ScreenMemory()
+//      has the screen composed there instead, and presenting it copies nothing.
 // A loop without other descriptors may use WaitInput(timeout) instead of polling InputFd().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -71,6 +73,14 @@ class PalBackend {
   // Open), it shows the whole screen as Present does; so does a backend that cannot tell.
   virtual void PresentRows(const uint32_t* pixels, int width, int height, int stridePixels, int top, int bottom);
 
+  // Memory the window manager may compose the screen into in place, so that presenting it copies
+  // nothing: Width() x Height() pixels, rows packed; null when the backend offers none (the
+  // default). Present and PresentRows given these pixels show them as they are. *generation
+  // names what the memory holds: it changes (to a number no backend of the process used before)
+  // whenever the memory stops holding the image last composed into it, as on Open or when other
+  // pixels were presented, so the caller then composes the whole screen again.
+  virtual uint32_t* ScreenMemory(uint64_t* generation);
+
   // Takes the next pending input event without waiting. False when none is pending; it then
   // also clears the readiness of InputFd().
   virtual bool PollInput(PalInputEvent* event) = 0;
@@ -98,8 +108,11 @@ class PalHeadlessBackend : public PalBackend {
   // The last presented screen (opaque 0xFFRRGGBB, Width() x Height(), rows packed). Before the
   // first Present it is all black.
   virtual const uint32_t* Screen() const = 0;
-  // How many screens were presented since Open.
+  // How many screens were presented since Open (composed in place or copied).
   virtual uint64_t PresentCount() const = 0;
+  // When the last of them was presented (on the real monotonic clock, not the loop's): a
+  // benchmark times the program up to the moment its screen is on display.
+  virtual std::chrono::steady_clock::time_point LastPresentTime() const = 0;
   // Input events injected but not yet taken by PollInput.
   virtual size_t PendingInput() const = 0;
 };

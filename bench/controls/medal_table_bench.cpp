@@ -1,0 +1,158 @@
+// The medal table's list built and painted: rows of seven cells (rank, flag, code, the three
+// counts, total) added as the medal screen adds them, the list window created and its first
+// screen presented on the headless display. Run at 100 and at 1,000 rows; the last line prints
+// "medal-table per-row ratio R", the time per row of the large table over that of the small
+// one (the median over back-to-back pairs). Building the table must not grow faster than its
+// rows: the target is at most 1.2.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CCMListCtrl.h"
+#include "CImageLibrary.h"
+#include "ProcessState.h"
+#include "pal/afxwin.h"
+#include "pal/backend.h"
+#include "pal/com.h"
+#include "pal/testkit.h"
+
+namespace {
+
+constexpr int kScreenWidth = 480, kScreenHeight = 800;
+constexpr int kRowHeight = 72;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kRankX = 34, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
+const char16_t* const kCodes[] = {u"NOR", u"GER", u"USA", u"CAN", u"SWE", u"AUT", u"SUI", u"KOR"};
+
+struct RowTexts {
+  std::u16string rank, gold, silver, bronze, total;
+};
+
+std::vector<RowTexts> MakeRows(int count) {
+  std::vector<RowTexts> rows;
+  for (int i = 0; i < count; ++i) {
+    auto n = [](int v) {
+      const std::string s = std::to_string(v);
+      return std::u16string(s.begin(), s.end());
+    };
+    rows.push_back({n(i + 1), n(20 - i % 20), n(i % 7), n(i % 5), n(20 - i % 20 + i % 7 + i % 5)});
+  }
+  return rows;
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+// One table: built, created (its first rendering), painted and presented, then destroyed.
+void BuildAndPaint(CWnd& page, const std::vector<RowTexts>& rows) {
+  CCMListCtrl list;
+  list.Init();
+  list.SetRowHeight(kRowHeight);
+  list.SetWidth(453);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const RowTexts& row = rows[r];
+    const int i = static_cast<int>(r);
+    const char16_t* code = kCodes[r % 8];
+    list.AddItem(0, i, 0, kRankX, row.rank.c_str(), kWhite, nullptr, 0, 0, 0);
+    list.SetItemCell(4, i, 1, kFlagX, nullptr, 0, nullptr, 0, 40000 + static_cast<UINT>(r % 8), 0);
+    list.SetItemCell(0, i, 2, kCodeX, code, kWhite, nullptr, 0, 0, 0);
+    list.SetItemCell(0, i, 3, kGoldX, row.gold.c_str(), kWhite, nullptr, 0, 0, 0);
+    list.SetItemCell(0, i, 4, kSilverX, row.silver.c_str(), kWhite, nullptr, 0, 0, 0);
+    list.SetItemCell(0, i, 5, kBronzeX, row.bronze.c_str(), kWhite, nullptr, 0, 0, 0);
+    list.SetItemCell(0, i, 6, kTotalX, row.total.c_str(), kWhite, nullptr, 0, 0, 0);
+  }
+  const int bottom = std::min(list.GetListHeight(236), CCMListCtrl::kMaxListHeight);
+  list.Create(CRect(14, 236, 14 + 453, bottom), &page, 3);
+  Pump();
+  list.DestroyWindow();
+  Pump();
+}
+
+struct Scene {
+  Scene() : session(kScreenWidth, kScreenHeight, 1000000), small(MakeRows(100)), large(MakeRows(1000)) {
+    page.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW), u"Page", WS_POPUP | WS_VISIBLE,
+                  CRect(0, 52, kScreenWidth, kScreenHeight), nullptr, 0);
+    Pump();
+  }
+  ~Scene() { page.DestroyWindow(); }
+
+  PalHeadlessSession session;
+  CWnd page;
+  std::vector<RowTexts> small, large;
+};
+
+Scene* g_scene = nullptr;
+double g_ratio = 0;
+
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+void BM_MedalTable(benchmark::State& state) {
+  const std::vector<RowTexts>& rows = state.range(0) == 100 ? g_scene->small : g_scene->large;
+  for (auto _ : state) BuildAndPaint(g_scene->page, rows);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+double TimedBuild(const std::vector<RowTexts>& rows) {
+  const double start = ThreadCpuMicros();
+  BuildAndPaint(g_scene->page, rows);
+  return ThreadCpuMicros() - start;
+}
+
+// Each iteration builds the small and the large table back to back (in turn which goes first) and
+// keeps the ratio of their CPU times per row; the median over all pairs is the figure.
+void BM_LargeOverSmallPerRow(benchmark::State& state) {
+  std::vector<double> ratios;
+  bool smallFirst = true;
+  for (auto _ : state) {
+    double small = 0, large = 0;
+    if (smallFirst) {
+      small = TimedBuild(g_scene->small);
+      large = TimedBuild(g_scene->large);
+    } else {
+      large = TimedBuild(g_scene->large);
+      small = TimedBuild(g_scene->small);
+    }
+    smallFirst = !smallFirst;
+    if (small > 0) ratios.push_back((large / 1000.0) / (small / 100.0));
+  }
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  g_ratio = ratios[ratios.size() / 2];
+  state.counters["ratio"] = g_ratio;
+}
+
+BENCHMARK(BM_MedalTable)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargeOverSmallPerRow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CoInitializeEx(nullptr, 0);
+  g_pImageLibrary = new CImageLibrary();
+  auto scene = std::make_unique<Scene>();
+  g_scene = scene.get();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  scene.reset();
+  delete g_pImageLibrary;
+  g_pImageLibrary = nullptr;
+  CoUninitialize();
+  if (g_ratio <= 0) return 1;
+  std::printf("medal-table per-row ratio %.2f\n", g_ratio);
+  return 0;
+}
