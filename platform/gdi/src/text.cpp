@@ -11,8 +11,11 @@
 // installed here, so they resolve to the configured CJK face, which has their script. Characters
 // the chosen face lacks are taken from the other one (Hangul and Han from the CJK face under the
 // sans face, Latin from the sans face under the CJK face), at the same em size and on the same
-// baseline, and advance by the same whole-pixel rule. A positive LOGFONT height is the cell
-// height: the em size is chosen so that winAscent + winDescent fills exactly that many pixels.
+// baseline, and advance by the same whole-pixel rule. A character neither face has (Han beyond the
+// 16-bit range, Thai ...) comes from the first installed face that fontconfig lists for it, so it
+// draws instead of becoming the missing-glyph box; Latin text never reaches that lookup, which
+// keeps what the tests draw independent of the fonts installed. A positive LOGFONT height is the
+// cell height: the em size is chosen so that winAscent + winDescent fills exactly that many pixels.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -53,6 +56,9 @@ class SizedFace {
   ~SizedFace() {
     if (face) FT_Done_Face(face);
     if (other) FT_Done_Face(other);
+    for (auto& [index, f] : fallbacks) {
+      if (f) FT_Done_Face(f);
+    }
   }
   FT_Face face = nullptr;
   FT_Face other = nullptr;  // the face that supplies what `face` lacks, at the same em size
@@ -66,6 +72,10 @@ class SizedFace {
   int maxWidth = 0;
   std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
   std::unordered_map<FT_UInt, Glyph> otherGlyphs;
+  double ppem = 0;
+  // Installed faces opened for characters neither face has, by their place in the engine's list.
+  std::map<int, FT_Face> fallbacks;
+  std::map<std::pair<int, FT_UInt>, Glyph> fallbackGlyphs;
   // Latin-1 code points straight to their glyphs: most text on the pages is Latin.
   std::array<const Glyph*, 256> latin{};
 
@@ -98,7 +108,62 @@ struct Engine {
   std::string cjk;
   // (file, other file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
   std::map<std::tuple<std::string, std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
+  // Installed scalable faces in fontconfig's order of preference for sans-serif text, read on the
+  // first character that the configured faces lack, and which of them has a code point.
+  bool listed = false;
+  std::vector<std::pair<std::string, int>> installed;  // file, face index
+  std::vector<FcCharSet*> charsets;
+  std::unordered_map<uint32_t, int> fallbackFor;  // code point -> place in `installed`, -1: none
 };
+
+constexpr size_t kMaxFallbackCache = 1 << 16;
+
+void ListInstalledFaces(Engine& en) {
+  en.listed = true;
+  if (!FcInit()) return;
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  if (!want) return;
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  if (FcFontSet* set = FcFontSort(nullptr, want, FcFalse, nullptr, &result)) {
+    for (int k = 0; k < set->nfont; ++k) {
+      FcPattern* p = set->fonts[k];
+      FcChar8* file = nullptr;
+      FcCharSet* chars = nullptr;
+      FcBool scalable = FcFalse, color = FcFalse;
+      int index = 0;
+      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch ||
+          FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch)
+        continue;
+      FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
+      FcPatternGetBool(p, FC_COLOR, 0, &color);
+      FcPatternGetInteger(p, FC_INDEX, 0, &index);
+      if (!scalable || color) continue;  // glyphs are drawn as grey coverage only
+      en.installed.emplace_back(reinterpret_cast<const char*>(file), index);
+      en.charsets.push_back(FcCharSetCopy(chars));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcPatternDestroy(want);
+}
+
+// The place in the installed list of the first face that has `cp`, -1 when none has it (caller
+// holds the engine mutex).
+int FallbackFor(Engine& en, uint32_t cp) {
+  auto it = en.fallbackFor.find(cp);
+  if (it != en.fallbackFor.end()) return it->second;
+  if (!en.listed) ListInstalledFaces(en);
+  int found = -1;
+  for (size_t k = 0; k < en.charsets.size(); ++k) {
+    if (FcCharSetHasChar(en.charsets[k], cp)) {
+      found = static_cast<int>(k);
+      break;
+    }
+  }
+  if (en.fallbackFor.size() < kMaxFallbackCache) en.fallbackFor.emplace(cp, found);
+  return found;
+}
 
 // The CJK face when the pinned file is not there: the face fontconfig offers for Korean, if it
 // has Hangul. Empty when there is none.
@@ -211,6 +276,7 @@ std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file,
     f->maxWidth = static_cast<int>(std::lround(face->max_advance_width * ppem / upem));
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
     f->face = face;
+    f->ppem = ppem;
     if ((f->other = OpenFace(en, otherFile)) != nullptr)
       FT_Set_Char_Size(f->other, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
   } else {
@@ -285,7 +351,30 @@ const Glyph& SizedFace::Find(uint32_t cp) {
       return otherGlyphs.emplace(o, Rasterise(other, o, otherEmbolden)).first->second;
     }
   }
-  // Neither face has it: the face's own missing-glyph box.
+  if (index == 0) {
+    // Neither face has it: an installed face that has it, at the same em size.
+    Engine& en = engine();
+    const int k = FallbackFor(en, cp);
+    if (k >= 0) {
+      auto opened = fallbacks.find(k);
+      if (opened == fallbacks.end()) {
+        FT_Face f = nullptr;
+        const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
+        if (!en.library || FT_New_Face(en.library, file.c_str(), faceIndex, &f) != 0) f = nullptr;
+        if (f) FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
+        opened = fallbacks.emplace(k, f).first;
+      }
+      if (FT_Face f = opened->second) {
+        if (const FT_UInt o = FT_Get_Char_Index(f, cp)) {
+          const auto key = std::make_pair(k, o);
+          auto g = fallbackGlyphs.find(key);
+          if (g != fallbackGlyphs.end()) return g->second;
+          return fallbackGlyphs.emplace(key, Rasterise(f, o, weight >= FW_BOLD)).first->second;
+        }
+      }
+    }
+  }
+  // Nothing installed has it: the face's own missing-glyph box.
   auto it = glyphs.find(index);
   if (it != glyphs.end()) return it->second;
   return glyphs.emplace(index, Rasterise(face, index, embolden)).first->second;
@@ -482,42 +571,33 @@ struct Line {
 
 bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 
-// Greedy word wrap of one paragraph [a, b): break at spaces; a word wider than the line stands
-// alone. Spaces at a break belong to neither line.
-void WrapParagraph(std::u16string_view s, const std::vector<int>& adv, size_t a, size_t b,
-                   int maxWidth, std::vector<std::pair<size_t, size_t>>* out) {
-  size_t pos = a;
-  do {
-    const size_t lineStart = pos;
-    size_t fitEnd = lineStart;
-    bool any = false;
-    size_t i = pos;
-    while (i < b) {
-      size_t j = i;
-      while (j < b && s[j] == u' ') ++j;
-      size_t k = j;
-      while (k < b && s[k] != u' ') ++k;
-      if (k == j) break;  // only spaces remain
-      const int w = Sum(adv, lineStart, k);
-      if (w <= maxWidth || !any) {
-        fitEnd = k;
-        any = true;
-        i = k;
-        if (w > maxWidth) break;
-      } else {
-        break;
-      }
-    }
-    out->emplace_back(lineStart, fitEnd);
-    pos = fitEnd;
-    while (pos < b && s[pos] == u' ') ++pos;
-  } while (pos < b);
+// The longest prefix of [from, to) that still fits `maxWidth` together with three full stops,
+// and the full stops.
+void CutWithEllipsis(std::u16string_view s, const std::vector<int>& adv, size_t from, size_t to,
+                     int maxWidth, int dotsWidth, Line* line) {
+  size_t p = from;
+  int w = 0;
+  while (p < to) {
+    size_t units = 1;
+    CodePointAt(s, p, &units);
+    const int next = w + Sum(adv, p, std::min(to, p + units));
+    if (next + dotsWidth > maxWidth) break;
+    w = next;
+    p += units;
+  }
+  line->text.assign(s.substr(from, p - from));
+  line->text += u"...";
+  line->width = w + dotsWidth;
 }
 
-std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, int maxWidth) {
+// maxLines (> 0) keeps that many lines of a word-wrapped text; when more are needed, the last one
+// kept shows the rest of its paragraph cut with an ellipsis.
+std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, int maxWidth,
+                         size_t maxLines) {
   std::vector<Line> lines;
   if (s.empty()) return lines;
   std::vector<std::pair<size_t, size_t>> spans;
+  bool cutLast = false;
   std::vector<int> adv;
   std::vector<int> dots;
   {
@@ -527,13 +607,25 @@ std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, in
   }
   if (format & DT_SINGLELINE) {
     spans.emplace_back(0, s.size());
+  } else if (format & DT_WORDBREAK) {
+    std::vector<PalTextLine> wrapped;
+    PalWrapText(s.data(), s.size(), adv.data(), maxWidth, 0, &wrapped);
+    // A final line break starts no further line.
+    if (wrapped.size() > 1 && IsBreak(s.back())) wrapped.pop_back();
+    for (const PalTextLine& l : wrapped) spans.emplace_back(l.start, l.start + l.length);
+    if (maxLines > 0 && spans.size() > maxLines) {
+      spans.resize(maxLines);
+      size_t end = spans.back().first;
+      while (end < s.size() && !IsBreak(s[end])) ++end;
+      spans.back().second = end;
+      cutLast = true;
+    }
   } else {
     size_t a = 0;
     for (;;) {
       size_t b = a;
       while (b < s.size() && !IsBreak(s[b])) ++b;
-      if (format & DT_WORDBREAK) WrapParagraph(s, adv, a, b, maxWidth, &spans);
-      else spans.emplace_back(a, b);
+      spans.emplace_back(a, b);
       if (b >= s.size()) break;
       b += (s[b] == u'\r' && b + 1 < s.size() && s[b + 1] == u'\n') ? 2 : 1;
       if (b >= s.size()) break;  // a final line break starts no further line
@@ -544,21 +636,9 @@ std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, in
   for (auto [from, to] : spans) {
     Line line;
     line.width = Sum(adv, from, to);
-    if ((format & DT_END_ELLIPSIS) && line.width > maxWidth) {
-      // The longest prefix that still fits together with the three full stops.
-      size_t p = from;
-      int w = 0;
-      while (p < to) {
-        size_t units = 1;
-        CodePointAt(s, p, &units);
-        const int next = w + Sum(adv, p, std::min(to, p + units));
-        if (next + dotsWidth > maxWidth) break;
-        w = next;
-        p += units;
-      }
-      line.text.assign(s.substr(from, p - from));
-      line.text += u"...";
-      line.width = w + dotsWidth;
+    const bool last = lines.size() + 1 == spans.size();
+    if ((format & DT_END_ELLIPSIS) && (line.width > maxWidth || (cutLast && last))) {
+      CutWithEllipsis(s, adv, from, to, maxWidth, dotsWidth, &line);
     } else {
       line.text.assign(s.substr(from, to - from));
     }
@@ -679,7 +759,12 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   SizedFace& face = *fc.face;
   std::u16string_view s = TextView(text, count);
   const int maxWidth = rect->right - rect->left;
-  std::vector<Line> lines = Layout(face, s, format, maxWidth);
+  // Word-wrapped text with an end ellipsis keeps the lines that fit the rectangle's height.
+  size_t maxLines = 0;
+  if ((format & (DT_WORDBREAK | DT_END_ELLIPSIS)) == (DT_WORDBREAK | DT_END_ELLIPSIS) &&
+      !(format & (DT_SINGLELINE | DT_CALCRECT)) && face.cell > 0)
+    maxLines = static_cast<size_t>(std::max<LONG>(1, (rect->bottom - rect->top) / face.cell));
+  std::vector<Line> lines = Layout(face, s, format, maxWidth, maxLines);
   const int total = static_cast<int>(lines.size()) * face.cell;
   int widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);
@@ -735,4 +820,79 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR te
 BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count) {
   if (count < 0) return FALSE;
   return ExtTextOut(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+BOOL PalWrapTextInDC(HDC dc, LPCWSTR text, int count, int width, size_t maxLineUnits,
+                     std::vector<PalTextLine>* lines) {
+  if (!lines) return FALSE;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return FALSE;
+  std::u16string_view s = TextView(text, count);
+  std::vector<int> adv;
+  {
+    std::lock_guard<std::mutex> lock(engine().mutex);
+    adv = AdvancesLocked(*fc.face, s);
+  }
+  PalWrapText(s.data(), s.size(), adv.data(), width, maxLineUnits, lines);
+  return TRUE;
+}
+
+int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
+                      int minCellHeight) {
+  if (!rect) return 0;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
+  std::u16string_view s = TextView(text, count);
+  const int avail = std::max<int>(0, rect->right - rect->left);
+  LOGFONT lf{};
+  if (st.font) lf = st.font->logfont;
+  else lf.lfHeight = kPalSystemFontHeight;
+
+  std::shared_ptr<SizedFace> face = fc.face;
+  std::vector<int> adv;
+  int width = 0;
+  auto measure = [&](const std::shared_ptr<SizedFace>& f) {
+    std::lock_guard<std::mutex> lock(engine().mutex);
+    adv = AdvancesLocked(*f, s);
+    width = Sum(adv, 0, adv.size());
+  };
+  measure(face);
+  if (width > avail && width > 0) {
+    // Smaller cell heights of the same face, starting near the size the width ratio suggests.
+    const int smallest = std::max(6, minCellHeight);
+    const int cell = face->cell;
+    const long long guess = static_cast<long long>(cell) * avail / width + 1;
+    for (int h = static_cast<int>(std::min<long long>(cell - 1, std::max<long long>(smallest, guess)));
+         h >= smallest; --h) {
+      LOGFONT smaller = lf;
+      smaller.lfHeight = h;
+      smaller.lfWidth = 0;
+      std::shared_ptr<SizedFace> f = FaceForLogFont(smaller);
+      measure(f);
+      face = f;
+      if (width <= avail) break;
+    }
+  }
+  Line line;
+  if (width > avail) {
+    std::vector<int> dots;
+    {
+      std::lock_guard<std::mutex> lock(engine().mutex);
+      dots = AdvancesLocked(*face, u"...");
+    }
+    CutWithEllipsis(s, adv, 0, s.size(), avail, Sum(dots, 0, dots.size()), &line);
+  } else {
+    line.text.assign(s);
+    line.width = width;
+  }
+  int x = rect->left;
+  if (format & DT_CENTER) x = rect->left + (avail - line.width) / 2;
+  else if (format & DT_RIGHT) x = rect->right - line.width;
+  int y = rect->top;
+  if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - face->cell) / 2;
+  else if (format & DT_BOTTOM) y = rect->bottom - face->cell;
+  DrawLine(st, *face, line.text, x, y, *rect, nullptr);
+  return face->cell;
 }
