@@ -21,7 +21,7 @@ constexpr COLORREF kSelectedFill = RGB(255, 255, 255);
 constexpr COLORREF kLine = RGB(0, 0, 0);
 constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
 constexpr int kTextMargin = 20;     // cells end this far before the row's right edge
-constexpr int kColumnGap = 2;       // a text cell ends this far before the next cell of its row
+constexpr int kColumnGap = 6;       // a text cell ends this far before the next cell of its row
 constexpr int kMovePoints = 100;
 constexpr UINT kFlowTextId = 6667;
 constexpr int kFlowTextSpeed = 5;
@@ -509,22 +509,22 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
   Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
 }
 
-// A text cell is a column up to the next cell of the row: its text is fitted into it (smaller,
-// then cut) so that it never runs under that cell. The row's last cell runs to the margin and is
-// cut with an ellipsis; drawn pressed, it is drawn whole for the ticker to take over.
+// A text cell ends where the next cell of its row starts (the last one at the margin) and is cut
+// there with an ellipsis, so it never runs under that cell; in a list of fitted cells it is drawn
+// smaller first. The last cell drawn pressed is drawn whole for the ticker to take over.
 void CCMListCtrl::DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {
   const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
   RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
-  bool column = false;
+  bool last = true;
   for (const ListCell& next : row.cells) {
     if (next.x > cell.x && next.x - kColumnGap < at.right) {
       at.right = std::max<LONG>(cell.x, next.x - kColumnGap);
-      column = true;
+      last = false;
     }
   }
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
-  if (column) DrawFittedText(dc, cell.text1, at, DT_LEFT | DT_VCENTER);
-  else DrawText(dc, cell.text1, -1, &at, selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
+  if (m_bFitCells) DrawFittedText(dc, cell.text1, at, DT_LEFT | DT_VCENTER);
+  else DrawText(dc, cell.text1, -1, &at, last && selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
 }
 
 void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {

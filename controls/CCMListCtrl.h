@@ -80,6 +80,9 @@ class CCMListCtrl : public CWnd {
 
   // Operations no screen uses so far.
   void SetMode(int mode) { m_nMode = mode; }
+  // A table of short values (counts, ranks): a text cell wider than its column is drawn smaller
+  // before it is cut with an ellipsis.
+  void SetFitCells(BOOL fit) { m_bFitCells = fit; }
   void SetSelectedRow(int row) { m_nSelected = row; }
   void SetMarker(int x, UINT picture);
   void SetRowButton(int x, UINT picture);
@@ -140,6 +143,7 @@ class CCMListCtrl : public CWnd {
   CCMSweepCtrl m_sweep;
   CWEFlowText m_flowText;
   BOOL m_bFlowRunning = FALSE;
+  BOOL m_bFitCells = FALSE;
   int m_nMode = kModeNormal;
   int m_nRowHeight = 0;
   int m_nRowWidth = 0;

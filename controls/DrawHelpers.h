@@ -39,7 +39,7 @@ void DeleteBitmapsOnce(HBITMAP* bitmaps, size_t count);
 constexpr size_t kMaxLineChars = 511;
 
 // The smallest cell height a text is shrunk to when it is wider than its cell.
-constexpr int kSmallestFittedText = 16;
+constexpr int kSmallestFittedText = 14;
 
 // One line of text inside the rectangle (DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM): in the
 // selected font when it fits, otherwise in the next smaller sizes of the same face down to

@@ -48,6 +48,7 @@ struct Glyph {
   int top = 0;
   int width = 0;
   int rows = 0;
+  bool mark = false;  // drawn over the character before it
   std::vector<uint8_t> coverage;
 };
 
@@ -76,6 +77,7 @@ class SizedFace {
   // Installed faces opened for characters neither face has, by their place in the engine's list.
   std::map<int, FT_Face> fallbacks;
   std::map<std::pair<int, FT_UInt>, Glyph> fallbackGlyphs;
+  std::unordered_map<uint32_t, Glyph> marks;  // combining marks by code point
   // Latin-1 code points straight to their glyphs: most text on the pages is Latin.
   std::array<const Glyph*, 256> latin{};
 
@@ -89,6 +91,8 @@ class SizedFace {
 
  private:
   const Glyph& Find(uint32_t cp);
+  const Glyph& FindGlyph(uint32_t cp);
+  double FallbackPpem(FT_Face f) const;
 };
 
 namespace {
@@ -339,7 +343,29 @@ Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
 
 }  // namespace
 
+// The em size of an installed face drawn in this one's lines: the same as this face's, or smaller
+// when the installed face's ascent (Thai stacks its marks high) would reach above the cell.
+double SizedFace::FallbackPpem(FT_Face f) const {
+  double winA = f->ascender;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+    winA = os2->usWinAscent;
+  const double upem = f->units_per_EM ? f->units_per_EM : 2048;
+  return std::max(1.0, winA > 0 ? std::min(ppem, ascent * upem / winA) : ppem);
+}
+
+// A combining mark advances by nothing: the faces that have them rely on positioning tables this
+// renderer does not read, so it is drawn over the character before it instead.
 const Glyph& SizedFace::Find(uint32_t cp) {
+  if (!IsCombiningMark(cp)) return FindGlyph(cp);
+  auto it = marks.find(cp);
+  if (it != marks.end()) return it->second;
+  Glyph m = FindGlyph(cp);
+  m.advance = 0;
+  m.mark = true;
+  return marks.emplace(cp, std::move(m)).first->second;
+}
+
+const Glyph& SizedFace::FindGlyph(uint32_t cp) {
   static const Glyph kNothing;
   if (!face || IsControl(cp)) return kNothing;
   // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
@@ -361,7 +387,7 @@ const Glyph& SizedFace::Find(uint32_t cp) {
         FT_Face f = nullptr;
         const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
         if (!en.library || FT_New_Face(en.library, file.c_str(), faceIndex, &f) != 0) f = nullptr;
-        if (f) FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
+        if (f) FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(FallbackPpem(f) * 64)), 72, 72);
         opened = fallbacks.emplace(k, f).first;
       }
       if (FT_Face f = opened->second) {
@@ -526,11 +552,19 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
   int pen = x;
   {
     std::lock_guard<std::mutex> lock(engine().mutex);
+    const PlacedGlyph* base = nullptr;  // the last character that is not a mark
     for (size_t i = 0; i < s.size();) {
       size_t units;
       uint32_t cp = CodePointAt(s, i, &units);
       const Glyph& g = face.Get(cp);
-      placed.push_back({&g, pen});
+      if (g.mark && base && !base->glyph->coverage.empty()) {
+        // Its ink flush with the right of the character's ink, as Thai marks sit.
+        const Glyph& b = *base->glyph;
+        placed.push_back({&g, base->penX + b.left + b.width - g.width - g.left});
+      } else {
+        placed.push_back({&g, pen});
+      }
+      if (!g.mark) base = &placed.back();
       int adv = g.advance;
       if (dx) {
         adv = dx[i];

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "gdi_internal.h"
 #include "pal/gdi.h"
 
 namespace {
@@ -20,14 +21,13 @@ bool IsSpace(WCHAR c) { return c == u' ' || c == u'\t' || c == 0x3000; }
 bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Marks that sit on the character before them: a break at the edge never separates them from it.
-bool IsMark(WCHAR c) {
+}  // namespace
+
+bool pal::gdi::IsCombiningMark(uint32_t c) {
   return (c >= 0x0300 && c <= 0x036F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) ||
          (c >= 0x0E47 && c <= 0x0E4E) || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
          (c >= 0x20D0 && c <= 0x20FF);
 }
-
-}  // namespace
 
 void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width,
                  size_t maxLineUnits, std::vector<PalTextLine>* lines) {
@@ -71,7 +71,8 @@ void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width
       }
       const size_t units = (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(text[i + 1])) ? 2 : 1;
       if (i > lineStart && allowedBefore(i)) lastChance = i;
-      if (i > lineStart && !IsMark(c)) lastEdge = i;
+      // A break at the edge never separates a mark from its character.
+      if (i > lineStart && !pal::gdi::IsCombiningMark(c)) lastEdge = i;
       used += advances[i];
       if (units == 2) used += advances[i + 1];
       const bool tooLong = i + units - lineStart > limit;
