@@ -12,9 +12,9 @@
 // the chosen face lacks are taken from the other one (Hangul and Han from the CJK face under the
 // sans face, Latin from the sans face under the CJK face), at the same em size and on the same
 // baseline, and advance by the same whole-pixel rule. A character neither face has (Han beyond the
-// 16-bit range, Thai ...) comes from the first installed face that fontconfig lists for it, so it
-// draws instead of becoming the missing-glyph box; Latin text never reaches that lookup, which
-// keeps what the tests draw independent of the fonts installed. A positive LOGFONT height is the
+// 16-bit range, Thai ...) comes from the pinned fallback faces or else the first installed face
+// that fontconfig lists for it, so it draws instead of becoming the missing-glyph box; Latin text
+// never reaches that lookup, which keeps what the tests draw independent of the fonts installed. A positive LOGFONT height is the
 // cell height: the em size is chosen so that winAscent + winDescent fills exactly that many pixels.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -112,8 +112,9 @@ struct Engine {
   std::string cjk;
   // (file, other file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
   std::map<std::tuple<std::string, std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
-  // Installed scalable faces in fontconfig's order of preference for sans-serif text, read on the
-  // first character that the configured faces lack, and which of them has a code point.
+  // The pinned fallback faces, then the installed scalable faces in fontconfig's order of
+  // preference for sans-serif text, read on the first character that the configured faces lack,
+  // and which of them has a code point.
   bool listed = false;
   std::vector<std::pair<std::string, int>> installed;  // file, face index
   std::vector<FcCharSet*> charsets;
@@ -122,9 +123,31 @@ struct Engine {
 
 constexpr size_t kMaxFallbackCache = 1 << 16;
 
+// Faces the setup script installs for what the configured faces lack, asked first so that Han
+// beyond the 16-bit range and Thai draw the same on every machine set up alike: TLWG's Garuda
+// (Thai, before Hanazono, which has Thai too but drawn poorly) and Hanazono's two files (Han
+// extensions).
+constexpr const char* kPinnedFallbacks[] = {
+    "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+    "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf",
+    "/usr/share/fonts/truetype/hanazono/HanaMinB.ttf",
+};
+
 void ListInstalledFaces(Engine& en) {
   en.listed = true;
   if (!FcInit()) return;
+  for (const char* file : kPinnedFallbacks) {
+    int faces = 0;
+    if (access(file, R_OK) != 0) continue;
+    FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file), 0, nullptr, &faces);
+    if (!p) continue;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) == FcResultMatch) {
+      en.installed.emplace_back(file, 0);
+      en.charsets.push_back(FcCharSetCopy(chars));
+    }
+    FcPatternDestroy(p);
+  }
   FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
   if (!want) return;
   FcConfigSubstitute(nullptr, want, FcMatchPattern);
@@ -805,7 +828,8 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
 
   if (format & DT_CALCRECT) {
     // Word-wrapped text keeps its width (so drawing into the result breaks the same way) and
-    // grows only for a word wider than the line; other text takes the width of its widest line.
+    // grows only for a single character wider than the line; other text takes the width of its
+    // widest line.
     if (format & DT_WORDBREAK && !(format & DT_SINGLELINE)) {
       rect->right = std::max<LONG>(rect->right, rect->left + widest);
     } else {
