@@ -518,6 +518,9 @@ TEST_F(MixedScripts, CharactersNoConfiguredFaceHasComeFromAnInstalledFace) {
     EXPECT_FALSE(AnyInk(c, 2 + w + 2, 0, 60, 36));
   }
   EXPECT_EQ(Width(u"Lorvane"), latin);
+  // A combining mark advances by nothing: it is drawn over its character.
+  EXPECT_EQ(Width(u"\u0E01\u0E35"), Width(u"\u0E01"));
+  EXPECT_EQ(Width(u"e\u0301"), Width(u"e"));
 }
 
 TEST_F(MixedScripts, MeasureAsTheyDraw) {
