@@ -323,6 +323,52 @@ TEST(TextWrap, ALineEndsAtTheUnitLimit) {
   }
 }
 
+// Random text of every kind of unit (lone surrogate halves, marks, line feeds, spaces), random
+// advances and widths: the lines stay in order, inside the text, and within the width and the
+// unit limit unless they hold a single character.
+TEST(TextWrap, HostileTextKeepsItsLinesInOrderAndInBounds) {
+  const char16_t pool[] = {u'a', u' ', u'\n', u'\r', u'-', 0xD842, 0xDFB7, 0x5317, 0x0E01, 0x0E35,
+                           0x0301, 0x200B, 0x3002, 0x2028, u'\t', 0xAC00};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::u16string text(next(120), u'a');
+    for (char16_t& c : text) c = pool[next(sizeof pool / sizeof pool[0])];
+    std::vector<int> advances(text.size());
+    for (int& a : advances) a = static_cast<int>(next(30));
+    const int width = static_cast<int>(next(110)) - 5;
+    const size_t limit = next(20);
+    std::vector<PalTextLine> lines;
+    PalWrapText(text.data(), text.size(), advances.data(), width, limit, &lines);
+    ASSERT_FALSE(lines.empty());
+    size_t end = 0;
+    for (const PalTextLine& l : lines) {
+      ASSERT_GE(l.start, end) << round;
+      ASSERT_LE(l.start + l.length, text.size()) << round;
+      end = l.start + l.length;
+      int w = 0;
+      for (size_t i = l.start; i < end; ++i) w += advances[i];
+      // A character with its marks (or a surrogate pair) is never split: alone it may be wider.
+      int characters = 0;
+      for (size_t i = l.start; i < end; ++i) {
+        const bool pairEnd = i > l.start && text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 &&
+                             text[i - 1] <= 0xDBFF;
+        const bool mark = i > l.start && (text[i] == 0x0E35 || text[i] == 0x0301);
+        if (!pairEnd && !mark) ++characters;
+      }
+      if (characters > 1) {
+        EXPECT_LE(w, width) << round;
+        if (limit > 0) {
+          EXPECT_LE(l.length, limit) << round;
+        }
+      }
+    }
+  }
+}
+
 // A Han sentence without spaces wraps inside its rectangle instead of running past it.
 TEST_F(GdiText, HanTextWrapsInsideItsRectangle) {
   const std::u16string text =
