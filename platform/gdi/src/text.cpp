@@ -14,8 +14,10 @@
 // baseline, and advance by the same whole-pixel rule. A character neither face has (Han beyond the
 // 16-bit range, Thai ...) comes from the pinned fallback faces or else the first installed face
 // that fontconfig lists for it, so it draws instead of becoming the missing-glyph box; Latin text
-// never reaches that lookup, which keeps what the tests draw independent of the fonts installed. A positive LOGFONT height is the
-// cell height: the em size is chosen so that winAscent + winDescent fills exactly that many pixels.
+// never reaches that lookup, which keeps what the tests draw independent of the fonts installed.
+// Combining marks advance by nothing and are drawn over the character before them. A positive
+// LOGFONT height is the cell height: the em size is chosen so that winAscent + winDescent fills
+// exactly that many pixels.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -918,10 +920,11 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
   };
   measure(face);
   if (width > avail && width > 0) {
-    // Smaller cell heights of the same face, starting near the size the width ratio suggests.
+    // Smaller cell heights of the same face, from a little above the size the width ratio
+    // suggests (advances round per glyph, so widths are not quite proportional).
     const int smallest = std::max(6, minCellHeight);
     const int cell = face->cell;
-    const long long guess = static_cast<long long>(cell) * avail / width + 1;
+    const long long guess = static_cast<long long>(cell) * avail / width + 2;
     for (int h = static_cast<int>(std::min<long long>(cell - 1, std::max<long long>(smallest, guess)));
          h >= smallest; --h) {
       LOGFONT smaller = lf;
