@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -106,6 +107,18 @@ constexpr const char* kDefaultCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.
 constexpr int kMaxCellHeight = 1024;
 constexpr size_t kMaxTextUnits = 1 << 20;
 
+// Which code points a face has: 256-bit pages by their first code point, in ascending order.
+struct CoveredPages {
+  std::vector<std::pair<uint32_t, std::array<uint32_t, 8>>> pages;
+  bool Has(uint32_t cp) const {
+    const uint32_t base = cp & ~0xFFu;
+    auto it = std::lower_bound(pages.begin(), pages.end(), base,
+                               [](const auto& page, uint32_t b) { return page.first < b; });
+    if (it == pages.end() || it->first != base) return false;
+    return (it->second[(cp & 0xFF) >> 5] >> (cp & 31)) & 1u;
+  }
+};
+
 struct Engine {
   std::mutex mutex;
   FT_Library library = nullptr;
@@ -119,11 +132,24 @@ struct Engine {
   // and which of them has a code point.
   bool listed = false;
   std::vector<std::pair<std::string, int>> installed;  // file, face index
-  std::vector<FcCharSet*> charsets;
+  std::vector<CoveredPages> charsets;
   std::unordered_map<uint32_t, int> fallbackFor;  // code point -> place in `installed`, -1: none
 };
 
 constexpr size_t kMaxFallbackCache = 1 << 16;
+
+// The code points a face has, as fontconfig lists them, copied so that fontconfig can be closed
+// once the faces are listed (it keeps state that a leak checker cannot follow).
+void CopyCharSet(const FcCharSet* chars, CoveredPages* out) {
+  FcChar32 map[FC_CHARSET_MAP_SIZE];
+  FcChar32 next = 0;
+  for (FcChar32 base = FcCharSetFirstPage(chars, map, &next); base != FC_CHARSET_DONE;
+       base = FcCharSetNextPage(chars, map, &next)) {
+    std::array<uint32_t, 8> bits{};
+    for (size_t w = 0; w < bits.size() && w < FC_CHARSET_MAP_SIZE; ++w) bits[w] = map[w];
+    out->pages.emplace_back(base, bits);
+  }
+}
 
 // Faces the setup script installs for what the configured faces lack, asked first so that Han
 // beyond the 16-bit range and Thai draw the same on every machine set up alike: TLWG's Garuda
@@ -138,24 +164,18 @@ constexpr const char* kPinnedFallbacks[] = {
 void ListInstalledFaces(Engine& en) {
   en.listed = true;
   if (!FcInit()) return;
-  for (const char* file : kPinnedFallbacks) {
-    int faces = 0;
-    if (access(file, R_OK) != 0) continue;
-    FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file), 0, nullptr, &faces);
-    if (!p) continue;
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) == FcResultMatch) {
-      en.installed.emplace_back(file, 0);
-      en.charsets.push_back(FcCharSetCopy(chars));
-    }
-    FcPatternDestroy(p);
-  }
   FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-  if (!want) return;
+  if (!want) {
+    FcFini();
+    return;
+  }
   FcConfigSubstitute(nullptr, want, FcMatchPattern);
   FcDefaultSubstitute(want);
   FcResult result;
   if (FcFontSet* set = FcFontSort(nullptr, want, FcFalse, nullptr, &result)) {
+    // The pinned files first, in their order, then the others in fontconfig's.
+    const size_t pinned = std::size(kPinnedFallbacks);
+    std::vector<std::vector<std::pair<std::pair<std::string, int>, const FcCharSet*>>> ranked(pinned + 1);
     for (int k = 0; k < set->nfont; ++k) {
       FcPattern* p = set->fonts[k];
       FcChar8* file = nullptr;
@@ -169,12 +189,22 @@ void ListInstalledFaces(Engine& en) {
       FcPatternGetBool(p, FC_COLOR, 0, &color);
       FcPatternGetInteger(p, FC_INDEX, 0, &index);
       if (!scalable || color) continue;  // glyphs are drawn as grey coverage only
-      en.installed.emplace_back(reinterpret_cast<const char*>(file), index);
-      en.charsets.push_back(FcCharSetCopy(chars));
+      const std::string path = reinterpret_cast<const char*>(file);
+      size_t rank = 0;
+      while (rank < pinned && path != kPinnedFallbacks[rank]) ++rank;
+      ranked[rank].push_back({{path, index}, chars});
+    }
+    for (const auto& group : ranked) {
+      for (const auto& [face, chars] : group) {
+        en.installed.push_back(face);
+        en.charsets.emplace_back();
+        CopyCharSet(chars, &en.charsets.back());
+      }
     }
     FcFontSetDestroy(set);
   }
   FcPatternDestroy(want);
+  FcFini();
 }
 
 // The place in the installed list of the first face that has `cp`, -1 when none has it (caller
@@ -185,7 +215,7 @@ int FallbackFor(Engine& en, uint32_t cp) {
   if (!en.listed) ListInstalledFaces(en);
   int found = -1;
   for (size_t k = 0; k < en.charsets.size(); ++k) {
-    if (FcCharSetHasChar(en.charsets[k], cp)) {
+    if (en.charsets[k].Has(cp)) {
       found = static_cast<int>(k);
       break;
     }
@@ -216,6 +246,7 @@ std::string FindCjkFace() {
     FcPatternDestroy(got);
   }
   FcPatternDestroy(want);
+  FcFini();
   return found;
 }
 
