@@ -1,13 +1,13 @@
 #include "CCMComboBox.h"
 
+#include <algorithm>
+
 #include "CCMComboDropList.h"
 #include "ControlKit.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "pal/wstr.h"
-
-#include <algorithm>
 
 namespace {
 

@@ -13,7 +13,8 @@
 // with it in their order, so every band shows what one tall picture would.
 //
 // Cell types:
-//   0  text1 in attr1, one line centred vertically, cut with an ellipsis
+//   0  text1 in attr1, one line centred vertically, up to the next cell of the row (the last one
+//      to the margin), cut there with an ellipsis
 //   1  text1 in attr1 and text2 in attr2, top-aligned, cut with an ellipsis
 //   2  text1 in attr1 word-wrapped over at most two lines, centred vertically
 //   3  text1 stored, not drawn
