@@ -57,6 +57,7 @@ void CZorvTesra_MedalsDlg::LoadData() {
 // Counts go in as the server wrote them: no formatting, nothing for an empty one.
 void CZorvTesra_MedalsDlg::CreateList() {
   m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+    list.SetFitCells(TRUE);
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalCountItem& row = m_rows[r];
       const int i = static_cast<int>(r);

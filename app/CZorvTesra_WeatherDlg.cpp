@@ -114,8 +114,7 @@ void CZorvTesra_WeatherDlg::DrawValues(HDC dc) {
   };
   for (const auto& line : lines) {
     const std::u16string text = FormatWStr(line.format, line.value);
-    RECT rect = line.rect;
-    DrawText(dc, text.c_str(), -1, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawFittedText(dc, text.c_str(), line.rect, DT_LEFT | DT_VCENTER);
   }
   SelectObject(dc, old);
 }

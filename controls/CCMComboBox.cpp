@@ -1,5 +1,7 @@
 #include "CCMComboBox.h"
 
+#include <algorithm>
+
 #include "CCMComboDropList.h"
 #include "ControlKit.h"
 #include "ControlMessages.h"
@@ -13,6 +15,7 @@ constexpr UINT_PTR kCloseTimer = 1218;
 constexpr UINT kCloseTimerMs = 10;
 constexpr int kOpenerMargin = 5;
 constexpr int kTextRightMargin = 19;  // keeps the chosen text off the opener button
+constexpr int kOpenerGap = 2;         // between the text and the opener button
 constexpr COLORREF kTextColor = RGB(191, 221, 250);
 constexpr UINT kTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 // The list opens below the combo box when it ends at most this far down the screen.
@@ -167,11 +170,25 @@ void CCMComboBox::DrawFace() {
   if (m_hBackground != nullptr) DrawBitmap(dc, 0, 0, 0, 0, m_hBackground);
   HGDIOBJ oldFont = SelectObject(dc, m_font);
   SetTextColor(dc, kTextColor);
+  // A text is centred on its place as long as that keeps it clear of the opener button; one
+  // that would reach under the button is drawn in the space before it, smaller or cut.
+  RECT clear{0, 0, m_nWidth - kTextRightMargin, m_nHeight};
+  if (m_opener.GetSafeHwnd() != nullptr) {
+    RECT opener{};
+    m_opener.GetWindowRect(&opener);
+    ScreenToClient(&opener);
+    clear.right = std::max<LONG>(0, std::min<LONG>(clear.right, opener.left - kOpenerGap));
+  }
+  auto draw = [&](LPCWSTR text, const RECT& place) {
+    SIZE extent{};
+    GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &extent);
+    const bool clearOfButton = (place.left + place.right + extent.cx) / 2 <= clear.right;
+    DrawFittedText(dc, text, clearOfButton ? place : clear, kTextFormat);
+  };
   if (m_szDefaultText[0] != 0) {
-    DrawText(dc, m_szDefaultText, -1, &all, kTextFormat);
+    draw(m_szDefaultText, all);
   } else if (const ComboItem* item = m_nSelected >= 0 ? FindItem(m_nSelected) : nullptr) {
-    RECT text{0, 0, m_nWidth - kTextRightMargin, m_nHeight};
-    DrawText(dc, item->text, -1, &text, kTextFormat);
+    draw(item->text, RECT{0, 0, m_nWidth - kTextRightMargin, m_nHeight});
   }
   SelectObject(dc, oldFont);
 }

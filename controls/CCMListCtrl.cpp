@@ -8,7 +8,6 @@
 #include "CImageLibrary.h"
 #include "ControlKit.h"
 #include "ControlMessages.h"
-#include "TextWrap.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "ScrollPane.h"
@@ -22,6 +21,7 @@ constexpr COLORREF kSelectedFill = RGB(255, 255, 255);
 constexpr COLORREF kLine = RGB(0, 0, 0);
 constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
 constexpr int kTextMargin = 20;     // cells end this far before the row's right edge
+constexpr int kColumnGap = 6;       // a text cell ends this far before the next cell of its row
 constexpr int kMovePoints = 100;
 constexpr UINT kFlowTextId = 6667;
 constexpr int kFlowTextSpeed = 5;
@@ -30,8 +30,8 @@ constexpr UINT kIndicatorImages[4] = {23196, 23196, 23196, 23197};
 constexpr UINT kOneLineCentred = DT_SINGLELINE | DT_VCENTER;                      // 0x24
 constexpr UINT kOneLineCentredCut = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER;  // 0x8024
 constexpr UINT kOneLine = DT_SINGLELINE;                                           // 0x20
-constexpr UINT kOneLineCut = DT_END_ELLIPSIS | DT_SINGLELINE;                      // 0x8020
 constexpr UINT kTopCut = DT_END_ELLIPSIS;                                          // 0x8000
+constexpr UINT kLastLineCut = DT_WORDBREAK | DT_END_ELLIPSIS;  // one line kept, then "..."
 
 // Row coordinates stay far from the ends of int, so sums of them cannot overflow.
 int ClampInt(long long v) {
@@ -61,59 +61,33 @@ void DrawCentred(HDC dc, HBITMAP bitmap, int x, const RECT& row) {
   if (bitmap != nullptr) DeleteObject(bitmap);
 }
 
-int CharWidth(HDC dc, WCHAR c) {
-  INT w = 0;
-  return GetCharWidth32(dc, c, c, &w) ? w : 0;
-}
-
-// The lines the text needs in the rectangle's width; -1 when a word is wider than a line.
+// The lines the text needs in the rectangle's width.
 int LinesIn(HDC dc, const RECT& rect, const WCHAR* text) {
-  std::vector<TextLine> lines;
-  if (!WrapText(text, rect.right - rect.left, [dc](WCHAR c) { return CharWidth(dc, c); }, &lines)) return -1;
+  std::vector<PalTextLine> lines;
+  if (!PalWrapTextInDC(dc, text, -1, rect.right - rect.left, kMaxLineChars, &lines)) return 0;
   return static_cast<int>(lines.size());
 }
 
-// Up to maxLines lines of the text broken at spaces and line feeds, each in an equal share of the
-// rectangle. A line that must be cut inside a word on the last allowed line shows the rest of
-// the text with an ellipsis; nothing is drawn below the last allowed line.
+// Up to maxLines lines of the wrapped text, each in an equal share of the rectangle. When the text
+// needs more lines, the last allowed one shows the rest of its paragraph cut with an ellipsis;
+// nothing is drawn below the last allowed line.
 void DrawWrappedText(HDC dc, const RECT& rect, int maxLines, const WCHAR* text) {
-  const int lines = LinesIn(dc, rect, text);
-  if (lines <= 0 || maxLines <= 0) return;
-  const int lineHeight = (rect.bottom - rect.top) / (lines > maxLines ? maxLines : lines);
-  const int lineWidth = rect.right - rect.left;
-  int line = 1;
-  int used = 0;
-  long long start = 0;
-  auto draw = [&](long long from, long long to, UINT format) {
-    RECT at{rect.left, rect.top + (line - 1) * lineHeight, rect.right, rect.top + line * lineHeight};
-    DrawText(dc, text + from, static_cast<int>(to - from), &at, format);
-  };
-  for (long long i = 0;; ++i) {
-    const WCHAR c = text[i];
-    if (c == 0) {
-      draw(start, i, kOneLineCentred);
-      return;
-    }
-    if (c != u'\n') {
-      used += CharWidth(dc, c);
-      if (used <= lineWidth) continue;
-    }
-    if (c == u'\n' || c == u' ') {
-      draw(start, i, kOneLine);
+  std::vector<PalTextLine> lines;
+  if (maxLines <= 0 || text == nullptr ||
+      !PalWrapTextInDC(dc, text, -1, rect.right - rect.left, kMaxLineChars, &lines) || lines.empty())
+    return;
+  const size_t shown = std::min(lines.size(), static_cast<size_t>(maxLines));
+  const int lineHeight = (rect.bottom - rect.top) / static_cast<int>(shown);
+  for (size_t k = 0; k < shown; ++k) {
+    const PalTextLine& line = lines[k];
+    const int top = rect.top + static_cast<int>(k) * lineHeight;
+    RECT at{rect.left, top, rect.right, top + lineHeight};
+    if (k + 1 == shown && lines.size() > shown) {
+      DrawText(dc, text + line.start, -1, &at, kLastLineCut);
     } else {
-      long long space = i - 1;
-      while (space >= start && text[space] != u' ') --space;
-      if (space < start) return;
-      if (line == maxLines) {
-        draw(start, static_cast<long long>(WStrLen(text)), kOneLineCut);
-        return;
-      }
-      draw(start, space, kOneLine);
-      i = space;
+      DrawText(dc, text + line.start, static_cast<int>(line.length), &at,
+               k + 1 == lines.size() ? kOneLineCentred : kOneLine);
     }
-    start = i + 1;
-    used = 0;
-    if (++line > maxLines) return;
   }
 }
 
@@ -477,11 +451,22 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
   Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
 }
 
+// A text cell ends where the next cell of its row starts (the last one at the margin) and is cut
+// there with an ellipsis, so it never runs under that cell; in a list of fitted cells it is drawn
+// smaller first. The last cell drawn pressed is drawn whole for the ticker to take over.
 void CCMListCtrl::DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {
   const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
   RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
+  bool last = true;
+  for (const ListCell& next : row.cells) {
+    if (next.x > cell.x && next.x - kColumnGap < at.right) {
+      at.right = std::max<LONG>(cell.x, next.x - kColumnGap);
+      last = false;
+    }
+  }
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
-  DrawText(dc, cell.text1, -1, &at, selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
+  if (m_bFitCells) DrawFittedText(dc, cell.text1, at, DT_LEFT | DT_VCENTER);
+  else DrawText(dc, cell.text1, -1, &at, last && selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
 }
 
 void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {

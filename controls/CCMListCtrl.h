@@ -10,7 +10,8 @@
 // rows beyond are drawn, into the ring of a ScrollBand, as they come into view.
 //
 // Cell types:
-//   0  text1 in attr1, one line centred vertically, cut with an ellipsis
+//   0  text1 in attr1, one line centred vertically, up to the next cell of the row (the last one
+//      to the margin), cut there with an ellipsis
 //   1  text1 in attr1 and text2 in attr2, top-aligned, cut with an ellipsis
 //   2  text1 in attr1 word-wrapped over at most two lines, centred vertically
 //   3  text1 stored, not drawn
@@ -76,6 +77,9 @@ class CCMListCtrl : public CWnd {
 
   // Operations no screen uses so far.
   void SetMode(int mode) { m_nMode = mode; }
+  // A table of short values (counts, ranks): a text cell wider than its column is drawn smaller
+  // before it is cut with an ellipsis.
+  void SetFitCells(BOOL fit) { m_bFitCells = fit; }
   void SetSelectedRow(int row) { m_nSelected = row; }
   void SetMarker(int x, UINT picture);
   void SetRowButton(int x, UINT picture);
@@ -137,6 +141,7 @@ class CCMListCtrl : public CWnd {
   CCMSweepCtrl m_sweep;
   CWEFlowText m_flowText;
   BOOL m_bFlowRunning = FALSE;
+  BOOL m_bFitCells = FALSE;
   int m_nMode = kModeNormal;
   int m_nRowHeight = 0;
   int m_nRowWidth = 0;

@@ -29,7 +29,9 @@ constexpr GridStyle kStyles[2] = {
 constexpr int kContentMargin = 60;
 constexpr UINT kFramePicture = 24003;  // behind the selected icon of style 1
 constexpr int kTapPx = 10;
-constexpr UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK;
+// Captions wrap within the cell; one that needs more lines than the caption band holds ends
+// with an ellipsis on its last whole line.
+constexpr UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS;
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include "ControlKit.h"
 #include "DrawHelpers.h"
-#include "TextWrap.h"
 #include "ProcessState.h"
 #include "Rotation.h"
 #include "pal/shellops.h"
@@ -137,18 +136,13 @@ void CZorvTesra_MessageDlg::DrawBody(HDC dc) {
   HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
   SetTextColor(dc, RGB(255, 255, 255));
   const RECT& area = kLooks[m_nType].text;
-  auto charWidth = [dc](WCHAR c) {
-    INT w = 0;
-    GetCharWidth32(dc, c, c, &w);
-    return static_cast<int>(w);
-  };
-  std::vector<TextLine> lines;
-  if (WrapText(m_text.c_str(), area.right - area.left, charWidth, &lines)) {
+  std::vector<PalTextLine> lines;
+  if (PalWrapTextInDC(dc, m_text.c_str(), -1, area.right - area.left, kMaxLineChars, &lines)) {
     const int lineHeight = (area.bottom - area.top) / static_cast<int>(lines.size() + 1);
     for (size_t k = 1; k <= lines.size(); ++k) {
       const int middle = area.top + static_cast<int>(k) * lineHeight;
       RECT band{area.left, middle - kLineHalfBand, area.right, middle + kLineHalfBand};
-      const TextLine& line = lines[k - 1];
+      const PalTextLine& line = lines[k - 1];
       DrawText(dc, m_text.c_str() + line.start, static_cast<int>(line.length), &band, DT_CENTER | DT_SINGLELINE);
     }
   }

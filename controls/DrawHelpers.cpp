@@ -103,3 +103,7 @@ void DeleteBitmapsOnce(HBITMAP* bitmaps, size_t count) {
     DeleteObject(bitmap);
   }
 }
+
+void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format) {
+  PalDrawFittedText(dc, text, -1, &rect, format, kSmallestFittedText);
+}

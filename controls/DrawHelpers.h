@@ -34,3 +34,15 @@ void DrawGifCentered(HDC dc, int left, int top, int right, int bottom, UINT id);
 // Deletes each distinct bitmap of the array once (several slots may share one, such as the
 // states of a button that has no picture of its own for some of them) and empties every slot.
 void DeleteBitmapsOnce(HBITMAP* bitmaps, size_t count);
+
+// No wrapped line of a control holds more characters than this, however narrow they are.
+constexpr size_t kMaxLineChars = 511;
+
+// The smallest cell height a text is shrunk to when it is wider than its cell.
+constexpr int kSmallestFittedText = 14;
+
+// One line of text inside the rectangle (DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM): in the
+// selected font when it fits, otherwise in the next smaller sizes of the same face down to
+// kSmallestFittedText, and cut with an ellipsis when even that is too wide. Never drawn outside
+// the rectangle.
+void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format);

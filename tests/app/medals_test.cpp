@@ -44,6 +44,19 @@ TEST_F(MedalsTest, RowsUnderTheHeadingsAndTheCombo) {
   ExpectScreen("medals_table");
 }
 
+// Three-digit counts, a total of 330 and a shared rank each stay in their column: drawn smaller
+// where they are wider, never under the next column or the flag.
+TEST_F(MedalsTest, WideCountsAndRanksStayInTheirColumns) {
+  Show([] {
+    DeleteMedalsInfoData();
+    for (const MedalCounts& c : {MedalCounts{u"NOR", u"1", u"118", u"108", u"104", u"330", u""},
+                                 MedalCounts{u"GER", u"=34", u"9", u"100", u"7", u"116", u""},
+                                 MedalCounts{u"FIN", u"=125", u"0", u"1", u"0", u"1", u""}})
+      MedalsInfoData.rows.AddTail(new MedalCountItem(MedalRow(c)));
+  }, u"A_ME_001");
+  ExpectScreen("medals_wide_counts");
+}
+
 TEST_F(MedalsTest, ATableWithoutRowsShowsTheHeadingsOnly) {
   ShowTable(u"A_ME_011", false);
   EXPECT_EQ(h().Find(u"CMLISTCTRL"), nullptr);

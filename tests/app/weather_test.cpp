@@ -91,4 +91,15 @@ TEST_F(WeatherTest, APlaceTitleWithoutBarIsDrawnAlone) {
   ExpectScreen("weather_plain_title");
 }
 
+// Values of seven characters, as long as the records hold, stay in their boxes: drawn smaller
+// where they do not fit.
+TEST_F(WeatherTest, LongValuesStayInTheirBoxes) {
+  Show("we-001-weather-01", [] {
+    WStrCpyN(WeatherInfoData.temperature, 8, u"-17.125");
+    WStrCpyN(WeatherInfoData.windSpeed, 8, u"1234.56");
+    WStrCpyN(WeatherInfoData.humidity, 8, u"100.000");
+  });
+  ExpectScreen("weather_long_values");
+}
+
 }  // namespace

@@ -120,5 +120,8 @@ void FillPixels(PalSurface& s, const RECT& r, uint32_t argb);
 // Text (text.cpp).
 std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf);
 std::shared_ptr<Font> SystemFont();
+// Marks that sit on the character before them (Thai vowel and tone marks, Latin accents ...):
+// they advance by nothing and a line is never broken before them (textwrap.cpp).
+bool IsCombiningMark(uint32_t cp);
 
 }  // namespace pal::gdi

@@ -11,8 +11,13 @@
 // installed here, so they resolve to the configured CJK face, which has their script. Characters
 // the chosen face lacks are taken from the other one (Hangul and Han from the CJK face under the
 // sans face, Latin from the sans face under the CJK face), at the same em size and on the same
-// baseline, and advance by the same whole-pixel rule. A positive LOGFONT height is the cell
-// height: the em size is chosen so that winAscent + winDescent fills exactly that many pixels.
+// baseline, and advance by the same whole-pixel rule. A character neither face has (Han beyond the
+// 16-bit range, Thai ...) comes from the pinned fallback faces or else the first installed face
+// that fontconfig lists for it, so it draws instead of becoming the missing-glyph box; Latin text
+// never reaches that lookup, which keeps what the tests draw independent of the fonts installed.
+// Combining marks advance by nothing and are drawn over the character before them. A positive
+// LOGFONT height is the cell height: the em size is chosen so that winAscent + winDescent fills
+// exactly that many pixels.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -29,6 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +52,7 @@ struct Glyph {
   int top = 0;
   int width = 0;
   int rows = 0;
+  bool mark = false;  // drawn over the character before it
   std::vector<uint8_t> coverage;
   // The bitmap's pixels at least half covered, [left, right) x [top, bottom) within the bitmap:
   // what a person sees of the glyph, without the faint anti-aliased fringe. Empty when none.
@@ -57,6 +64,9 @@ class SizedFace {
   ~SizedFace() {
     if (face) FT_Done_Face(face);
     if (other) FT_Done_Face(other);
+    for (auto& [index, f] : fallbacks) {
+      if (f) FT_Done_Face(f);
+    }
   }
   FT_Face face = nullptr;
   FT_Face other = nullptr;  // the face that supplies what `face` lacks, at the same em size
@@ -70,6 +80,11 @@ class SizedFace {
   int maxWidth = 0;
   std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
   std::unordered_map<FT_UInt, Glyph> otherGlyphs;
+  double ppem = 0;
+  // Installed faces opened for characters neither face has, by their place in the engine's list.
+  std::map<int, FT_Face> fallbacks;
+  std::map<std::pair<int, FT_UInt>, Glyph> fallbackGlyphs;
+  std::unordered_map<uint32_t, Glyph> marks;  // combining marks by code point
   // Latin-1 code points straight to their glyphs: most text on the pages is Latin.
   std::array<const Glyph*, 256> latin{};
 
@@ -83,6 +98,8 @@ class SizedFace {
 
  private:
   const Glyph& Find(uint32_t cp);
+  const Glyph& FindGlyph(uint32_t cp);
+  double FallbackPpem(FT_Face f) const;
 };
 
 namespace {
@@ -94,6 +111,18 @@ constexpr const char* kDefaultCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.
 constexpr int kMaxCellHeight = 1024;
 constexpr size_t kMaxTextUnits = 1 << 20;
 
+// Which code points a face has: 256-bit pages by their first code point, in ascending order.
+struct CoveredPages {
+  std::vector<std::pair<uint32_t, std::array<uint32_t, 8>>> pages;
+  bool Has(uint32_t cp) const {
+    const uint32_t base = cp & ~0xFFu;
+    auto it = std::lower_bound(pages.begin(), pages.end(), base,
+                               [](const auto& page, uint32_t b) { return page.first < b; });
+    if (it == pages.end() || it->first != base) return false;
+    return (it->second[(cp & 0xFF) >> 5] >> (cp & 31)) & 1u;
+  }
+};
+
 struct Engine {
   std::mutex mutex;
   FT_Library library = nullptr;
@@ -102,7 +131,102 @@ struct Engine {
   std::string cjk;
   // (file, other file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
   std::map<std::tuple<std::string, std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
+  // The pinned fallback faces, then the installed scalable faces in fontconfig's order of
+  // preference for sans-serif text, read on the first character that the configured faces lack,
+  // and which of them has a code point.
+  bool listed = false;
+  std::vector<std::pair<std::string, int>> installed;  // file, face index
+  std::vector<CoveredPages> charsets;
+  std::unordered_map<uint32_t, int> fallbackFor;  // code point -> place in `installed`, -1: none
 };
+
+constexpr size_t kMaxFallbackCache = 1 << 16;
+
+// The code points a face has, as fontconfig lists them, copied so that fontconfig can be closed
+// once the faces are listed (it keeps state that a leak checker cannot follow).
+void CopyCharSet(const FcCharSet* chars, CoveredPages* out) {
+  FcChar32 map[FC_CHARSET_MAP_SIZE];
+  FcChar32 next = 0;
+  for (FcChar32 base = FcCharSetFirstPage(chars, map, &next); base != FC_CHARSET_DONE;
+       base = FcCharSetNextPage(chars, map, &next)) {
+    std::array<uint32_t, 8> bits{};
+    for (size_t w = 0; w < bits.size() && w < FC_CHARSET_MAP_SIZE; ++w) bits[w] = map[w];
+    out->pages.emplace_back(base, bits);
+  }
+}
+
+// Faces the setup script installs for what the configured faces lack, asked first so that Han
+// beyond the 16-bit range and Thai draw the same on every machine set up alike: TLWG's Garuda
+// (Thai, before Hanazono, which has Thai too but drawn poorly) and Hanazono's two files (Han
+// extensions).
+constexpr const char* kPinnedFallbacks[] = {
+    "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+    "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf",
+    "/usr/share/fonts/truetype/hanazono/HanaMinB.ttf",
+};
+
+void ListInstalledFaces(Engine& en) {
+  en.listed = true;
+  if (!FcInit()) return;
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  if (!want) {
+    FcFini();
+    return;
+  }
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  if (FcFontSet* set = FcFontSort(nullptr, want, FcFalse, nullptr, &result)) {
+    // The pinned files first, in their order, then the others in fontconfig's.
+    const size_t pinned = std::size(kPinnedFallbacks);
+    std::vector<std::vector<std::pair<std::pair<std::string, int>, const FcCharSet*>>> ranked(pinned + 1);
+    for (int k = 0; k < set->nfont; ++k) {
+      FcPattern* p = set->fonts[k];
+      FcChar8* file = nullptr;
+      FcCharSet* chars = nullptr;
+      FcBool scalable = FcFalse, color = FcFalse;
+      int index = 0;
+      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch ||
+          FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch)
+        continue;
+      FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
+      FcPatternGetBool(p, FC_COLOR, 0, &color);
+      FcPatternGetInteger(p, FC_INDEX, 0, &index);
+      if (!scalable || color) continue;  // glyphs are drawn as grey coverage only
+      const std::string path = reinterpret_cast<const char*>(file);
+      size_t rank = 0;
+      while (rank < pinned && path != kPinnedFallbacks[rank]) ++rank;
+      ranked[rank].push_back({{path, index}, chars});
+    }
+    for (const auto& group : ranked) {
+      for (const auto& [face, chars] : group) {
+        en.installed.push_back(face);
+        en.charsets.emplace_back();
+        CopyCharSet(chars, &en.charsets.back());
+      }
+    }
+    FcFontSetDestroy(set);
+  }
+  FcPatternDestroy(want);
+  FcFini();
+}
+
+// The place in the installed list of the first face that has `cp`, -1 when none has it (caller
+// holds the engine mutex).
+int FallbackFor(Engine& en, uint32_t cp) {
+  auto it = en.fallbackFor.find(cp);
+  if (it != en.fallbackFor.end()) return it->second;
+  if (!en.listed) ListInstalledFaces(en);
+  int found = -1;
+  for (size_t k = 0; k < en.charsets.size(); ++k) {
+    if (en.charsets[k].Has(cp)) {
+      found = static_cast<int>(k);
+      break;
+    }
+  }
+  if (en.fallbackFor.size() < kMaxFallbackCache) en.fallbackFor.emplace(cp, found);
+  return found;
+}
 
 // The CJK face when the pinned file is not there: the face fontconfig offers for Korean, if it
 // has Hangul. Empty when there is none.
@@ -126,6 +250,7 @@ std::string FindCjkFace() {
     FcPatternDestroy(got);
   }
   FcPatternDestroy(want);
+  FcFini();
   return found;
 }
 
@@ -215,6 +340,7 @@ std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file,
     f->maxWidth = static_cast<int>(std::lround(face->max_advance_width * ppem / upem));
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
     f->face = face;
+    f->ppem = ppem;
     if ((f->other = OpenFace(en, otherFile)) != nullptr)
       FT_Set_Char_Size(f->other, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
   } else {
@@ -288,7 +414,29 @@ Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
 
 }  // namespace
 
+// The em size of an installed face drawn in this one's lines: the same as this face's, or smaller
+// when the installed face's ascent (Thai stacks its marks high) would reach above the cell.
+double SizedFace::FallbackPpem(FT_Face f) const {
+  double winA = f->ascender;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+    winA = os2->usWinAscent;
+  const double upem = f->units_per_EM ? f->units_per_EM : 2048;
+  return std::max(1.0, winA > 0 ? std::min(ppem, ascent * upem / winA) : ppem);
+}
+
+// A combining mark advances by nothing: the faces that have them rely on positioning tables this
+// renderer does not read, so it is drawn over the character before it instead.
 const Glyph& SizedFace::Find(uint32_t cp) {
+  if (!IsCombiningMark(cp)) return FindGlyph(cp);
+  auto it = marks.find(cp);
+  if (it != marks.end()) return it->second;
+  Glyph m = FindGlyph(cp);
+  m.advance = 0;
+  m.mark = true;
+  return marks.emplace(cp, std::move(m)).first->second;
+}
+
+const Glyph& SizedFace::FindGlyph(uint32_t cp) {
   static const Glyph kNothing;
   if (!face || IsControl(cp)) return kNothing;
   // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
@@ -300,7 +448,30 @@ const Glyph& SizedFace::Find(uint32_t cp) {
       return otherGlyphs.emplace(o, Rasterise(other, o, otherEmbolden)).first->second;
     }
   }
-  // Neither face has it: the face's own missing-glyph box.
+  if (index == 0) {
+    // Neither face has it: an installed face that has it, at the same em size.
+    Engine& en = engine();
+    const int k = FallbackFor(en, cp);
+    if (k >= 0) {
+      auto opened = fallbacks.find(k);
+      if (opened == fallbacks.end()) {
+        FT_Face f = nullptr;
+        const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
+        if (!en.library || FT_New_Face(en.library, file.c_str(), faceIndex, &f) != 0) f = nullptr;
+        if (f) FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(FallbackPpem(f) * 64)), 72, 72);
+        opened = fallbacks.emplace(k, f).first;
+      }
+      if (FT_Face f = opened->second) {
+        if (const FT_UInt o = FT_Get_Char_Index(f, cp)) {
+          const auto key = std::make_pair(k, o);
+          auto g = fallbackGlyphs.find(key);
+          if (g != fallbackGlyphs.end()) return g->second;
+          return fallbackGlyphs.emplace(key, Rasterise(f, o, weight >= FW_BOLD)).first->second;
+        }
+      }
+    }
+  }
+  // Nothing installed has it: the face's own missing-glyph box.
   auto it = glyphs.find(index);
   if (it != glyphs.end()) return it->second;
   return glyphs.emplace(index, Rasterise(face, index, embolden)).first->second;
@@ -465,11 +636,19 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
   int pen = x;
   {
     std::lock_guard<std::mutex> lock(engine().mutex);
+    const PlacedGlyph* base = nullptr;  // the last character that is not a mark
     for (size_t i = 0; i < s.size();) {
       size_t units;
       uint32_t cp = CodePointAt(s, i, &units);
       const Glyph& g = face.Get(cp);
-      placed.push_back({&g, pen});
+      if (g.mark && base && !base->glyph->coverage.empty()) {
+        // Its ink flush with the right of the character's ink, as Thai marks sit.
+        const Glyph& b = *base->glyph;
+        placed.push_back({&g, base->penX + b.left + b.width - g.width - g.left});
+      } else {
+        placed.push_back({&g, pen});
+      }
+      if (!g.mark) base = &placed.back();
       int adv = g.advance;
       if (dx) {
         adv = dx[i];
@@ -480,7 +659,7 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
     }
   }
   if (PalTextObserver observer = gTextObserver.load()) {
-    PalTextLine line;
+    PalDrawnText line;
     line.dc = call.dc;
     line.drawText = call.drawText;
     line.given = call.given;
@@ -535,42 +714,33 @@ struct Line {
 
 bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 
-// Greedy word wrap of one paragraph [a, b): break at spaces; a word wider than the line stands
-// alone. Spaces at a break belong to neither line.
-void WrapParagraph(std::u16string_view s, const std::vector<int>& adv, size_t a, size_t b,
-                   int maxWidth, std::vector<std::pair<size_t, size_t>>* out) {
-  size_t pos = a;
-  do {
-    const size_t lineStart = pos;
-    size_t fitEnd = lineStart;
-    bool any = false;
-    size_t i = pos;
-    while (i < b) {
-      size_t j = i;
-      while (j < b && s[j] == u' ') ++j;
-      size_t k = j;
-      while (k < b && s[k] != u' ') ++k;
-      if (k == j) break;  // only spaces remain
-      const int w = Sum(adv, lineStart, k);
-      if (w <= maxWidth || !any) {
-        fitEnd = k;
-        any = true;
-        i = k;
-        if (w > maxWidth) break;
-      } else {
-        break;
-      }
-    }
-    out->emplace_back(lineStart, fitEnd);
-    pos = fitEnd;
-    while (pos < b && s[pos] == u' ') ++pos;
-  } while (pos < b);
+// The longest prefix of [from, to) that still fits `maxWidth` together with three full stops,
+// and the full stops.
+void CutWithEllipsis(std::u16string_view s, const std::vector<int>& adv, size_t from, size_t to,
+                     int maxWidth, int dotsWidth, Line* line) {
+  size_t p = from;
+  int w = 0;
+  while (p < to) {
+    size_t units = 1;
+    CodePointAt(s, p, &units);
+    const int next = w + Sum(adv, p, std::min(to, p + units));
+    if (next + dotsWidth > maxWidth) break;
+    w = next;
+    p += units;
+  }
+  line->text.assign(s.substr(from, p - from));
+  line->text += u"...";
+  line->width = w + dotsWidth;
 }
 
-std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, int maxWidth) {
+// maxLines (> 0) keeps that many lines of a word-wrapped text; when more are needed, the last one
+// kept shows the rest of its paragraph cut with an ellipsis.
+std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, int maxWidth,
+                         size_t maxLines) {
   std::vector<Line> lines;
   if (s.empty()) return lines;
   std::vector<std::pair<size_t, size_t>> spans;
+  bool cutLast = false;
   std::vector<int> adv;
   std::vector<int> dots;
   {
@@ -580,13 +750,25 @@ std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, in
   }
   if (format & DT_SINGLELINE) {
     spans.emplace_back(0, s.size());
+  } else if (format & DT_WORDBREAK) {
+    std::vector<PalTextLine> wrapped;
+    PalWrapText(s.data(), s.size(), adv.data(), maxWidth, 0, &wrapped);
+    // A final line break starts no further line.
+    if (wrapped.size() > 1 && IsBreak(s.back())) wrapped.pop_back();
+    for (const PalTextLine& l : wrapped) spans.emplace_back(l.start, l.start + l.length);
+    if (maxLines > 0 && spans.size() > maxLines) {
+      spans.resize(maxLines);
+      size_t end = spans.back().first;
+      while (end < s.size() && !IsBreak(s[end])) ++end;
+      spans.back().second = end;
+      cutLast = true;
+    }
   } else {
     size_t a = 0;
     for (;;) {
       size_t b = a;
       while (b < s.size() && !IsBreak(s[b])) ++b;
-      if (format & DT_WORDBREAK) WrapParagraph(s, adv, a, b, maxWidth, &spans);
-      else spans.emplace_back(a, b);
+      spans.emplace_back(a, b);
       if (b >= s.size()) break;
       b += (s[b] == u'\r' && b + 1 < s.size() && s[b + 1] == u'\n') ? 2 : 1;
       if (b >= s.size()) break;  // a final line break starts no further line
@@ -597,21 +779,9 @@ std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, in
   for (auto [from, to] : spans) {
     Line line;
     line.width = Sum(adv, from, to);
-    if ((format & DT_END_ELLIPSIS) && line.width > maxWidth) {
-      // The longest prefix that still fits together with the three full stops.
-      size_t p = from;
-      int w = 0;
-      while (p < to) {
-        size_t units = 1;
-        CodePointAt(s, p, &units);
-        const int next = w + Sum(adv, p, std::min(to, p + units));
-        if (next + dotsWidth > maxWidth) break;
-        w = next;
-        p += units;
-      }
-      line.text.assign(s.substr(from, p - from));
-      line.text += u"...";
-      line.width = w + dotsWidth;
+    const bool last = lines.size() + 1 == spans.size();
+    if ((format & DT_END_ELLIPSIS) && (line.width > maxWidth || (cutLast && last))) {
+      CutWithEllipsis(s, adv, from, to, maxWidth, dotsWidth, &line);
     } else {
       line.text.assign(s.substr(from, to - from));
     }
@@ -737,14 +907,20 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   SizedFace& face = *fc.face;
   std::u16string_view s = TextView(text, count);
   const int maxWidth = rect->right - rect->left;
-  std::vector<Line> lines = Layout(face, s, format, maxWidth);
+  // Word-wrapped text with an end ellipsis keeps the lines that fit the rectangle's height.
+  size_t maxLines = 0;
+  if ((format & (DT_WORDBREAK | DT_END_ELLIPSIS)) == (DT_WORDBREAK | DT_END_ELLIPSIS) &&
+      !(format & (DT_SINGLELINE | DT_CALCRECT)) && face.cell > 0)
+    maxLines = static_cast<size_t>(std::max<LONG>(1, (rect->bottom - rect->top) / face.cell));
+  std::vector<Line> lines = Layout(face, s, format, maxWidth, maxLines);
   const int total = static_cast<int>(lines.size()) * face.cell;
   int widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);
 
   if (format & DT_CALCRECT) {
     // Word-wrapped text keeps its width (so drawing into the result breaks the same way) and
-    // grows only for a word wider than the line; other text takes the width of its widest line.
+    // grows only for a single character wider than the line; other text takes the width of its
+    // widest line.
     if (format & DT_WORDBREAK && !(format & DT_SINGLELINE)) {
       rect->right = std::max<LONG>(rect->right, rect->left + widest);
     } else {
@@ -794,4 +970,80 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR te
 BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count) {
   if (count < 0) return FALSE;
   return ExtTextOut(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+BOOL PalWrapTextInDC(HDC dc, LPCWSTR text, int count, int width, size_t maxLineUnits,
+                     std::vector<PalTextLine>* lines) {
+  if (!lines) return FALSE;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return FALSE;
+  std::u16string_view s = TextView(text, count);
+  std::vector<int> adv;
+  {
+    std::lock_guard<std::mutex> lock(engine().mutex);
+    adv = AdvancesLocked(*fc.face, s);
+  }
+  PalWrapText(s.data(), s.size(), adv.data(), width, maxLineUnits, lines);
+  return TRUE;
+}
+
+int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
+                      int minCellHeight) {
+  if (!rect) return 0;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
+  std::u16string_view s = TextView(text, count);
+  const int avail = std::max<int>(0, rect->right - rect->left);
+  LOGFONT lf{};
+  if (st.font) lf = st.font->logfont;
+  else lf.lfHeight = kPalSystemFontHeight;
+
+  std::shared_ptr<SizedFace> face = fc.face;
+  std::vector<int> adv;
+  int width = 0;
+  auto measure = [&](const std::shared_ptr<SizedFace>& f) {
+    std::lock_guard<std::mutex> lock(engine().mutex);
+    adv = AdvancesLocked(*f, s);
+    width = Sum(adv, 0, adv.size());
+  };
+  measure(face);
+  if (width > avail && width > 0) {
+    // Smaller cell heights of the same face, from a little above the size the width ratio
+    // suggests (advances round per glyph, so widths are not quite proportional).
+    const int smallest = std::max(6, minCellHeight);
+    const int cell = face->cell;
+    const long long guess = static_cast<long long>(cell) * avail / width + 2;
+    for (int h = static_cast<int>(std::min<long long>(cell - 1, std::max<long long>(smallest, guess)));
+         h >= smallest; --h) {
+      LOGFONT smaller = lf;
+      smaller.lfHeight = h;
+      smaller.lfWidth = 0;
+      std::shared_ptr<SizedFace> f = FaceForLogFont(smaller);
+      measure(f);
+      face = f;
+      if (width <= avail) break;
+    }
+  }
+  Line line;
+  if (width > avail) {
+    std::vector<int> dots;
+    {
+      std::lock_guard<std::mutex> lock(engine().mutex);
+      dots = AdvancesLocked(*face, u"...");
+    }
+    CutWithEllipsis(s, adv, 0, s.size(), avail, Sum(dots, 0, dots.size()), &line);
+  } else {
+    line.text.assign(s);
+    line.width = width;
+  }
+  int x = rect->left;
+  if (format & DT_CENTER) x = rect->left + (avail - line.width) / 2;
+  else if (format & DT_RIGHT) x = rect->right - line.width;
+  int y = rect->top;
+  if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - face->cell) / 2;
+  else if (format & DT_BOTTOM) y = rect->bottom - face->cell;
+  DrawLine(st, *face, line.text, x, y, *rect, nullptr, TextCall{dc, true, s, rect, true});
+  return face->cell;
 }

@@ -26,7 +26,7 @@ Sides Beyond(const RECT& a, const RECT& b, int tolerance) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-void Observe(const PalTextLine& line, void* context) {
+void Observe(const PalDrawnText& line, void* context) {
   auto* state = static_cast<PalTextAudit::State*>(context);
   std::lock_guard<std::mutex> lock(state->mutex);
   ++state->lines;

@@ -246,6 +246,20 @@ TEST_F(ComboTest, OpenAboveLooks) {
   h().OnUi([&] { low.DestroyWindow(); });
 }
 
+// An entry that would reach under the opener button when centred is drawn in the space before
+// it; one wider than that space is drawn smaller and then cut with an ellipsis.
+TEST_F(ComboTest, ALongEntryStopsBeforeTheOpener) {
+  h().OnUi([&] {
+    combo_.RemoveAllItems();
+    combo_.AddItem(10, u"Men's 4 x 10 km relay, classic and free technique, final standings after the third leg");
+    combo_.AddItem(11, u"Cross-Country Skiing Stadium");
+    combo_.SetCurSel(11);
+  });
+  ExpectScreen("combo_entry_before_opener");
+  h().OnUi([&] { combo_.SetCurSel(10); });
+  ExpectScreen("combo_long_entry");
+}
+
 TEST_F(ComboTest, HostileEntries) {
   const std::u16string longText(300, u'W');
   const std::u16string longDefault(200, u'D');

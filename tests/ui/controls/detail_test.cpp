@@ -112,6 +112,32 @@ TEST_F(DetailTest, ItemsStackTenPixelsApart) {
   ExpectScreen("detail_end");
 }
 
+// An article in Chinese, Japanese and Korean without spaces, with a character beyond the 16-bit
+// range and a Thai line: every line breaks inside the view and nothing is a missing-glyph box.
+TEST_F(DetailTest, AnEastAsianArticleWrapsInsideTheView) {
+  Show([&] {
+    detail_.AddTextItem(0, 14,
+                        u"\u5317\u4EAC\u51AC\u5B63\u5965\u8FD0\u4F1A\u7684\u5973\u5B50\u9AD8\u5C71"
+                        u"\u6ED1\u96EA\u6BD4\u8D5B\u5728\u9633\u5149\u660E\u5A9A\u7684\u8D5B\u9053"
+                        u"\u4E0A\u8FDB\u884C\uFF0C\u51A0\u519B\u9886\u5148\u534A\u79D2\u591A\u3002"
+                        u"\U00020BB7\u91CE\u5BB6");
+    detail_.AddTextItem(0, 14,
+                        u"\u5973\u5B50\u30C0\u30A6\u30F3\u30D2\u30EB\u306F\u6674\u5929\u306E"
+                        u"\u4E0B\u3001\u9AD8\u901F\u30B3\u30FC\u30B9\u3067\u884C\u308F\u308C"
+                        u"\u307E\u3057\u305F\u3002\u512A\u52DD\u8005\u306F\u0030\u002E\u0035"
+                        u"\u79D2\u4EE5\u4E0A\u306E\u5DEE\u3092\u3064\u3051\u307E\u3057\u305F\u3002");
+    detail_.AddTextItem(0, 14,
+                        u"\uC5EC\uC790\uD65C\uAC15\uACBD\uAE30\uB294\uB9D1\uC740\uB0A0\uC528"
+                        u"\uC18D\uC5D0\uBE60\uB978\uCF54\uC2A4\uC5D0\uC11C\uC5F4\uB838\uB2E4.");
+    detail_.AddTextItem(0, 14, u"\u0E01\u0E32\u0E23\u0E41\u0E02\u0E48\u0E07\u0E02\u0E31\u0E19"
+                               u"\u0E2A\u0E01\u0E35\u0E25\u0E07\u0E40\u0E02\u0E32");
+  });
+  h().OnUi([&] {
+    for (int i = 0; i < 4; ++i) EXPECT_LE(detail_.Item(i)->rect.right, 413) << i;
+  });
+  ExpectScreen("detail_east_asian_article");
+}
+
 TEST_F(DetailTest, ShortContentFillsTheViewAndDoesNotScroll) {
   Show([&] { detail_.AddTextItem(0, 14, u"Short."); });
   h().OnUi([&] { EXPECT_EQ(detail_.ContentHeight(), 455); });

@@ -127,6 +127,28 @@ TEST_F(IconGridTest, FlagsLooks) {
   ExpectScreen("icon_grid_flags_end");
 }
 
+// Captions wider than their cell wrap at the break opportunities within it; one longer than the
+// caption band ends with an ellipsis on its last whole line, and a word wider than the cell is
+// broken at its edge, never cut on both sides.
+TEST_F(IconGridTest, LongCaptionsStayInTheirCells) {
+  std::u16string longest;
+  while (longest.size() < 254) longest += u"Nordic Combined Individual Gundersen ";
+  longest.resize(254);
+  h().OnUi([&] {
+    ASSERT_TRUE(grid_.Create(CRect(14, 156, 467, 653), &parent_, 0));
+    grid_.SetStyle(0);
+    const std::u16string captions[] = {longest, u"Cross-Country Skiing", u"Snowboardcrossqualification",
+                                       u"\uC2A4\uD53C\uB4DC\uC2A4\uCF00\uC774\uD305\uACBD\uAE30"};
+    int i = 0;
+    for (const std::u16string& caption : captions) {
+      ASSERT_NE(grid_.AddItem(0, 30000 + i, 30100 + i, caption.c_str()), nullptr);
+      ++i;
+    }
+    grid_.Refresh();
+  });
+  ExpectScreen("icon_grid_long_captions");
+}
+
 // 250 rows of flags: dragged to the end, the last row shows, and a tap on the last flag selects
 // it and reports it.
 TEST_F(IconGridTest, AThousandIcons) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "CZorvTesra_MessageDlg.h"
-#include "TextWrap.h"
 #include "ui_test.h"
 
 namespace {
@@ -66,7 +65,7 @@ TEST_F(MessageTest, LooksWhileAButtonIsHeld) {
   EXPECT_EQ(code_, CZorvTesra_MessageDlg::kEndYes);
 }
 
-TEST_F(MessageTest, AWordWiderThanTheBodyLeavesItEmpty) {
+TEST_F(MessageTest, AWordWiderThanTheBodyIsBrokenAtTheEdge) {
   Show(1, u"Supercalifragilisticexpialidociously");
   ExpectScreen("message_wide_word");
   h().Key(VK_ESCAPE);
@@ -141,48 +140,6 @@ TEST_F(MessageTest, HostileTextsStillShowAndEnd) {
     Tap(kOk);
     EXPECT_EQ(code_, CZorvTesra_MessageDlg::kEndOk);
   }
-}
-
-// Line breaking with every character 10 pixels wide: 37 characters fit the 372-pixel body.
-TEST(TextWrap, LinesOfATable) {
-  auto tenPixels = [](WCHAR) { return 10; };
-  struct Row {
-    const char16_t* text;
-    int width;
-    std::vector<std::u16string> lines;  // empty: cannot be shown
-    bool shown;
-  } rows[] = {
-      {u"", 372, {u""}, true},
-      {u"one line", 372, {u"one line"}, true},
-      {u"first\nsecond", 372, {u"first", u"second"}, true},
-      {u"aaaa bbbb", 60, {u"aaaa", u"bbbb"}, true},           // overflows inside bbbb: back to the space
-      {u"aaaaa bb", 50, {u"aaaaa", u"bb"}, true},             // overflows at the space itself
-      {u"aaaaaaa", 60, {}, false},                           // one word wider than the body
-      {u"aa bbbbbbbb", 60, {}, false},                       // the word after the break never fits
-      {u"\n\n", 372, {u"", u"", u""}, true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.text, row.text + std::char_traits<char16_t>::length(row.text)));
-    std::vector<TextLine> lines;
-    EXPECT_EQ(WrapText(row.text, row.width, tenPixels, &lines), row.shown);
-    std::vector<std::u16string> got;
-    for (const TextLine& l : lines) got.emplace_back(row.text + l.start, l.length);
-    EXPECT_EQ(got, row.lines);
-  }
-}
-
-// Characters of no width never overflow the body, yet no line holds more than 511 of them.
-TEST(TextWrap, ALineEndsAt511Characters) {
-  auto noWidth = [](WCHAR) { return 0; };
-  std::u16string words;
-  for (int i = 0; i < 300; ++i) words += u"abcd ";
-  std::vector<TextLine> lines;
-  ASSERT_TRUE(WrapText(words.c_str(), 372, noWidth, &lines));
-  EXPECT_GT(lines.size(), 2u);
-  for (const TextLine& l : lines) EXPECT_LE(l.length, kMaxLineChars);
-
-  std::u16string oneWord(3000, u'\u200B');
-  EXPECT_FALSE(WrapText(oneWord.c_str(), 372, noWidth, &lines));
 }
 
 }  // namespace

@@ -176,6 +176,48 @@ TEST_F(GdiText, EndEllipsisUsesTheLongestPrefixThatFits) {
   }
 }
 
+// A text wider than its cell is drawn in the next smaller size of the same face that fits, and
+// cut with an ellipsis at the smallest size allowed; it is never drawn outside the cell.
+TEST_F(GdiText, FittedTextShrinksThenCutsAndStaysInItsCell) {
+  const std::u16string count = u"330", longer = u"Cross-Country Skiing";
+  auto widthAt = [&](const std::u16string& s, int cell) {
+    HFONT f = CreateFont(cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+    Canvas c(1, 1);
+    Prepare(c, f);
+    SIZE sz{};
+    GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz);
+    DeleteObject(f);
+    return static_cast<int>(sz.cx);
+  };
+  struct Case {
+    std::u16string text;
+    int width;
+    int cell;             // the cell height it is drawn in
+    std::u16string shown;  // what is drawn at that size
+  } cases[] = {
+      {count, Width(count), 28, count},                     // fits as it is
+      {count, widthAt(count, 24), 24, count},               // fits a few sizes smaller
+      {count, widthAt(count, 24) + 1, 24, count},
+      {longer, widthAt(longer, 20), 20, longer},
+      {longer, widthAt(u"Cross", 16) + widthAt(u"...", 16), 16, u"Cross..."},  // even 16 is too wide
+      {u"", 10, 28, u""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.text.begin(), k.text.end()) + " in " + std::to_string(k.width));
+    Canvas drawn(400, 60), expected(400, 60);
+    Prepare(drawn);
+    const RECT cellRect{10, 10, 10 + k.width, 38};
+    EXPECT_EQ(PalDrawFittedText(drawn.dc, k.text.c_str(), -1, &cellRect, DT_LEFT | DT_VCENTER, 16), k.cell);
+    HFONT f = CreateFont(k.cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+    Prepare(expected, f);
+    TextOut(expected.dc, 10, 10 + (28 - k.cell) / 2, k.shown.c_str(), static_cast<int>(k.shown.size()));
+    EXPECT_TRUE(SamePixels(drawn, expected));
+    EXPECT_FALSE(AnyInk(drawn, 10 + k.width, 0, 400, 60));
+    EXPECT_FALSE(AnyInk(drawn, 0, 0, 10, 60));
+    DeleteObject(f);
+  }
+}
+
 TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
   Canvas c(1, 1);
   Prepare(c);
@@ -194,7 +236,8 @@ TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
       {u"a\n\nb", 500, 3, 500},
       {u"a\n", 500, 1, 500},
       {u"", 500, 0, 500},
-      {u"x Supercalifragilistic y", Width(u"x"), 3, Width(u"Supercalifragilistic")},
+      {u"aaaaaaaaa", Width(u"aaaa"), 3, Width(u"aaaa")},  // no break opportunity: cut at the edge
+      {u"W", 3, 1, Width(u"W")},  // one character wider than the line stands alone
   };
   for (const Case& k : cases) {
     RECT r{0, 10, k.width, 11};
@@ -210,6 +253,138 @@ TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
   EXPECT_EQ(DrawText(c.dc, u"A & B\nC", -1, &s, DT_CALCRECT | DT_SINGLELINE), 28);
   EXPECT_EQ(s.right, Width(u"A & B\nC"));
   EXPECT_EQ(Width(u"A & B\nC"), Width(u"A & BC"));
+}
+
+// The wrap routine on a table of texts, every UTF-16 unit 10 pixels wide except the second half
+// of a surrogate pair, which advances by 0.
+TEST(TextWrap, LinesOfATable) {
+  struct Row {
+    const char16_t* text;
+    int width;
+    std::vector<std::u16string> lines;
+  } rows[] = {
+      {u"", 372, {u""}},
+      {u"one line", 372, {u"one line"}},
+      {u"first\nsecond", 372, {u"first", u"second"}},
+      {u"first\r\nsecond\rthird", 372, {u"first", u"second", u"third"}},
+      {u"\n\n", 372, {u"", u"", u""}},
+      {u"aaaa bbbb", 60, {u"aaaa", u"bbbb"}},           // overflows inside bbbb: back to the space
+      {u"aaaaa bb", 50, {u"aaaaa", u"bb"}},             // overflows at the space itself
+      {u"aaaa   ", 40, {u"aaaa"}},                      // spaces at the end hang past the edge
+      {u"ski-jumping", 60, {u"ski-", u"jumpin", u"g"}},  // after a hyphen, then at the edge
+      {u"aaaaaaa", 60, {u"aaaaaa", u"a"}},              // no opportunity: broken at the edge
+      {u"aa bbbbbbbb", 60, {u"aa", u"bbbbbb", u"bb"}},
+      {u"W", 5, {u"W"}},                                // one character wider than the line
+      {u"\u5317\u4EAC\u51AC\u5B63\u5965\u8FD0\u4F1A", 30,  // Han: between any two
+       {u"\u5317\u4EAC\u51AC", u"\u5B63\u5965\u8FD0", u"\u4F1A"}},
+      {u"\u6ED1\u96EA\u3002\u6BD4\u8D5B", 20,  // a full stop never starts a line
+       {u"\u6ED1", u"\u96EA\u3002", u"\u6BD4\u8D5B"}},
+      {u"\u30B9\u30AD\u30FC\u30B8\u30E3\u30F3\u30D7", 30,  // Kana
+       {u"\u30B9\u30AD\u30FC", u"\u30B8\u30E3\u30F3", u"\u30D7"}},
+      {u"\uD55C\uAD6D \uC2A4\uD0A4 \uACBD\uAE30", 30,  // Hangul: at spaces and between syllables
+       {u"\uD55C\uAD6D", u"\uC2A4\uD0A4", u"\uACBD\uAE30"}},
+      {u"\uD55C\uAD6D\uC2A4\uD0A4", 30, {u"\uD55C\uAD6D\uC2A4", u"\uD0A4"}},
+      {u"\u0E2A\u0E01\u0E35", 20, {u"\u0E2A", u"\u0E01\u0E35"}},  // Thai: a vowel mark stays on
+      {u"Lorvane 2010 \u5317\u4EAC", 80, {u"Lorvane", u"2010 \u5317\u4EAC"}},
+      {u"\U00020BB7\U00020BB7\U00020BB7", 20,  // a pair is never split
+       {u"\U00020BB7\U00020BB7", u"\U00020BB7"}},
+  };
+  for (const Row& row : rows) {
+    const std::u16string text(row.text);
+    SCOPED_TRACE(std::string(text.begin(), text.end()) + " width " + std::to_string(row.width));
+    std::vector<int> advances;
+    for (char16_t c : text) advances.push_back(c >= 0xDC00 && c <= 0xDFFF ? 0 : 10);
+    std::vector<PalTextLine> lines;
+    PalWrapText(text.data(), text.size(), advances.data(), row.width, 0, &lines);
+    std::vector<std::u16string> got;
+    for (const PalTextLine& l : lines) got.push_back(text.substr(l.start, l.length));
+    EXPECT_EQ(got, row.lines);
+  }
+}
+
+// Characters of no width never overflow a line, yet no line holds more units than the limit.
+TEST(TextWrap, ALineEndsAtTheUnitLimit) {
+  for (const std::u16string& text : {[] {
+                                        std::u16string words;
+                                        for (int i = 0; i < 300; ++i) words += u"abcd ";
+                                        return words;
+                                      }(),
+                                      std::u16string(3000, u'\u200B'), std::u16string(3000, u'x')}) {
+    const std::vector<int> none(text.size(), 0);
+    std::vector<PalTextLine> lines;
+    PalWrapText(text.data(), text.size(), none.data(), 372, 511, &lines);
+    EXPECT_GT(lines.size(), 2u);
+    size_t shown = 0;
+    for (const PalTextLine& l : lines) {
+      EXPECT_LE(l.length, 511u);
+      shown += l.length;
+    }
+    EXPECT_GE(shown, text.size() - lines.size());  // at most the spaces at the breaks are left out
+  }
+}
+
+// Random text of every kind of unit (lone surrogate halves, marks, line feeds, spaces), random
+// advances and widths: the lines stay in order, inside the text, and within the width and the
+// unit limit unless they hold a single character.
+TEST(TextWrap, HostileTextKeepsItsLinesInOrderAndInBounds) {
+  const char16_t pool[] = {u'a', u' ', u'\n', u'\r', u'-', 0xD842, 0xDFB7, 0x5317, 0x0E01, 0x0E35,
+                           0x0301, 0x200B, 0x3002, 0x2028, u'\t', 0xAC00};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::u16string text(next(120), u'a');
+    for (char16_t& c : text) c = pool[next(sizeof pool / sizeof pool[0])];
+    std::vector<int> advances(text.size());
+    for (int& a : advances) a = static_cast<int>(next(30));
+    const int width = static_cast<int>(next(110)) - 5;
+    const size_t limit = next(20);
+    std::vector<PalTextLine> lines;
+    PalWrapText(text.data(), text.size(), advances.data(), width, limit, &lines);
+    ASSERT_FALSE(lines.empty());
+    size_t end = 0;
+    for (const PalTextLine& l : lines) {
+      ASSERT_GE(l.start, end) << round;
+      ASSERT_LE(l.start + l.length, text.size()) << round;
+      end = l.start + l.length;
+      int w = 0;
+      for (size_t i = l.start; i < end; ++i) w += advances[i];
+      // A character with its marks (or a surrogate pair) is never split: alone it may be wider.
+      int characters = 0;
+      for (size_t i = l.start; i < end; ++i) {
+        const bool pairEnd = i > l.start && text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 &&
+                             text[i - 1] <= 0xDBFF;
+        const bool mark = i > l.start && (text[i] == 0x0E35 || text[i] == 0x0301);
+        if (!pairEnd && !mark) ++characters;
+      }
+      if (characters > 1) {
+        EXPECT_LE(w, width) << round;
+        if (limit > 0) {
+          EXPECT_LE(l.length, limit) << round;
+        }
+      }
+    }
+  }
+}
+
+// A Han sentence without spaces wraps inside its rectangle instead of running past it.
+TEST_F(GdiText, HanTextWrapsInsideItsRectangle) {
+  const std::u16string text =
+      u"\u5317\u4EAC\u51AC\u5B63\u5965\u8FD0\u4F1A\u6ED1\u96EA\u6BD4\u8D5B\u5C06\u5728"
+      u"\u4E0A\u5348\u5341\u70B9\u5F00\u59CB\u3002";
+  Canvas c(400, 300);
+  Prepare(c);
+  RECT r{10, 0, 160, 300};
+  const int h = DrawText(c.dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_NOCLIP);
+  EXPECT_GE(h, 28 * 4);
+  EXPECT_TRUE(AnyInk(c, 10, 0, 160, 28));
+  EXPECT_FALSE(AnyInk(c, 160, 0, 400, 300));
+  RECT calc{10, 0, 160, 0};
+  DrawText(c.dc, text.c_str(), -1, &calc, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(calc.right, 160);
+  EXPECT_EQ(calc.bottom, h);
 }
 
 TEST_F(GdiText, CalculatedRectangleBreaksTheSameWayWhenDrawn) {
@@ -363,10 +538,35 @@ class MixedScripts : public GdiText {
 
 TEST_F(MixedScripts, DrawNoMissingGlyphBox) {
   EXPECT_EQ(Boxes(font_), 0);
-  // Without the CJK face the eight Hangul and Han characters are boxes: the count above sees them.
+  // Without the CJK face the Hangul and Han characters come from the installed faces.
   PalSetCjkFontFile(nullptr);
-  EXPECT_EQ(Boxes(font_), 8);
+  EXPECT_EQ(Boxes(font_), 0);
   PalSetCjkFontFile(kCjk);
+}
+
+// Characters that neither configured face has (Han beyond the 16-bit range, written as a surrogate
+// pair; Thai) come from an installed face: they draw ink and not the missing-glyph box, in
+// measuring and drawing alike. Latin keeps the pinned face.
+TEST_F(MixedScripts, CharactersNoConfiguredFaceHasComeFromAnInstalledFace) {
+  Canvas box(60, 36);
+  DrawAlone(box, kUnassigned, font_);
+  const int latin = Width(u"Lorvane");
+  for (const std::u16string& text : {std::u16string(u"\U00020BB7"), std::u16string(u"\u0E01"),
+                                     std::u16string(u"\u0E2A\u0E01\u0E35")}) {
+    SCOPED_TRACE(text.size());
+    Canvas c(60, 36);
+    Prepare(c);
+    ASSERT_TRUE(TextOut(c.dc, 2, 2, text.c_str(), static_cast<int>(text.size())));
+    EXPECT_TRUE(AnyInk(c, 0, 0, 60, 36));
+    EXPECT_FALSE(SamePixels(c, box));
+    const int w = Width(text);
+    EXPECT_GT(w, 0);
+    EXPECT_FALSE(AnyInk(c, 2 + w + 2, 0, 60, 36));
+  }
+  EXPECT_EQ(Width(u"Lorvane"), latin);
+  // A combining mark advances by nothing: it is drawn over its character.
+  EXPECT_EQ(Width(u"\u0E01\u0E35"), Width(u"\u0E01"));
+  EXPECT_EQ(Width(u"e\u0301"), Width(u"e"));
 }
 
 TEST_F(MixedScripts, MeasureAsTheyDraw) {

@@ -420,7 +420,10 @@ BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 
 // Supports DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM, DT_SINGLELINE, DT_WORDBREAK,
 // DT_CALCRECT, DT_END_ELLIPSIS; DT_NOCLIP and DT_NOPREFIX are accepted ('&' is always drawn as
-// it stands). Vertical centring applies to the whole block of lines. Returns the text height.
+// it stands). Vertical centring applies to the whole block of lines. Word-wrapped text breaks as
+// PalWrapText does; with DT_END_ELLIPSIS too it keeps only the lines that fit the rectangle's
+// height (at least one), and the last of them ends with an ellipsis when text was left out.
+// Returns the text height.
 int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                 const INT* dx);
@@ -428,7 +431,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count);
 
 // One line of text as DrawText, ExtTextOut or TextOut lays it on a DC, for a test that checks
 // where texts land (every rectangle in the DC's surface coordinates).
-struct PalTextLine {
+struct PalDrawnText {
   HDC dc = nullptr;
   bool drawText = false;      // DrawText; else ExtTextOut or TextOut
   std::u16string_view given;  // the caller's whole text
@@ -442,10 +445,38 @@ struct PalTextLine {
   RECT drawable{};            // what the DC can draw on: its surface within its clip rectangle
   RECT surface{};             // the whole surface (a window's, or a bitmap's)
 };
-using PalTextObserver = void (*)(const PalTextLine& line, void* context);
+using PalTextObserver = void (*)(const PalDrawnText& line, void* context);
 // Sets the one observer told of every line of text drawn (null: none), on the drawing thread,
 // before the line is drawn. For tests; drawing is the same with or without it.
 void PalSetTextObserver(PalTextObserver observer, void* context);
+
+// One line of a wrapped text: `length` UTF-16 units from `start`. The line-break characters and
+// the spaces at a break belong to no line.
+struct PalTextLine {
+  size_t start;
+  size_t length;
+};
+
+// Breaks `count` units of text into lines no wider than `width`, given the advance of every unit
+// (the second unit of a surrogate pair advancing by 0). Lines end at line feeds (LF, CR, CR LF)
+// and at the last line-break opportunity of the Unicode line-breaking rules that still fits:
+// after spaces and hyphens, and between the characters of Han, Kana and Hangul text. A run with
+// no opportunity that is wider than the line is broken at the edge; a single character wider
+// than the line stands alone. No line holds more than `maxLineUnits` units (0: no limit). Text
+// ending in a line feed ends with an empty line; empty text is one empty line.
+void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width,
+                 size_t maxLineUnits, std::vector<PalTextLine>* lines);
+// The same with the advances of the font selected into the DC. FALSE for a bad DC.
+BOOL PalWrapTextInDC(HDC dc, LPCWSTR text, int count, int width, size_t maxLineUnits,
+                     std::vector<PalTextLine>* lines);
+
+// Draws one line of text inside `rect` (DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM; other
+// flags are ignored): at the selected font's size when it fits, otherwise in the next smaller
+// sizes of the same face down to a cell height of `minCellHeight` (at least 6), and when even
+// that is too wide, at that size cut with an ellipsis. Nothing is drawn outside `rect`. Returns
+// the cell height used (0 for a bad DC).
+int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
+                      int minCellHeight);
 
 // Font files. Defaults: DejaVu Sans (regular and bold) from fonts-dejavu-core, or the files named
 // by ZORV_FONT_FILE / ZORV_FONT_BOLD_FILE. Tests pin them here. A null bold file means the
