@@ -28,11 +28,12 @@ server_log="$run_dir/server.log"
 image="$bin/device"
 
 # The device folder: libraries and local pages from this build, the registry and the pictures of
-# earlier runs kept.
+# earlier runs kept. The local pages are the demo's: the host-city menu there offers no link to the
+# test pages (the failure and border pages the tests reach).
 if [ "$fresh" = 1 ]; then rm -rf "$device"; fi
 mkdir -p "$device/Application Data/Zorv/Local PDU" "$device/Registry"
 cp "$image/Application Data/Zorv/ZorvComManagerSA.dll" "$device/Application Data/Zorv/"
-cp "$image/Application Data/Zorv/Local PDU/"*.pdu "$device/Application Data/Zorv/Local PDU/"
+cp "$bin/demo/Local PDU/"*.pdu "$device/Application Data/Zorv/Local PDU/"
 cp "$image/Registry/seed.reg" "$device/Registry/"
 
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
