@@ -87,7 +87,6 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-
 // What one tap led to.
 struct Outcome {
   bool done = false;                 // the target was found and tapped
