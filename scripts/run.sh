@@ -2,6 +2,8 @@
 # Builds the program and runs it against the bundled test delivery server on loopback.
 #   scripts/run.sh           run with the device folder of earlier runs (remembered pages survive)
 #   scripts/run.sh --fresh   start from a new device folder
+#   scripts/run.sh --sheet   no window: walk every screen of the demo and write them all, each
+#                            under its page's name, into build/run/screens.png
 # Where no display exists, the program runs on a virtual X display (Xvfb): the script waits until
 # the main menu is drawn, saves a screenshot, ends the program and says where the picture is.
 set -euo pipefail
@@ -9,15 +11,31 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 fresh=0
+sheet=0
 for arg in "$@"; do
   case "$arg" in
     --fresh) fresh=1 ;;
-    *) echo "usage: scripts/run.sh [--fresh]" >&2; exit 2 ;;
+    --sheet) sheet=1 ;;
+    *) echo "usage: scripts/run.sh [--fresh | --sheet]" >&2; exit 2 ;;
   esac
 done
 
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+if [ "$sheet" = 1 ]; then
+  # The program runs inside the sheet tool on the headless display, with its own delivery server
+  # on a free port and a fresh device folder of its own: nothing here is touched.
+  cmake --build build -j "$(nproc)" --target zorv-screen-sheet
+  mkdir -p build/run
+  echo "run: walking every screen of the demo (some two thousand; up to twenty minutes) ..."
+  build/bin/zorv-screen-sheet build/run/screens.png 2>build/run/screen-sheet.log | grep '^screen sheet:' || {
+    echo "run: the screen sheet failed; see build/run/screen-sheet.log" >&2
+    exit 1
+  }
+  echo "run: the sheet: $here/build/run/screens.png"
+  exit 0
+fi
 cmake --build build -j "$(nproc)" --target ZorvTesra zorv-delivery-server zorv-xshot
 
 port=2010
@@ -28,11 +46,12 @@ server_log="$run_dir/server.log"
 image="$bin/device"
 
 # The device folder: libraries and local pages from this build, the registry and the pictures of
-# earlier runs kept.
+# earlier runs kept. The local pages are the demo's: the host-city menu there offers no link to the
+# test pages (the failure and border pages the tests reach).
 if [ "$fresh" = 1 ]; then rm -rf "$device"; fi
 mkdir -p "$device/Application Data/Zorv/Local PDU" "$device/Registry"
 cp "$image/Application Data/Zorv/ZorvComManagerSA.dll" "$device/Application Data/Zorv/"
-cp "$image/Application Data/Zorv/Local PDU/"*.pdu "$device/Application Data/Zorv/Local PDU/"
+cp "$bin/demo/Local PDU/"*.pdu "$device/Application Data/Zorv/Local PDU/"
 cp "$image/Registry/seed.reg" "$device/Registry/"
 
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then

@@ -25,19 +25,12 @@
 #include <string>
 #include <tuple>
 
-#include "CCMComboBox.h"
-#include "CCMComboDropList.h"
 #include "CCMRegKey.h"
-#include "CKWButton.h"
-#include "CWVCalendar.h"
-#include "CZorvTesra_IconList.h"
-#include "CZorvTesra_NewsListDlg.h"
-#include "CZorvTesra_ParticipantsResultsDlg.h"
-#include "CZorvTesra_SelectTimeDlg.h"
 #include "ScreenTable.h"
 #include "delivery/site.h"
 #include "pal/text_audit.h"
 #include "program_rig.h"
+#include "screen_taps.h"
 
 CZorvTesraApp theApp;
 
@@ -121,33 +114,12 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// One thing a person can tap, found again on a new screen by where it is: the window it lies in
-// (its name and its place among the program's windows of that name, depth first, topmost first)
-// and what in it.
-struct Target {
-  // Home and back are the crawl's own ways about, never offered as a way to a new page.
-  enum Kind { kButton, kIcon, kRow, kComboEntry, kDay, kPageButton, kDialSlot, kParent, kHome, kBack };
-  Kind kind = kButton;
-  std::u16string window;
-  int ordinal = 0;
-  int index = 0;
-  int of = 0;  // rows, icons or entries the window offers
-};
-
 // Whether the crawl leaves out a target of a long list (above), given how many taps of its window
 // in a row have led nowhere new.
 bool Repetitive(const Target& t, int repeats) {
   if (t.kind != Target::kRow && t.kind != Target::kIcon && t.kind != Target::kComboEntry) return false;
   return t.of > kLongList && t.index >= kFirstScreenRows && repeats >= kRepeatsBeforeSampling && t.index % 10 != 0 &&
          t.index != t.of - 1;
-}
-
-std::string Describe(const Target& t) {
-  static const char* const kKinds[] = {"button", "icon", "row", "combo entry", "day", "page button", "dial slot",
-                                       "parent", "home", "back"};
-  if (t.kind >= Target::kParent) return kKinds[t.kind];
-  return std::string(kKinds[t.kind]) + " " + std::to_string(t.index) + " of " + WStrToUtf8(t.window) + "#" +
-         std::to_string(t.ordinal);
 }
 
 // What one tap led to.
@@ -199,204 +171,13 @@ class Crawl : public ProgramTest {
     Calm();
   }
 
-  // ---- the windows a person sees ------------------------------------------------------------------
-  // The program's windows on display, depth first and topmost first, the navigation bar and the
-  // busy animation left out: they are the same on every screen.
-  std::vector<PalWindowInfo> ProgramWindows() {
-    const std::vector<PalWindowInfo> all = h().Windows();
-    HWND main = nullptr;
-    for (const PalWindowInfo& w : all)
-      if (w.name == u"ZorvTesra_MainWnd") main = w.hwnd;
-    std::set<HWND> shown{main};
-    std::vector<PalWindowInfo> out;
-    for (const PalWindowInfo& w : all) {
-      if (!w.visible || !shown.count(w.parent)) continue;
-      if (w.name == u"CMNavigationBar" || w.name == u"CTRL_PROGRESSBAR") continue;
-      shown.insert(w.hwnd);
-      out.push_back(w);
-    }
-    return out;
+  // What the screen on display offers and tapping one of it (screen_taps.h, shared with the
+  // screen sheet).
+  ScreenTaps Taps() {
+    return ScreenTaps(h(), [this](int x, int y) { Tap(x, y); }, [this](int button) { TapBarButton(button); }, &drags_);
   }
-
-  // Every target the screen on display offers.
-  std::vector<Target> Offers() {
-    std::vector<Target> out;
-    std::map<std::u16string, int> ordinals;
-    std::set<HWND> combos;
-    for (const PalWindowInfo& w : ProgramWindows()) {
-      const int ordinal = ordinals[w.name]++;
-      auto add = [&](Target::Kind kind, int index, int of = 0) {
-        out.push_back(Target{kind, w.name, ordinal, index, of});
-      };
-      h().OnUi([&] {
-        CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
-        if (auto* button = dynamic_cast<CKWButton*>(wnd)) {
-          // A combo box's opener is tapped through the combo box's entries.
-          if (button->IsEnabled() && !combos.count(w.parent)) add(Target::kButton, 0);
-        } else if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) {
-          for (int i = 0; i < icons->ItemCount(); ++i)
-            if (!IsRectEmpty(&icons->Item(i)->cell)) add(Target::kIcon, i, icons->ItemCount());
-        } else if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) {
-          for (int i = 0; i < list->GetRowCount(); ++i) add(Target::kRow, i, list->GetRowCount());
-        } else if (auto* combo = dynamic_cast<CCMComboBox*>(wnd)) {
-          combos.insert(w.hwnd);
-          for (int i = 0; i < combo->GetCount(); ++i) add(Target::kComboEntry, i, combo->GetCount());
-        } else if (auto* calendar = dynamic_cast<CWVCalendar*>(wnd)) {
-          for (int day = 1; day <= kCalendarMaxDays; ++day)
-            if (calendar->IsEventDay(day)) add(Target::kDay, day);
-        } else if (const CPagingBar* paging = PagingOf(wnd)) {
-          for (int b = 1; b <= paging->PageCount(); ++b) {
-            const RECT square = paging->PageButtonRect(b);
-            if (!IsRectEmpty(&square)) add(Target::kPageButton, b);
-          }
-        } else if (dynamic_cast<CZorvTesra_SelectTimeDlg*>(wnd) != nullptr) {
-          for (int slot = 0; slot < 8; ++slot) add(Target::kDialSlot, slot);
-        }
-      });
-    }
-    if (BarButtons().size() == 5 && BarButtons()[3] == '1') out.push_back(Target{Target::kParent, u"", 0, 0});
-    return out;
-  }
-
-  // The page buttons of the two screens that draw a paging bar of their own.
-  static const CPagingBar* PagingOf(CWnd* wnd) {
-    if (auto* news = dynamic_cast<CZorvTesra_NewsListDlg*>(wnd)) return &news->Paging();
-    if (auto* people = dynamic_cast<CZorvTesra_ParticipantsResultsDlg*>(wnd)) return &people->Paging();
-    return nullptr;
-  }
-
-  bool Locate(const Target& t, PalWindowInfo* found) {
-    int ordinal = 0;
-    for (const PalWindowInfo& w : ProgramWindows()) {
-      if (w.name != t.window) continue;
-      if (ordinal++ == t.ordinal) {
-        *found = w;
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // Drags the content of a scrolling window (rect on the screen, offset as it reads it) slowly, as
-  // a person would, until the middle of [top, bottom) in content coordinates stands inside it, and
-  // returns that point's screen y; -1 when it never does.
-  int ScrollIntoView(const RECT& rect, int top, int bottom, const std::function<int()>& offset) {
-    const int height = rect.bottom - rect.top;
-    const int middle = (rect.top + rect.bottom) / 2;
-    for (int tries = 0; tries < 40; ++tries) {
-      const int y = rect.top + (top + bottom) / 2 - offset();
-      if (y >= rect.top + 12 && y < rect.bottom - 12) return y;
-      const int need = y - middle;  // > 0: the content moves up
-      const int span = std::min(std::abs(need), std::max(20, height - 40)) * (need > 0 ? 1 : -1);
-      std::vector<POINT> path;
-      const int x = rect.left + 24;
-      for (int step = 0; step <= 10; ++step) path.push_back(POINT{x, middle + span / 2 - span * step / 10});
-      ++drags_;
-      h().Drag(path, static_cast<uint32_t>(std::abs(span)) * 8 + 100);
-      h().Advance(3000);
-    }
-    return -1;
-  }
-
-  // Taps the target on the screen on display; false when it is not there.
-  bool Perform(const Target& t) {
-    if (t.kind >= Target::kParent) {
-      TapBarButton(t.kind == Target::kParent ? 4 : t.kind == Target::kHome ? 1 : 2);
-      return true;
-    }
-    PalWindowInfo w;
-    if (!Locate(t, &w)) return false;
-    POINT at{-1, -1};
-    auto windowPoint = [&](const RECT& r) { at = POINT{w.rect.left + (r.left + r.right) / 2, w.rect.top + (r.top + r.bottom) / 2}; };
-    switch (t.kind) {
-      case Target::kButton:
-        windowPoint(RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top});
-        break;
-      case Target::kIcon:
-      case Target::kRow: {
-        RECT cell{};
-        std::function<int()> offset;
-        h().OnUi([&] {
-          CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
-          if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) {
-            if (const IconItem* item = icons->Item(t.index)) cell = item->cell;
-          } else if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) {
-            if (const ListItem* row = list->GetRow(t.index)) cell = row->rowRect;
-          }
-        });
-        if (IsRectEmpty(&cell)) return false;
-        const int y = ScrollIntoView(w.rect, cell.top, cell.bottom, [&] {
-          int o = 0;
-          h().OnUi([&] {
-            CWnd* wnd = CWnd::FromHandlePermanent(w.hwnd);
-            if (auto* icons = dynamic_cast<CZorvTesra_IconList*>(wnd)) o = icons->ScrollOffset();
-            if (auto* list = dynamic_cast<CCMListCtrl*>(wnd)) o = list->GetScrollOffset();
-          });
-          return o;
-        });
-        if (y < 0) return false;
-        at = POINT{w.rect.left + (cell.left + cell.right) / 2, y};
-        break;
-      }
-      case Target::kComboEntry: {
-        h().Advance(100);  // a combo box closed a moment ago ignores the next pen
-        Tap(w.rect.left + 100, (w.rect.top + w.rect.bottom) / 2);
-        HWND dropList = nullptr;
-        h().OnUi([&] {
-          if (auto* combo = dynamic_cast<CCMComboBox*>(CWnd::FromHandlePermanent(w.hwnd)))
-            if (CCMComboDropList* list = combo->GetDropList()) dropList = list->GetSafeHwnd();
-        });
-        RECT listRect{};
-        for (const PalWindowInfo& d : h().Windows())
-          if (d.hwnd == dropList) listRect = d.rect;
-        if (dropList == nullptr || IsRectEmpty(&listRect)) return false;
-        const int top = t.index * CCMComboDropList::kRowHeight;
-        const int y = ScrollIntoView(listRect, top, top + CCMComboDropList::kRowHeight, [&] {
-          int o = 0;
-          h().OnUi([&] {
-            if (auto* list = dynamic_cast<CCMComboDropList*>(CWnd::FromHandlePermanent(dropList))) o = list->ScrollOffset();
-          });
-          return o;
-        });
-        if (y < 0) return false;
-        at = POINT{(listRect.left + listRect.right) / 2, y};
-        break;
-      }
-      case Target::kDay: {
-        RECT day{};
-        h().OnUi([&] {
-          if (auto* calendar = dynamic_cast<CWVCalendar*>(CWnd::FromHandlePermanent(w.hwnd))) day = calendar->DayRect(t.index);
-        });
-        if (IsRectEmpty(&day)) return false;
-        windowPoint(day);
-        break;
-      }
-      case Target::kPageButton: {
-        RECT square{};
-        h().OnUi([&] {
-          if (const CPagingBar* paging = PagingOf(CWnd::FromHandlePermanent(w.hwnd))) square = paging->PageButtonRect(t.index);
-        });
-        if (IsRectEmpty(&square)) return false;
-        windowPoint(square);
-        break;
-      }
-      case Target::kDialSlot: {
-        // The dial and its AM/PM toggle are pictures of the screen itself: the toggle's halves
-        // first, then a quadrant (9-12 and 0-3 above, 6-9 and 3-6 below, as on a clock).
-        static constexpr POINT kToggle[2] = {{140, 251}, {334, 251}};
-        static constexpr POINT kQuadrant[4] = {{314, 366}, {314, 515}, {166, 515}, {166, 366}};
-        const POINT half = kToggle[t.index / 4], quadrant = kQuadrant[t.index % 4];
-        Tap(w.rect.left + half.x, w.rect.top + half.y);
-        h().RunUntilIdle();
-        at = POINT{w.rect.left + quadrant.x, w.rect.top + quadrant.y};
-        break;
-      }
-      default:
-        break;
-    }
-    Tap(at.x, at.y);
-    return true;
-  }
+  std::vector<Target> Offers() { return Taps().Offers(BarButtons()); }
+  bool Perform(const Target& t) { return Taps().Perform(t); }
 
   // ---- what a tap leads to ------------------------------------------------------------------------
   std::string PageOf(const std::string& aid, const std::vector<std::string>& queries) {

@@ -80,8 +80,8 @@ TEST_F(ScreensWalk, TheOtherViewToAResultWhoseTitleRuns) {
   TapTile(0);
   Walk({
       {"by total in the combo", [this] { ChooseComboEntry(1); }, "ZorvTesra_MedalsDlg", "aid=A_ME_004"},
-      {"the first row", [this] { TapListRow(0); }, "ZorvTesra_MedalEventListDlg", "aid=A_ME_005&noc=USA"},
-      {"its first event", [this] { TapListRow(0); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_006&ev=1"},
+      {"Norway's row", [this] { TapListRow(2); }, "ZorvTesra_MedalEventListDlg", "aid=A_ME_005&noc=NOR"},
+      {"its relay silver", [this] { TapListRow(3); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_006&ev=4"},
   });
   EXPECT_NE(h().Find(u"WE_FLOW_TEXT"), nullptr) << "the title is wider than its band";
   h().Advance(2000);
