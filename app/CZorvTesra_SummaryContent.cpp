@@ -163,6 +163,8 @@ int CZorvTesra_SummaryContent::TextWidth(const std::u16string& text) {
 
 void CZorvTesra_SummaryContent::DrawCell(HDC dc, const RECT& rect, const std::u16string& text, UINT format) {
   RECT box = rect;
+  // A wrapped cell taller than its row ends its last line with "...".
+  if (format & DT_WORDBREAK) format |= DT_END_ELLIPSIS;
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
 }
 

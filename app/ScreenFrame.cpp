@@ -127,7 +127,14 @@ void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORR
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, color);
   RECT box = rect;
-  DrawText(dc, text, -1, &box, format);
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
+  if (format & DT_WORDBREAK)
+    DrawText(dc, text, -1, &box, format | DT_END_ELLIPSIS);  // lines below the box end in "..."
+  else if (size.cx > box.right - box.left)
+    DrawFittedText(dc, text, box, format);  // smaller, then cut with "...", never past the box
+  else
+    DrawText(dc, text, -1, &box, format);
   if (old != nullptr) SelectObject(dc, old);
 }
 

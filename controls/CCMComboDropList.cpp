@@ -107,7 +107,7 @@ void CCMComboDropList::DrawPiece(HDC dc, int top, int bottom, int dy) {
     StretchBitmap(dc, 0, y, m_nWidth, y + kRowHeight, pressed ? m_hRowSelected : m_hRowNormal);
     SetTextColor(dc, pressed ? kPressedTextColor : kRowTextColor);
     RECT text{0, y, m_nWidth - kTextRightMargin, y + kRowHeight};
-    DrawText(dc, row.text, -1, &text, kTextFormat);
+    DrawFittedText(dc, row.text, text, kTextFormat);
   }
   SelectObject(dc, oldFont);
 }

@@ -1009,12 +1009,15 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
     width = Sum(adv, 0, adv.size());
   };
   measure(face);
-  if (width > avail && width > 0) {
+  // A line fits when it is no wider than the rectangle and its cell no taller.
+  const int availHeight = std::max<int>(0, rect->bottom - rect->top);
+  if ((width > avail && width > 0) || face->cell > availHeight) {
     // Smaller cell heights of the same face, from a little above the size the width ratio
     // suggests (advances round per glyph, so widths are not quite proportional).
     const int smallest = std::max(6, minCellHeight);
     const int cell = face->cell;
-    const long long guess = static_cast<long long>(cell) * avail / width + 2;
+    long long guess = width > avail ? static_cast<long long>(cell) * avail / width + 2 : cell;
+    guess = std::min<long long>(guess, availHeight);
     for (int h = static_cast<int>(std::min<long long>(cell - 1, std::max<long long>(smallest, guess)));
          h >= smallest; --h) {
       LOGFONT smaller = lf;
@@ -1023,7 +1026,7 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
       std::shared_ptr<SizedFace> f = FaceForLogFont(smaller);
       measure(f);
       face = f;
-      if (width <= avail) break;
+      if (width <= avail && face->cell <= availHeight) break;
     }
   }
   Line line;

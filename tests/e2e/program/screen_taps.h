@@ -137,7 +137,10 @@ class ScreenTaps {
   int ScrollIntoView(const RECT& rect, int top, int bottom, const std::function<int()>& offset) {
     const int height = rect.bottom - rect.top;
     const int middle = (rect.top + rect.bottom) / 2;
-    for (int tries = 0; tries < 40; ++tries) {
+    // However long the content, each drag brings it closer; three drags in a row that move
+    // nothing mean it cannot come into view.
+    int last = offset(), still = 0;
+    for (int tries = 0; tries < 1000 && still < 3; ++tries) {
       const int y = rect.top + (top + bottom) / 2 - offset();
       if (y >= rect.top + 12 && y < rect.bottom - 12) return y;
       const int need = y - middle;  // > 0: the content moves up
@@ -148,6 +151,9 @@ class ScreenTaps {
       if (drags_ != nullptr) ++*drags_;
       h_.Drag(path, static_cast<uint32_t>(std::abs(span)) * 8 + 100);
       h_.Advance(3000);
+      const int now = offset();
+      still = now == last ? still + 1 : 0;
+      last = now;
     }
     return -1;
   }
