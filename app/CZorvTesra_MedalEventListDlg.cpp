@@ -1,5 +1,6 @@
 #include "CZorvTesra_MedalEventListDlg.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CodeTables.h"
@@ -37,6 +38,7 @@ constexpr CountPlace kCountPlaces[kMedalLetters] = {
 constexpr int kListTop = 264;
 constexpr int kRowHeight = 72;
 constexpr int kMedalX = 20, kNameX = 60, kSeparatorX = 72, kDetailX = 100;
+constexpr int kMinDetailWidth = 100;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 }  // namespace
@@ -86,13 +88,15 @@ void CZorvTesra_MedalEventListDlg::LoadData() {
 }
 
 // The separator and the second text stand right of the name, as wide as the window's own font
-// measures it; a row without a name starts them at once.
+// measures it; a row without a name starts them at once. A name so wide that less than
+// kMinDetailWidth would be left of the row for the second text is cut with an ellipsis there.
 void CZorvTesra_MedalEventListDlg::CreateList() {
   m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalEventRow& row = m_rows[r];
       const int i = static_cast<int>(r);
-      const int w = CScreenFrame::TextWidth(*this, nullptr, row.name);
+      const int w = std::min(CScreenFrame::TextWidth(*this, nullptr, row.name),
+                             CScreenFrame::kListWidth - kDetailX - kMinDetailWidth);
       list.AddItem(4, i, 0, kMedalX, nullptr, 0, nullptr, 0, kMedalPicture + row.medalIndex, 0);
       list.SetItemCell(0, i, 1, kNameX, row.name, kWhite, nullptr, 0, 0, 0);
       list.SetItemCell(4, i, 2, kSeparatorX + w, nullptr, 0, nullptr, 0, kSeparator, 0);

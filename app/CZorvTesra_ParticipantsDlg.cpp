@@ -2,6 +2,7 @@
 
 #include "ControlKit.h"
 #include "ControlMessages.h"
+#include "DrawHelpers.h"
 #include "PageRecords.h"
 #include "StringTable.h"
 
@@ -74,8 +75,7 @@ void CZorvTesra_ParticipantsDlg::DrawScreen() {
     m_frame.DrawPicture(kBandPicture, section.band);
     m_frame.DrawPicture(kPanelPicture, section.panel);
     const std::u16string label = ProgramString(section.text).substr(0, 99);
-    RECT rect = section.label;
-    DrawText(dc, label.c_str(), -1, &rect, DT_CENTER | DT_SINGLELINE);
+    DrawLineWithin(dc, label.c_str(), section.label, DT_CENTER | DT_SINGLELINE);
   }
   SelectObject(dc, old);
 }

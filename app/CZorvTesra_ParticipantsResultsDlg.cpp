@@ -5,6 +5,7 @@
 #include "CodeTables.h"
 #include "ControlKit.h"
 #include "ControlMessages.h"
+#include "DrawHelpers.h"
 #include "PageRecords.h"
 
 namespace {
@@ -85,8 +86,7 @@ void CZorvTesra_ParticipantsResultsDlg::DrawScreen() {
   m_frame.DrawPicture(kBandPicture, kBand);
   HGDIOBJ old = SelectObject(dc, m_font);
   SetTextColor(dc, kTextColor);
-  RECT rect = kSubTitleRect;
-  DrawText(dc, m_subTitle.c_str(), -1, &rect, DT_CENTER | DT_SINGLELINE);
+  DrawLineWithin(dc, m_subTitle.c_str(), kSubTitleRect, DT_CENTER | DT_SINGLELINE);
   SelectObject(dc, old);
   m_paging.Draw(dc, m_font);
   Invalidate(FALSE);

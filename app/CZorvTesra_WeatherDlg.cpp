@@ -88,8 +88,7 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
     if (bar != std::u16string::npos) title = title.substr(0, bar) + u" - " + title.substr(bar + 1);
     HGDIOBJ old = SelectObject(dc, m_font);
     SetTextColor(dc, kPlaceColor);
-    RECT band = kBand;
-    DrawText(dc, title.c_str(), -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawLineWithin(dc, title.c_str(), kBand, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);
   }
   m_frame.DrawPicture(kPanelPicture, kPanel);

@@ -24,7 +24,6 @@ constexpr int kFlowSpeed = 5;
 constexpr UINT kComboBackground = 23203;
 constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
 constexpr UINT kComboRow = 23204, kComboRowSelected = 23205;
-constexpr int kListWidth = 453;
 constexpr int kBulletRowHeight = 72;
 constexpr UINT kBulletPicture = 23005;  // 8 x 8
 constexpr int kBulletX = 34, kBulletTextX = 50;
@@ -127,14 +126,10 @@ void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORR
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, color);
   RECT box = rect;
-  SIZE size{};
-  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
   if (format & DT_WORDBREAK)
     DrawText(dc, text, -1, &box, format | DT_END_ELLIPSIS);  // lines below the box end in "..."
-  else if (size.cx > box.right - box.left)
-    DrawFittedText(dc, text, box, format);  // smaller, then cut with "...", never past the box
   else
-    DrawText(dc, text, -1, &box, format);
+    DrawLineWithin(dc, text, box, format);
   if (old != nullptr) SelectObject(dc, old);
 }
 
@@ -191,10 +186,10 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int
   auto list = std::make_unique<CCMListCtrl>();
   list->Init();
   list->SetRowHeight(rowHeight);
-  list->SetWidth(kListWidth);
+  list->SetWidth(CScreenFrame::kListWidth);
   addRows(*list);
   const int bottom = std::min(list->GetListHeight(extra < 0 ? top : extra), maxBottom);
-  if (!list->Create(RECT{14, top, 14 + kListWidth, bottom}, &screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
+  if (!list->Create(RECT{14, top, 14 + CScreenFrame::kListWidth, bottom}, &screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
   return list;
 }
 

@@ -36,6 +36,7 @@ class CScreenFrame {
   static constexpr UINT kBackgroundPicture = 23221;  // 480 x 748
   static constexpr UINT kSubTitleBandPicture = 23225;
   static constexpr UINT kPanelPicture = 23070;
+  static constexpr int kListWidth = 453;  // the width of a screen's list
 
   // The screen's class name (for its teardown line) and window name.
   CScreenFrame(LPCWSTR className, LPCWSTR windowName) : m_className(className), m_windowName(windowName) {}

@@ -3,6 +3,7 @@
 #include "CImageLibrary.h"
 #include "ProcessState.h"
 #include "pal/shellops.h"
+#include "pal/wstr.h"
 
 namespace {
 
@@ -106,4 +107,16 @@ void DeleteBitmapsOnce(HBITMAP* bitmaps, size_t count) {
 
 void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format) {
   PalDrawFittedText(dc, text, -1, &rect, format, kSmallestFittedText);
+}
+
+void DrawLineWithin(HDC dc, LPCWSTR text, const RECT& rect, UINT format) {
+  if (text == nullptr) return;
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
+  if (size.cx > rect.right - rect.left) {
+    DrawFittedText(dc, text, rect, format);
+  } else {
+    RECT box = rect;
+    DrawText(dc, text, -1, &box, format);
+  }
 }

@@ -46,3 +46,6 @@ constexpr int kSmallestFittedText = 14;
 // kSmallestFittedText, and cut with an ellipsis when even that is too wide. Never drawn outside
 // the rectangle.
 void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format);
+// One line of text inside the rectangle: as DrawText draws it with `format` while it is no wider
+// than the rectangle, else as DrawFittedText draws it.
+void DrawLineWithin(HDC dc, LPCWSTR text, const RECT& rect, UINT format);

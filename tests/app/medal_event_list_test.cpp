@@ -2,6 +2,7 @@
 // country panel (also empty), a page without events, what a row and a combo choice ask for.
 #include "CCMRegKey.h"
 #include "CZorvTesra_MedalEventListDlg.h"
+#include "pal/text_audit.h"
 #include "screen_test.h"
 
 namespace {
@@ -61,6 +62,21 @@ class MedalEventListTest : public ScreenTest<CZorvTesra_MedalEventListDlg> {
     }, u"A_ME_002");
   }
 };
+
+// A name as wide as the row leaves the second text room of its own in the row: the name ends in an
+// ellipsis, and no text is drawn past its cell.
+TEST_F(MedalEventListTest, ALongNameLeavesTheSecondTextItsRoom) {
+  PalTextAudit audit;
+  Show([] {
+    DeleteEventListData();
+    AddListItem(EventListData.list, u"aid=A_ME_003&ev=1",
+                u"Biathlon - Men's 12.5 km Pursuit, final standings|S. Aasen", u"G");
+  }, u"A_ME_002");
+  CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
+  ASSERT_NE(list, nullptr);
+  EXPECT_LE(list->GetRow(0)->cells[3].x, 453 - 100);
+  for (const PalTextAudit::Finding& f : audit.Take()) ADD_FAILURE() << PalTextAudit::Describe(f);
+}
 
 TEST_F(MedalEventListTest, TheOwnCountryOverItsEvents) {
   ShowEvents();
