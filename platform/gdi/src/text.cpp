@@ -22,7 +22,10 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -129,6 +132,9 @@ struct Engine {
   std::string regular;
   std::string bold;
   std::string cjk;
+  // Each font file mapped once, whatever number of faces and sizes read it: a face opened by name
+  // would map the whole file again for every size, and each mapping's pages count anew.
+  std::map<std::string, std::pair<const FT_Byte*, size_t>> mapped;
   // (file, other file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
   std::map<std::tuple<std::string, std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
   // The pinned fallback faces, then the installed scalable faces in fontconfig's order of
@@ -299,9 +305,27 @@ bool NamesCjkFace(const WCHAR* name) {
   return false;
 }
 
+// Opens face `index` of a font file through the file's one mapping (made on first use; a file
+// that cannot be mapped is tried again next time). Called with the engine's mutex held.
+FT_Error NewFace(Engine& en, const std::string& file, FT_Long index, FT_Face* face) {
+  auto it = en.mapped.find(file);
+  if (it == en.mapped.end()) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FT_Err_Cannot_Open_Resource;
+    struct stat st {};
+    void* base = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      base = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (base == MAP_FAILED) return FT_Err_Cannot_Open_Resource;
+    it = en.mapped.emplace(file, std::make_pair(static_cast<const FT_Byte*>(base), static_cast<size_t>(st.st_size))).first;
+  }
+  return FT_New_Memory_Face(en.library, it->second.first, static_cast<FT_Long>(it->second.second), index, face);
+}
+
 FT_Face OpenFace(Engine& en, const std::string& file) {
   FT_Face face = nullptr;
-  if (!en.library || file.empty() || FT_New_Face(en.library, file.c_str(), 0, &face) != 0) return nullptr;
+  if (!en.library || file.empty() || NewFace(en, file, 0, &face) != 0) return nullptr;
   if (!FT_IS_SCALABLE(face)) {
     FT_Done_Face(face);
     return nullptr;
@@ -457,7 +481,7 @@ const Glyph& SizedFace::FindGlyph(uint32_t cp) {
       if (opened == fallbacks.end()) {
         FT_Face f = nullptr;
         const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
-        if (!en.library || FT_New_Face(en.library, file.c_str(), faceIndex, &f) != 0) f = nullptr;
+        if (!en.library || NewFace(en, file, faceIndex, &f) != 0) f = nullptr;
         if (f) FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(FallbackPpem(f) * 64)), 72, 72);
         opened = fallbacks.emplace(k, f).first;
       }

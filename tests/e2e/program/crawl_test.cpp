@@ -79,18 +79,16 @@ ResidentBaseline ResetResidentPeak() {
 }
 
 // The bounds on the program's peak over the crawl and on what it holds more at the main menu after
-// the crawl than after its first exchange. The program keeps about 37 KB for every page it has
-// shown (the growth is linear in the pages visited; with 2,100 pages that is about 77 MB, and it
-// makes the peak), so these bounds guard today's figures against getting worse; the aim is a peak
-// below 25 MB and a growth below 2 MB once that is found and mended.
-constexpr long kProgramPeakBoundKb = 120 * 1024;
-constexpr long kMainMenuGrowthBoundKb = 100 * 1024;
+// the crawl than after its first exchange. Over the 2,100 pages of the site the program peaks at
+// about 40 MB and the main menu holds about 22 MB more at the end (where that stays is not yet
+// traced); these bounds keep those figures from getting worse. The aim is a peak below 25 MB and a
+// growth below 2 MB.
+constexpr long kProgramPeakBoundKb = 48 * 1024;
+constexpr long kMainMenuGrowthBoundKb = 28 * 1024;
 
-// A text drawn outside its cell or window, or cut without an ellipsis, is listed in the crawl's
-// output. It does not fail the crawl yet: the medal events list still draws the event name of a
-// row in a cell that starts past the list's right edge (17 findings). ZORV_CRAWL_TEXT_AUDIT=report
-// keeps the list without failing once this is true again.
-constexpr bool kTextFindingsFail = false;
+// A text drawn outside its cell or window, or cut without an ellipsis, fails the crawl. The
+// environment variable ZORV_CRAWL_TEXT_AUDIT=report lists the findings without failing.
+constexpr bool kTextFindingsFail = true;
 bool TextFindingsFail() {
   const char* mode = std::getenv("ZORV_CRAWL_TEXT_AUDIT");
   return kTextFindingsFail && !(mode != nullptr && std::string(mode) == "report");
