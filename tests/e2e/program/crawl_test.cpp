@@ -145,6 +145,24 @@ class Crawl : public ProgramTest {
     ProgramTest::SetUp();
     std::string error;
     ASSERT_TRUE(site_.Load(SourcePath("tests/fixtures/site"), &error)) << error;
+    if (kSanitized) LeaveOutWrittenPages();
+  }
+
+  // The sanitizer build walks the site without the pages written by the fixture's page generator
+  // (a page for every sport, country, day and participant a list offers): they show the same
+  // screens as the hand-written pages with other words, and they would make that build's crawl
+  // four times as long. Their taps are then answered by the pages that answer any query of their
+  // page identifier. The normal build walks them all.
+  void LeaveOutWrittenPages() {
+    delivery::Site kept;
+    for (const delivery::Page& page : site_.pages()) {
+      std::ifstream conf(SourcePath("tests/fixtures/site/pages/" + page.name + "/page.conf"));
+      std::string first;
+      std::getline(conf, first);
+      if (first.rfind("# Written by tests/fixtures/tools/make_pages.py", 0) != 0) kept.Add(page);
+    }
+    site_ = kept;
+    server_.SetSite(std::move(kept));
   }
 
   // ---- time ---------------------------------------------------------------------------------------
