@@ -125,7 +125,7 @@ void CZorvTesra_CalendarDlg::LoadData() {
   DrawScreen();
 }
 
-// With a sub-title the band keeps the Part's offsets as they are: the panel sits below the combo
+// With a sub-title the screen keeps its usual offsets as they are: the panel sits below the combo
 // box and the month grid overlaps the month picture.
 void CZorvTesra_CalendarDlg::DrawScreen() {
   if (m_frame.BeginDraw(*this) == nullptr) return;

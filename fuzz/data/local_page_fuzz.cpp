@@ -2,8 +2,8 @@
 // file of the opening page, which the data manager reads (header block, empty line, multipart
 // body), takes the message type from, parses and stores. Each request ends in exactly one
 // outcome, and attachment files appear only in the picture folder, only while listed as the page
-// on display. (A file the reader refuses ends the request with nothing posted, as specified for
-// the device's own files.)
+// on display. (A file the reader refuses, or an answer that cannot be used, is answered with the
+// program's own opening page.)
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // No owner window: the data manager's messages land in this thread's queue.
     CZorvTesra_DataManager dm(nullptr);
     for (int round = 0; round < 2; ++round) {
-      // A file without its empty line is refused before the answer road, with nothing posted;
-      // a page handed on ends in exactly one outcome.
-      const BOOL handed = dm.RequestToServer(u"aid=A_IN_001");
-      fuzzutil::Check(TakeOutcomes() == (handed ? 1 : 0), "a local request without exactly one outcome");
+      // Whatever the file holds, the request ends in exactly one outcome: the page, or the
+      // program's own opening page in its place.
+      dm.RequestToServer(u"aid=A_IN_001");
+      fuzzutil::Check(TakeOutcomes() == 1, "a local request without exactly one outcome");
       const std::u16string folder = std::u16string(fuzzutil::kImageFolder) + u"\\";
       for (const std::u16string& path : dm.GetTemporaryFiles())
         fuzzutil::Check(path.compare(0, folder.size(), folder) == 0 &&
