@@ -379,6 +379,7 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   // program still holds.
   malloc_trim(0);
   const long rssMainMenuFirst = StatusKb("VmRSS");
+  const long fileMainMenuFirst = StatusKb("RssFile");
   size_t gdiAtStart = 0;
   h().OnUi([&] { gdiAtStart = PalGdiObjectCount(); });
   const size_t descriptorsAtStart = OpenDescriptorCount();
@@ -433,6 +434,7 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   EXPECT_EQ(OpenDescriptorCount(), descriptorsAtStart) << "descriptors left over";
   malloc_trim(0);
   const long rssMainMenuLast = StatusKb("VmRSS");
+  const long fileMainMenuLast = StatusKb("RssFile");
   AuditTexts(shownPage_);
 
   // Every page of the site and every local page, by taps alone.
@@ -478,8 +480,9 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
               largestRiseAt_.c_str(), std::max(peakKb, before.processPeakKb) / 1024.0, before.residentKb / 1024.0);
   for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
   std::printf("crawl: resident memory at the main menu %.1f MB after the first exchange, %.1f MB after the crawl "
-              "(%+.1f MB)\n",
-              rssMainMenuFirst / 1024.0, rssMainMenuLast / 1024.0, (rssMainMenuLast - rssMainMenuFirst) / 1024.0);
+              "(%+.1f MB, of which %+.1f MB mapped files)\n",
+              rssMainMenuFirst / 1024.0, rssMainMenuLast / 1024.0, (rssMainMenuLast - rssMainMenuFirst) / 1024.0,
+              (fileMainMenuLast - fileMainMenuFirst) / 1024.0);
   std::printf("crawl: text audit: %zu lines drawn, %zu findings%s\n", audit_->LinesSeen(), textFindings_.size(),
               TextFindingsFail() ? "" : " (reported only)");
   for (const std::string& f : textFindings_) std::printf("  text %s\n", f.c_str());
