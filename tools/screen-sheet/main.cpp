@@ -81,20 +81,6 @@ class ScreenSheet : public ProgramTest {
     ASSERT_FALSE(ec) << "the demo's local pages are missing: " << demo << " (build the target zorv_local_pdu)";
   }
 
-  // Runs until the program is idle with no exchange open; once the server has sent all it will,
-  // the program's clock moves on.
-  void Calm() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      h().RunUntilIdle();
-      if (!ExchangeOpen() || std::chrono::steady_clock::now() > limit) return;
-      if (server_.Quiet()) {
-        h().Advance(1000);
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    }
-  }
   void TapBarButton(int button) {
     h().Tap(20 + 92 * (button - 1) + 36, kTop + 652 + 13 + 36);
     Calm();

@@ -165,21 +165,6 @@ class Crawl : public ProgramTest {
     server_.SetSite(std::move(kept));
   }
 
-  // ---- time ---------------------------------------------------------------------------------------
-  // Runs until the program is idle with no exchange open. Once the server has sent all it will
-  // (a stalled answer), the program's clock moves on to its time-out.
-  void Calm() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      h().RunUntilIdle();
-      if (!ExchangeOpen() || std::chrono::steady_clock::now() > limit) return;
-      if (server_.Quiet()) {
-        h().Advance(1000);
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    }
-  }
 
   void Tap(int x, int y) {
     ++taps_;

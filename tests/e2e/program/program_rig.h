@@ -80,6 +80,21 @@ class ProgramTest : public ::testing::Test {
     }
   }
 
+  // Runs until the program is idle with no exchange open, like Settle; once the server has sent
+  // all it will (a stalled answer), the program's clock moves on to its time-out.
+  void Calm() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      h_->RunUntilIdle();
+      if (!ExchangeOpen() || std::chrono::steady_clock::now() > limit) return;
+      if (server_.Quiet()) {
+        h_->Advance(1000);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+  }
+
   bool ExchangeOpen() {
     bool open = false;
     h_->OnUi([&] {
