@@ -31,7 +31,6 @@ constexpr int kTableMargin = 120;  // below the table: the closing picture
 constexpr UINT kTableEnd = 23211;
 
 constexpr UINT kIndicatorPictures[4] = {23196, 23196, 23196, 23197};
-constexpr int kTapPx = 11;
 
 constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE;
 
@@ -339,34 +338,22 @@ void CZorvTesra_SummaryContent::OnLButtonDown(UINT flags, CPoint point) {
     Default();
     return;
   }
-  m_penDown = point;
-  if (!m_sweep.IsInterrupted()) {
-    m_dwPenDownTime = GetTickCount();
-    m_sweep.Stop();
-    m_last = point;
-    SetCapture();
-    m_sweep.ShowIndicator(TRUE);
-  }
+  m_press.Down(point, GetTickCount());
+  m_sweep.Stop();
+  SetCapture();
+  m_sweep.ShowIndicator(TRUE);
 }
 
 // The drawing follows the pen in both directions, never past either end.
 void CZorvTesra_SummaryContent::OnMouseMove(UINT flags, CPoint point) {
   if (GetCapture() != this || !m_sweep.IsStopSet()) return;
-  POINT points[100];
-  UINT count = 0;
-  if (!GetMouseMovePoints(points, 100, &count)) {
-    DebugTrace(u"[Zorv]Mouse Move Fail !!\n");
-    count = 0;
-  }
-  const int limitX = std::max(0, m_nContentWidth - m_nViewWidth);
-  const int limitY = std::max(0, m_nContentHeight - m_nViewHeight);
+  POINT points[kPenPathPoints];
+  const UINT count = ReadPenPath(*this, points, u"[Zorv]Mouse Move Fail !!\n");
+  const POINT limit{std::max(0, m_nContentWidth - m_nViewWidth), std::max(0, m_nContentHeight - m_nViewHeight)};
   for (UINT i = 0; i < count; ++i) {
-    POINT p{points[i].x / 4, points[i].y / 4};
-    ScreenToClient(&p);
-    const int dx = p.x - m_last.x, dy = p.y - m_last.y;
-    m_sweep.SetOffsetX(std::clamp(m_sweep.OffsetX() - dx, 0, limitX));
-    m_sweep.SetOffset(std::clamp(m_sweep.Offset() - dy, 0, limitY));
-    m_last = p;
+    const POINT offset = m_press.Pan(points[i], POINT{m_sweep.OffsetX(), m_sweep.Offset()}, limit);
+    m_sweep.SetOffsetX(offset.x);
+    m_sweep.SetOffset(offset.y);
   }
   Invalidate(FALSE);
   m_sweep.ShowIndicator(TRUE);
@@ -379,13 +366,13 @@ void CZorvTesra_SummaryContent::OnLButtonUp(UINT flags, CPoint point) {
     return;
   }
   if (GetCapture() != this) return;
-  const int dx = point.x - m_penDown.x, dy = point.y - m_penDown.y;
   ReleaseCapture();
-  if (std::abs(dx) < kTapPx && std::abs(dy) < kTapPx) {
+  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
+  if (up.outcome == DragGesture::kTap) {
     m_sweep.ShowIndicator(FALSE);
     return;
   }
-  m_sweep.Flick2D(dx, dy, GetTickCount() - m_dwPenDownTime);
+  m_sweep.Flick2D(up.dragX, up.dragY, up.ms);
 }
 
 void CZorvTesra_SummaryContent::OnDestroy() {
@@ -393,7 +380,6 @@ void CZorvTesra_SummaryContent::OnDestroy() {
   CWnd::OnDestroy();
   m_font.DeleteObject();
   m_back.Free();
-  m_last = CPoint(0, 0);
   m_headerCells.clear();
   m_rows.clear();
   DebugTrace(u"[CZorvTesra_SummaryContent] OnDestroy()_Complete \r\n");

@@ -12,6 +12,7 @@
 
 #include "CBackBuffer.h"
 #include "CCMSweepCtrl.h"
+#include "DragGesture.h"
 #include "pal/afxwin.h"
 
 class CZorvTesra_SummaryContent : public CWnd {
@@ -57,9 +58,7 @@ class CZorvTesra_SummaryContent : public CWnd {
   int m_nContentWidth = 0;
   int m_nViewHeight = 0;
   int m_nViewWidth = 0;
-  CPoint m_last{0, 0};
-  CPoint m_penDown{0, 0};
-  DWORD m_dwPenDownTime = 0;
+  DragGesture m_press{DragGesture::kBothAxes};
   CFont m_font;
   // An article's whole drawing, or the part of a table round the pane (m_bWindowed) whose corner
   // in the table is m_window.

@@ -1,7 +1,5 @@
 #include "CCMComboDropList.h"
 
-#include <cstdlib>
-
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
@@ -15,7 +13,6 @@ constexpr COLORREF kPressedTextColor = RGB(9, 82, 144);
 constexpr COLORREF kRowTextColor = RGB(0x99, 0x99, 0x99);
 constexpr int kTextRightMargin = 38;
 constexpr UINT kTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-constexpr int kTapPx = 10;
 constexpr WPARAM kCloseCommand1 = 0x10000001;
 constexpr WPARAM kCloseCommand2 = 0x10000002;
 
@@ -139,15 +136,14 @@ void CCMComboDropList::OnLButtonDown(UINT flags, CPoint point) {
     Default();
     return;
   }
-  m_nDownY = m_nLastY = point.y;
-  m_dwDownTime = GetTickCount();
+  m_press.Down(point, GetTickCount());
   m_sweep.Stop();
-  SHELL_TAPHOLD_INFO hold{sizeof(SHELL_TAPHOLD_INFO), m_hWnd, point, SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET};
-  const bool held = Shell_RecognizeTapHold(&hold) != 0;
+  const bool held = RecognizeHold(*this, point);
   const int32_t hit = HitRow(point);
   if (hit != -1) m_nPressed = hit;
   Render();
   if (held) {
+    m_press.Hold();
     m_sweep.SetInterrupted(FALSE);
     Default();
     return;
@@ -162,36 +158,32 @@ void CCMComboDropList::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
   if (GetCapture() == this && m_sweep.IsStopSet()) {
-    FollowPenPath(*this, m_sweep, m_nLastY, u"[Zorv]Mouse Move Fail !!\n");
+    FollowPenPath(*this, m_sweep, m_press, m_sweep.ContentHeight(), u"[Zorv]Mouse Move Fail !!\n");
   }
   Default();
 }
 
 void CCMComboDropList::OnLButtonUp(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  if (GetCapture() != this) {
+  if (PenIgnored() || GetCapture() != this) {
     Default();
     return;
   }
   ReleaseCapture();
-  const int dy = point.y - m_nDownY;
-  if (std::abs(dy) <= kTapPx && !m_sweep.IsInterrupted()) {
-    m_sweep.ShowIndicator(FALSE);
-    const int32_t hit = HitRow(point);
-    if (hit != -1 && hit == m_nPressed) {
-      ::PostMessage(m_hCombo, WM_ZT_DROPLISTSELECT, 1, hit);
-      return;
-    }
-    m_nPressed = -1;
-    Render();
-    Default();
+  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
+  if (up.outcome == DragGesture::kFlick) {
+    m_sweep.SetInterrupted(TRUE);
+    m_sweep.Flick(up.dragY, up.ms);
     return;
   }
-  m_sweep.SetInterrupted(TRUE);
-  m_sweep.Flick(dy, GetTickCount() - m_dwDownTime);
+  m_sweep.ShowIndicator(FALSE);
+  const int32_t hit = HitRow(point);
+  if (hit != -1 && hit == m_nPressed) {
+    ::PostMessage(m_hCombo, WM_ZT_DROPLISTSELECT, 1, hit);
+    return;
+  }
+  m_nPressed = -1;
+  Render();
+  Default();
 }
 
 // ---- leaving without a choice --------------------------------------------------------------------

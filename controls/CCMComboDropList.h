@@ -16,6 +16,7 @@
 
 #include "CCMBaseDlg.h"
 #include "CCMSweepCtrl.h"
+#include "DragGesture.h"
 #include "ScrollPane.h"
 #include "pal/afxwin.h"
 
@@ -77,10 +78,8 @@ class CCMComboDropList : public CCMBaseDlg {
   int32_t m_nPressed = -1;  // the combo box's choice when opened; -1 none
   int m_nVisibleHeight = 0;
   int m_nContentHeight = 0;
-  int m_nDownY = 0;
-  int m_nLastY = 0;
-  DWORD m_dwDownTime = 0;
   HBITMAP m_hRowNormal = nullptr;
   HBITMAP m_hRowSelected = nullptr;
   CCMSweepCtrl m_sweep;
+  DragGesture m_press;
 };

@@ -1,6 +1,5 @@
 #include "CCMDetailCtrl.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "ControlKit.h"
@@ -13,7 +12,6 @@
 namespace {
 
 constexpr int kItemGap = 10;
-constexpr int kTapPx = 10;
 
 // The picture of an item as a bitmap the caller deletes: from its file, or from the library.
 HBITMAP ItemBitmap(const DetailItem& item) {
@@ -164,8 +162,7 @@ void CCMDetailCtrl::OnLButtonDown(UINT flags, CPoint point) {
     Default();
     return;
   }
-  m_nDownY = m_nLastY = point.y;
-  m_dwDownTime = GetTickCount();
+  m_press.Down(point, GetTickCount());
   m_sweep.Stop();
   SetCapture();
   m_sweep.ShowIndicator(TRUE);
@@ -177,7 +174,7 @@ void CCMDetailCtrl::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
   if (GetCapture() == this && m_sweep.IsStopSet()) {
-    FollowPenPath(*this, m_sweep, m_nLastY, u"[Tesra][CCMDetailCtrl]Mouse Move Fail !!\n");
+    FollowPenPath(*this, m_sweep, m_press, m_sweep.ContentHeight(), u"[Tesra][CCMDetailCtrl]Mouse Move Fail !!\n");
   }
   Default();
 }
@@ -187,14 +184,14 @@ void CCMDetailCtrl::OnLButtonUp(UINT flags, CPoint point) {
     Default();
     return;
   }
-  const int dy = point.y - m_nDownY;
   ReleaseCapture();
-  if (std::abs(dy) <= kTapPx && !m_sweep.IsInterrupted()) {
+  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
+  if (up.outcome == DragGesture::kTap) {
     m_sweep.ShowIndicator(FALSE);
     return;
   }
   m_sweep.SetInterrupted(TRUE);
-  m_sweep.Flick(dy, GetTickCount() - m_dwDownTime);
+  m_sweep.Flick(up.dragY, up.ms);
 }
 
 // ---- teardown ------------------------------------------------------------------------------------
@@ -203,6 +200,5 @@ void CCMDetailCtrl::OnDestroy() {
   m_sweep.Shutdown();
   CWnd::OnDestroy();
   m_band.Free();
-  m_nLastY = 0;
   m_items.clear();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CCMSweepCtrl.h"
+#include "DragGesture.h"
 #include "ScrollPane.h"
 #include "pal/afxwin.h"
 
@@ -65,13 +66,11 @@ class CCMDetailCtrl : public CWnd {
 
   std::vector<std::unique_ptr<DetailItem>> m_items;
   CCMSweepCtrl m_sweep;
+  DragGesture m_press;
   int m_nContentWidth = 0;
   int m_nContentHeight = 0;
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;
-  int m_nDownY = 0;
-  int m_nLastY = 0;
   COLORREF m_textColor = RGB(255, 255, 255);
-  DWORD m_dwDownTime = 0;
   ScrollBand m_band;
 };

@@ -22,7 +22,6 @@ constexpr COLORREF kLine = RGB(0, 0, 0);
 constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
 constexpr int kTextMargin = 20;     // cells end this far before the row's right edge
 constexpr int kColumnGap = 6;       // a text cell ends this far before the next cell of its row
-constexpr int kMovePoints = 100;
 constexpr UINT kFlowTextId = 6667;
 constexpr int kFlowTextSpeed = 5;
 constexpr UINT kSportFirst = 30400, kSportLast = 30514, kSportSelected = 100;
@@ -548,7 +547,6 @@ void CCMListCtrl::OnLButtonDown(UINT flags, CPoint point) {
     Default();
     return;
   }
-  m_nPenDownY = point.y;
   if (m_nMode == kModeButtons) {
     const POINT content{point.x, point.y + m_sweep.Offset()};
     for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
@@ -559,16 +557,15 @@ void CCMListCtrl::OnLButtonDown(UINT flags, CPoint point) {
       UpdateWindow();
     }
   }
-  m_dwPenDownTime = GetTickCount();
+  m_press.Down(point, GetTickCount());
   m_bLongPress = FALSE;
   m_sweep.Stop();  // ends a running fling
-  m_nLastY = m_nPenDownY;
   StopFlowText();
 
-  SHELL_TAPHOLD_INFO hold{sizeof(SHELL_TAPHOLD_INFO), m_hWnd, point, SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET};
-  const BOOL longPress = Shell_RecognizeTapHold(&hold);
+  const BOOL longPress = RecognizeHold(*this, point);
   if (m_hWnd == nullptr) return;
   if (longPress) {
+    m_press.Hold();
     const int row = RowAt(POINT{point.x, point.y + m_sweep.Offset()});
     if (row >= 0) {
       m_bLongPress = TRUE;
@@ -585,27 +582,7 @@ void CCMListCtrl::OnLButtonDown(UINT flags, CPoint point) {
 
 void CCMListCtrl::OnMouseMove(UINT flags, CPoint point) {
   if (GetCapture() != this || m_bLongPress || !m_sweep.IsStopSet() || !m_band.IsReady()) return;
-  POINT points[kMovePoints];
-  UINT count = 0;
-  if (!GetMouseMovePoints(points, kMovePoints, &count)) {
-    DebugTrace(u"[Tesra][CCMListCtrl]Mouse Move Fail !!\n");
-    count = 0;
-  }
-  for (UINT i = 0; i < count && i < kMovePoints; ++i) {
-    POINT at{points[i].x >> 2, points[i].y >> 2};
-    ::ScreenToClient(m_hWnd, &at);
-    const int d = at.y - m_nLastY;
-    const int offset = m_sweep.Offset();
-    // The content follows the pen, elastic beyond both ends, up to one content height.
-    if (d != 0) {
-      if ((offset < 0 ? -static_cast<long long>(offset) : offset) >= m_nContentHeight) break;
-      m_sweep.SetOffset(offset - d);
-    }
-    m_nLastY = at.y;
-    Invalidate(FALSE);
-    m_sweep.ShowIndicator(TRUE);
-    m_sweep.UpdateIndicator();
-  }
+  FollowPenPath(*this, m_sweep, m_press, m_nContentHeight, u"[Tesra][CCMListCtrl]Mouse Move Fail !!\n");
 }
 
 void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
@@ -614,14 +591,14 @@ void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
     return;
   }
   if (GetCapture() != this) return;
-  const int dy = point.y - m_nPenDownY;
   ReleaseCapture();
   if (m_nMode == kModeNoPenUp) return;
   if (m_nMode == kModeButtons) Render(kNormal);
-  if (dy > kSweepTapPx || dy < -kSweepTapPx || m_sweep.IsInterrupted()) {
+  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
+  if (up.outcome == DragGesture::kFlick) {
     if (!m_band.IsReady()) return;  // nothing drawn, nothing to scroll
     m_sweep.SetInterrupted(TRUE);
-    m_sweep.Flick(dy, GetTickCount() - m_dwPenDownTime);
+    m_sweep.Flick(up.dragY, up.ms);
     return;
   }
   m_sweep.ShowIndicator(FALSE);
@@ -664,7 +641,6 @@ void CCMListCtrl::OnDestroy() {
   m_band.Free();
   if (m_hBackground != nullptr) DeleteObject(m_hBackground);
   m_hBackground = nullptr;
-  m_nLastY = 0;
   FreeRows();
   DebugTrace(u"[CCMListCtrl] OnDestroy()_Complete() \r\n");
   CWnd::OnDestroy();

@@ -25,6 +25,7 @@
 
 #include "CCMSweepCtrl.h"
 #include "CWEFlowText.h"
+#include "DragGesture.h"
 #include "ScrollPane.h"
 #include "pal/afxwin.h"
 
@@ -139,6 +140,7 @@ class CCMListCtrl : public CWnd {
   // The same rows by index, so that filling a cell of row n does not walk the list from its head.
   std::vector<ListItem*> m_rowAt;
   CCMSweepCtrl m_sweep;
+  DragGesture m_press;
   CWEFlowText m_flowText;
   BOOL m_bFlowRunning = FALSE;
   BOOL m_bFitCells = FALSE;
@@ -156,11 +158,8 @@ class CCMListCtrl : public CWnd {
   int m_nButtonHeight = 0;
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;
-  int m_nPenDownY = 0;
-  int m_nLastY = 0;
   int m_nExtraHeight = 0;
   BOOL m_bLongPress = FALSE;
-  DWORD m_dwPenDownTime = 0;
   // The picture as the last rendering took it in: its rows, with the look and selection.
   ScrollBand m_band;
   std::vector<RowInk> m_ink;

@@ -125,7 +125,7 @@ SweepMotion2D BeginFling2D(int offsetX, int offsetY, int dragX, int dragY, DWORD
   SweepMotion2D m;
   m.x = offsetX;
   m.y = offsetY;
-  if (Abs(dragX) < kSweepTapPx + 1 && Abs(dragY) < kSweepTapPx + 1) return m;
+  if (Abs(dragX) <= kTapPx && Abs(dragY) <= kTapPx) return m;
   if (visibleHeight <= 0 || contentHeight <= 0) return m;
   const int speed = FlingSpeed(gestureMs);
   const long long factor = FlingFactor(contentHeight, visibleHeight);
@@ -254,7 +254,7 @@ void CCMSweepCtrl::Flick(int drag, DWORD gestureMs) {
   m_b2D = false;
   m_nDrag = drag;
   m_dwGestureMs = gestureMs;
-  if (Abs(drag) <= kSweepTapPx) {
+  if (Abs(drag) <= kTapPx) {
     m_bStop = FALSE;
     RunMotion(BeginSettle(m_nOffset, drag, gestureMs, m_nContentHeight, m_nVisibleHeight));
     return;
@@ -297,7 +297,7 @@ void CCMSweepCtrl::Flick2D(int dragX, int dragY, DWORD gestureMs) {
   m_nDragX = dragX;
   m_nDrag = dragY;
   m_dwGestureMs = gestureMs;
-  if (Abs(dragX) <= kSweepTapPx && Abs(dragY) <= kSweepTapPx) return;
+  if (Abs(dragX) <= kTapPx && Abs(dragY) <= kTapPx) return;
   m_start.Start(kSweepStartMs, [this] {
     m_start.Stop();
     m_bStop = FALSE;

@@ -9,9 +9,10 @@
 //   creation   Init (or Init2D) with offset 0, then SetIndicatorImages(instance, 23196, 23196,
 //              23196, 23197)
 //   pen-down   Stop() (ends a running animation at once), ShowIndicator(TRUE)
-//   drag       move the offset with SetOffset, then UpdateIndicator()
-//   pen-up     a short gesture while !IsInterrupted() is a tap (ShowIndicator(FALSE)); otherwise
-//              SetInterrupted(TRUE) and Flick(pen-up y - pen-down y, ms since pen-down)
+//   drag       move the offset with SetOffset where the press (DragGesture) puts it, then
+//              UpdateIndicator(); FollowPenPath in ScrollPane.h does both
+//   pen-up     the press, told IsInterrupted(), answers: a tap hides the indicator
+//              (ShowIndicator(FALSE)); a flick is SetInterrupted(TRUE) and Flick(drag, ms)
 //   paint      read Offset()
 //   teardown   Shutdown() in the owner's OnDestroy: no frame runs after it
 //
@@ -22,6 +23,7 @@
 
 #include "CCMScrollIndicator.h"
 #include "CLoopTimer.h"
+#include "DragGesture.h"
 #include "pal/afxwin.h"
 
 // ---- the frames, apart from any window ------------------------------------------------------------
@@ -29,7 +31,6 @@
 constexpr UINT kSweepStartMs = 1;    // from the pen-up to the start of a fling
 constexpr UINT kFlingFrameMs = 50;
 constexpr UINT kSettleFrameMs = 30;
-constexpr int kSweepTapPx = 10;      // a drag of at most this many pixels does not fling
 
 // One axis in motion: a fling (deceleration) or a settle (the bounce back into range).
 struct SweepMotion {
@@ -86,10 +87,10 @@ class CCMSweepCtrl : public CWnd {
   // Stores the pictures (top cap, thumb, bottom cap, track) and (re)makes the indicator window.
   void SetIndicatorImages(HINSTANCE instance, UINT image1, UINT image2, UINT image3, UINT image4);
 
-  // Pen-up: a drag of at most 10 px bounces back into range, a longer one flings. Replaces any
+  // Pen-up: a drag of at most kTapPx bounces back into range, a longer one flings. Replaces any
   // running animation.
   void Flick(int drag, DWORD gestureMs);
-  // Two-axis fling; nothing happens when both drags are under 11 px.
+  // Two-axis fling; nothing happens when neither drag is longer than kTapPx.
   void Flick2D(int dragX, int dragY, DWORD gestureMs);
   // Pen-down: sets the stop flag and ends a running animation at once (the offset stays where
   // that animation had it, and interrupted becomes 1).

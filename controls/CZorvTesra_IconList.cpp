@@ -1,6 +1,5 @@
 #include "CZorvTesra_IconList.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "CImageLibrary.h"
@@ -8,7 +7,6 @@
 #include "ControlMessages.h"
 #include "ProcessState.h"
 #include "ScrollPane.h"
-#include "pal/shellops.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
 
@@ -28,7 +26,6 @@ constexpr GridStyle kStyles[2] = {
 };
 constexpr int kContentMargin = 60;
 constexpr UINT kFramePicture = 24003;  // behind the selected icon of style 1
-constexpr int kTapPx = 10;
 // Captions wrap within the cell; one that needs more lines than the caption band holds ends
 // with an ellipsis on its last whole line.
 constexpr UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS;
@@ -169,11 +166,10 @@ void CZorvTesra_IconList::OnLButtonDown(UINT flags, CPoint point) {
     Default();
     return;
   }
-  m_nDownY = m_nLastY = point.y;
-  m_dwDownTime = GetTickCount();
+  m_press.Down(point, GetTickCount());
   m_sweep.Stop();
-  SHELL_TAPHOLD_INFO hold{sizeof(SHELL_TAPHOLD_INFO), m_hWnd, point, SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET};
-  if (Shell_RecognizeTapHold(&hold) != 0) {
+  if (RecognizeHold(*this, point)) {
+    m_press.Hold();
     m_sweep.SetInterrupted(FALSE);
     return;
   }
@@ -186,7 +182,9 @@ void CZorvTesra_IconList::OnMouseMove(UINT flags, CPoint point) {
     Default();
     return;
   }
-  if (GetCapture() == this && m_sweep.IsStopSet()) FollowPenPath(*this, m_sweep, m_nLastY, u"[Zorv]Mouse Move Fail !!\n");
+  if (GetCapture() == this && m_sweep.IsStopSet()) {
+    FollowPenPath(*this, m_sweep, m_press, m_sweep.ContentHeight(), u"[Zorv]Mouse Move Fail !!\n");
+  }
   Default();
 }
 
@@ -195,22 +193,22 @@ void CZorvTesra_IconList::OnLButtonUp(UINT flags, CPoint point) {
     Default();
     return;
   }
-  const int dy = point.y - m_nDownY;
   ReleaseCapture();
-  if (std::abs(dy) <= kTapPx && !m_sweep.IsInterrupted()) {
-    m_sweep.ShowIndicator(FALSE);
-    const int position = HitTest(POINT{point.x, point.y + m_sweep.Offset()});
-    if (position < 0) return;
-    if (!m_bTapPending) m_nSelectedBeforeTap = m_nSelected;
-    m_bTapPending = TRUE;
-    m_nSelected = position + 1;
-    Render();
-    UpdateWindow();
-    GetParent()->PostMessage(WM_ZT_ICONCLICK, static_cast<WPARAM>(position), 0);
+  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
+  if (up.outcome == DragGesture::kFlick) {
+    m_sweep.SetInterrupted(TRUE);
+    m_sweep.Flick(up.dragY, up.ms);
     return;
   }
-  m_sweep.SetInterrupted(TRUE);
-  m_sweep.Flick(dy, GetTickCount() - m_dwDownTime);
+  m_sweep.ShowIndicator(FALSE);
+  const int position = HitTest(POINT{point.x, point.y + m_sweep.Offset()});
+  if (position < 0) return;
+  if (!m_bTapPending) m_nSelectedBeforeTap = m_nSelected;
+  m_bTapPending = TRUE;
+  m_nSelected = position + 1;
+  Render();
+  UpdateWindow();
+  GetParent()->PostMessage(WM_ZT_ICONCLICK, static_cast<WPARAM>(position), 0);
 }
 
 // The tapped icon's page showed no screen: the grid goes back to how it looked before the tap.
@@ -230,7 +228,6 @@ void CZorvTesra_IconList::OnDestroy() {
   CWnd::OnDestroy();
   m_band.Free();
   m_font.DeleteObject();
-  m_nLastY = 0;
   m_items.clear();
   DebugTrace(u"[CZorvTesra_IconList] OnDestroy()_Complete \r\n");
 }

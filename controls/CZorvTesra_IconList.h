@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CCMSweepCtrl.h"
+#include "DragGesture.h"
 #include "ScrollPane.h"
 #include "pal/afxwin.h"
 
@@ -75,8 +76,6 @@ class CZorvTesra_IconList : public CWnd {
   BOOL m_bTapPending = FALSE;  // a tap chose an icon and its page has not replaced the screen yet
   int m_nVisibleHeight = 0;
   int m_nContentHeight = 0;
-  int m_nDownY = 0;
-  int m_nLastY = 0;
-  DWORD m_dwDownTime = 0;
   CCMSweepCtrl m_sweep;
+  DragGesture m_press;
 };

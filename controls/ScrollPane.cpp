@@ -1,8 +1,8 @@
 #include "ScrollPane.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "pal/shellops.h"
 #include "pal/trace.h"
 
 int ClampScrollExtent(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, kScrollExtentLimit)); }
@@ -122,22 +122,32 @@ void ScrollBand::DrawBand(int top, int bottom, const DrawFn& draw) {
 
 // ---- the pen -------------------------------------------------------------------------------------
 
-void FollowPenPath(CWnd& owner, CCMSweepCtrl& sweep, int& lastY, LPCWSTR failTrace) {
-  POINT points[100];
+BOOL RecognizeHold(CWnd& owner, POINT at) {
+  const DWORD quietly = SHELL_TAPHOLD_RETURN | SHELL_TAPHOLD_QUIET;
+  SHELL_TAPHOLD_INFO hold{sizeof(SHELL_TAPHOLD_INFO), owner.GetSafeHwnd(), at, quietly};
+  return Shell_RecognizeTapHold(&hold) != 0;
+}
+
+UINT ReadPenPath(CWnd& owner, POINT (&points)[kPenPathPoints], LPCWSTR failTrace) {
   UINT count = 0;
-  if (!GetMouseMovePoints(points, 100, &count)) {
+  if (!GetMouseMovePoints(points, kPenPathPoints, &count)) {
     DebugTrace(u"%s", failTrace);
-    count = 0;
+    return 0;
   }
-  const int content = sweep.ContentHeight();
+  count = std::min(count, kPenPathPoints);
+  // The path is kept in screen pixels times four.
   for (UINT i = 0; i < count; ++i) {
-    POINT p{points[i].x / 4, points[i].y / 4};
-    owner.ScreenToClient(&p);
-    const int d = p.y - lastY;
-    if (d != 0 && std::abs(sweep.Offset()) >= content) break;
-    sweep.SetOffset(d < 0 ? sweep.Offset() + -d : sweep.Offset() - d);
-    lastY = p.y;
+    points[i] = POINT{points[i].x / 4, points[i].y / 4};
+    owner.ScreenToClient(&points[i]);
   }
+  return count;
+}
+
+void FollowPenPath(CWnd& owner, CCMSweepCtrl& sweep, DragGesture& press, int content, LPCWSTR failTrace) {
+  POINT points[kPenPathPoints];
+  const UINT count = ReadPenPath(owner, points, failTrace);
+  if (count == 0) return;
+  for (UINT i = 0; i < count; ++i) sweep.SetOffset(press.Follow(points[i].y, sweep.Offset(), content));
   owner.Invalidate(FALSE);
   sweep.ShowIndicator(TRUE);
   sweep.UpdateIndicator();

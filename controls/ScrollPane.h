@@ -14,6 +14,7 @@
 
 #include "CBackBuffer.h"
 #include "CCMSweepCtrl.h"
+#include "DragGesture.h"
 #include "pal/afxwin.h"
 
 // The dark navy behind scrolled content.
@@ -76,8 +77,18 @@ class ScrollBand {
 // into view), else a quarter of the visible height.
 int BandStep(int rowHeight, int visibleHeight);
 
-// Moves the offset along the pen's path since the last call (points in screen coordinates x 4):
-// up for a pen moving up, down for a pen moving down, while the offset stays short of the
-// content height; then repaints the owner and the indicator. failTrace is written when the path
-// cannot be read.
-void FollowPenPath(CWnd& owner, CCMSweepCtrl& sweep, int& lastY, LPCWSTR failTrace);
+// ---- the pen -------------------------------------------------------------------------------------
+
+// Whether the press at `at` (owner's coordinates) is held in place long enough to be a long
+// press. The shell waits for the answer, quietly (no feedback is drawn).
+BOOL RecognizeHold(CWnd& owner, POINT at);
+
+// The pen's path since the last call, in the owner's coordinates, oldest first: at most
+// kPenPathPoints points. 0 when the path cannot be read; failTrace is written then.
+constexpr UINT kPenPathPoints = 100;
+UINT ReadPenPath(CWnd& owner, POINT (&points)[kPenPathPoints], LPCWSTR failTrace);
+
+// Moves the offset along the pen's path as the press follows it (content: how far the content
+// may be pulled out past either end); when the path held a point, repaints the owner and shows
+// the indicator where the offset now is.
+void FollowPenPath(CWnd& owner, CCMSweepCtrl& sweep, DragGesture& press, int content, LPCWSTR failTrace);
