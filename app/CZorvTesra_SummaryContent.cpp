@@ -30,8 +30,6 @@ constexpr int kCellPadding = 20;
 constexpr int kTableMargin = 120;  // below the table: the closing picture
 constexpr UINT kTableEnd = 23211;
 
-constexpr UINT kIndicatorPictures[4] = {23196, 23196, 23196, 23197};
-
 constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE;
 
 // The non-empty pieces of a row text "a;b;;c;" (consecutive separators give no empty cell), at
@@ -85,8 +83,7 @@ int CZorvTesra_SummaryContent::OnCreate(LPCREATESTRUCT cs) {
     DrawTable();
   }
   m_sweep.Init2D(0, 0, m_hWnd, this, m_nContentWidth, m_nViewWidth, m_nContentHeight, m_nViewHeight);
-  m_sweep.SetIndicatorImages(nullptr, kIndicatorPictures[0], kIndicatorPictures[1], kIndicatorPictures[2],
-                             kIndicatorPictures[3]);
+  m_sweep.UseStandardIndicator();
   return 0;
 }
 

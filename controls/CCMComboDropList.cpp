@@ -74,7 +74,7 @@ void CCMComboDropList::Position(int left, int top, int width) {
   // A list that could not be drawn does not scroll either.
   if (m_band.IsReady()) {
     m_sweep.Init(0, m_hWnd, this, width, m_nContentHeight, m_nVisibleHeight);
-    m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
+    m_sweep.UseStandardIndicator();
   }
 }
 

@@ -108,7 +108,7 @@ int CCMDetailCtrl::OnCreate(LPCREATESTRUCT cs) {
   Render();
   // A column that could not be drawn does not scroll either.
   m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_band.IsReady() ? m_nContentHeight : 0, m_nClientHeight);
-  m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
+  m_sweep.UseStandardIndicator();
   return 0;
 }
 

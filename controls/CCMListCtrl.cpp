@@ -25,7 +25,6 @@ constexpr int kColumnGap = 6;       // a text cell ends this far before the next
 constexpr UINT kFlowTextId = 6667;
 constexpr int kFlowTextSpeed = 5;
 constexpr UINT kSportFirst = 30400, kSportLast = 30514, kSportSelected = 100;
-constexpr UINT kIndicatorImages[4] = {23196, 23196, 23196, 23197};
 constexpr UINT kOneLineCentred = DT_SINGLELINE | DT_VCENTER;                      // 0x24
 constexpr UINT kOneLineCentredCut = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER;  // 0x8024
 constexpr UINT kOneLine = DT_SINGLELINE;                                           // 0x20
@@ -145,8 +144,7 @@ int CCMListCtrl::OnCreate(LPCREATESTRUCT cs) {
   }
   Render(kNormal);
   m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_nContentHeight, m_nClientHeight);
-  m_sweep.SetIndicatorImages(nullptr, kIndicatorImages[0], kIndicatorImages[1], kIndicatorImages[2],
-                             kIndicatorImages[3]);
+  m_sweep.UseStandardIndicator();
   return 0;
 }
 

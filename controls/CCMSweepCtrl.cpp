@@ -197,6 +197,11 @@ void CCMSweepCtrl::SetIndicatorImages(HINSTANCE instance, UINT image1, UINT imag
   CreateIndicator();
 }
 
+void CCMSweepCtrl::UseStandardIndicator() {
+  constexpr UINT kThumb = 23196, kTrack = 23197;
+  SetIndicatorImages(nullptr, kThumb, kThumb, kThumb, kTrack);
+}
+
 // ---- indicator -----------------------------------------------------------------------------------
 
 void CCMSweepCtrl::CreateIndicator() {

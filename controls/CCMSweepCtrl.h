@@ -6,8 +6,7 @@
 // moves the indicator's thumb.
 //
 // How an owner uses it:
-//   creation   Init (or Init2D) with offset 0, then SetIndicatorImages(instance, 23196, 23196,
-//              23196, 23197)
+//   creation   Init (or Init2D) with offset 0, then UseStandardIndicator()
 //   pen-down   Stop() (ends a running animation at once), ShowIndicator(TRUE)
 //   drag       move the offset with SetOffset where the press (DragGesture) puts it, then
 //              UpdateIndicator(); FollowPenPath in ScrollPane.h does both
@@ -86,6 +85,9 @@ class CCMSweepCtrl : public CWnd {
               int contentHeight, int visibleHeight);
   // Stores the pictures (top cap, thumb, bottom cap, track) and (re)makes the indicator window.
   void SetIndicatorImages(HINSTANCE instance, UINT image1, UINT image2, UINT image3, UINT image4);
+  // The indicator every scrolling view of the program shows: one picture for the caps and the
+  // thumb, another for the track.
+  void UseStandardIndicator();
 
   // Pen-up: a drag of at most kTapPx bounces back into range, a longer one flings. Replaces any
   // running animation.

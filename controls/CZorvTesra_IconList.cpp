@@ -98,7 +98,7 @@ void CZorvTesra_IconList::Layout() {
   const int content = ClampScrollExtent(rows * rowStep + kContentMargin);
   m_nContentHeight = content > m_nVisibleHeight ? content : m_nVisibleHeight;
   m_sweep.Init(0, m_hWnd, this, client.right, m_nContentHeight, m_nVisibleHeight);
-  m_sweep.SetIndicatorImages(g_hInstance, 23196, 23196, 23196, 23197);
+  m_sweep.UseStandardIndicator();
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
