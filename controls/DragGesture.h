@@ -44,8 +44,8 @@ class DragGesture {
   // kept within [0, limit].
   POINT Pan(POINT at, POINT offset, POINT limit);
 
-  // The pen came up at `at` at `ms`. afterFling: the press stopped a fling, or the last pen-up
-  // started one, so it is no tap however short.
+  // The pen came up at `at` at `ms`. afterFling: the press stopped a running fling (the sweep
+  // engine's IsInterrupted), so it is no tap however short.
   Release Up(POINT at, DWORD ms, bool afterFling) const;
 
  private:
