@@ -25,9 +25,9 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_CountryDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   CreateTahomaFont(m_font, 28, 400);
-  CScreenFrame::CreateCombo(m_combo, *this);
+  m_frame.CreateCombo(m_combo);
   LoadData();
   return 0;
 }
@@ -59,7 +59,7 @@ void CZorvTesra_CountryDlg::CreateGrid(const CPtrList& countries) {
 
 // With a combo box the box covers the band; without either the grid does.
 void CZorvTesra_CountryDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
+  if (m_frame.BeginDraw() == nullptr) return;
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(m_nHeaderPicture);
   m_frame.DrawSubTitleBand();
@@ -67,12 +67,12 @@ void CZorvTesra_CountryDlg::DrawScreen() {
 }
 
 LRESULT CZorvTesra_CountryDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 LRESULT CZorvTesra_CountryDlg::OnIconClick(WPARAM position, LPARAM) {
   if (const CountryFlagRecord* record = RecordAt(m_flags, static_cast<int>(position))) {
-    CScreenFrame::PostRequest(*this, record->query);
+    m_frame.PostRequest(record->query);
   }
   return 1;
 }

@@ -70,9 +70,9 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_MedalEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   CreateTahomaFont(m_font, 28, 400);
-  CScreenFrame::CreateCombo(m_combo, *this);
+  m_frame.CreateCombo(m_combo);
   LoadData();
   return 0;
 }
@@ -91,11 +91,11 @@ void CZorvTesra_MedalEventListDlg::LoadData() {
 // measures it; a row without a name starts them at once. A name so wide that less than
 // kMinDetailWidth would be left of the row for the second text is cut with an ellipsis there.
 void CZorvTesra_MedalEventListDlg::CreateList() {
-  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalEventRow& row = m_rows[r];
       const int i = static_cast<int>(r);
-      const int w = std::min(CScreenFrame::TextWidth(*this, nullptr, row.name),
+      const int w = std::min(m_frame.TextWidth(nullptr, row.name),
                              CScreenFrame::kListWidth - kDetailX - kMinDetailWidth);
       list.AddItem(4, i, 0, kMedalX, nullptr, 0, nullptr, 0, kMedalPicture + row.medalIndex, 0);
       list.SetItemCell(0, i, 1, kNameX, row.name, kWhite, nullptr, 0, 0, 0);
@@ -106,7 +106,7 @@ void CZorvTesra_MedalEventListDlg::CreateList() {
 }
 
 void CZorvTesra_MedalEventListDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw(*this);
+  HDC dc = m_frame.BeginDraw();
   if (dc == nullptr) return;
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(kMedalsHeader);
@@ -128,12 +128,12 @@ void CZorvTesra_MedalEventListDlg::DrawMyCountry(HDC dc) {
 }
 
 LRESULT CZorvTesra_MedalEventListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 LRESULT CZorvTesra_MedalEventListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const MedalEventRow* record = RecordAt(m_rows, static_cast<int>(row))) {
-    CScreenFrame::PostRequest(*this, record->query);
+    m_frame.PostRequest(record->query);
   }
   return 1;
 }

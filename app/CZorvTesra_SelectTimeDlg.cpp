@@ -84,7 +84,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_SelectTimeDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   return 0;
@@ -105,7 +105,7 @@ void CZorvTesra_SelectTimeDlg::LoadData() {
 }
 
 void CZorvTesra_SelectTimeDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
+  if (m_frame.BeginDraw() == nullptr) return;
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(m_nHeaderPicture);
   m_frame.DrawSubTitleBand();
@@ -182,7 +182,7 @@ LRESULT CZorvTesra_SelectTimeDlg::OnTimeSlot(WPARAM halfDay, LPARAM quadrant) {
     chosen = RecordAt(m_slots, position);
     if (chosen == nullptr || SlotQuadrant(chosen->text) == static_cast<int>(quadrant)) break;
   }
-  if (chosen != nullptr) CScreenFrame::PostRequest(*this, chosen->param);
+  if (chosen != nullptr) m_frame.PostRequest(chosen->param);
   return 0;
 }
 

@@ -25,9 +25,9 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_SportsDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   CreateTahomaFont(m_font, 28, 400);
-  CScreenFrame::CreateCombo(m_combo, *this);
+  m_frame.CreateCombo(m_combo);
   LoadData();
   return 0;
 }
@@ -59,7 +59,7 @@ void CZorvTesra_SportsDlg::CreateGrid(const CPtrList& disciplines) {
 
 // With a combo box the box covers the band; without either the grid does.
 void CZorvTesra_SportsDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
+  if (m_frame.BeginDraw() == nullptr) return;
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(m_nHeaderPicture);
   m_frame.DrawSubTitleBand();
@@ -67,13 +67,13 @@ void CZorvTesra_SportsDlg::DrawScreen() {
 }
 
 LRESULT CZorvTesra_SportsDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, CScreenFrame::kComboId,
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, CScreenFrame::kComboId,
                                      CScreenFrame::ComboMemory::kMedalView);
 }
 
 LRESULT CZorvTesra_SportsDlg::OnIconClick(WPARAM position, LPARAM) {
   if (const SportIconRecord* record = RecordAt(m_icons, static_cast<int>(position))) {
-    CScreenFrame::PostRequest(*this, record->query);
+    m_frame.PostRequest(record->query);
   }
   return 1;
 }

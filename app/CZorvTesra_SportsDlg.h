@@ -15,13 +15,13 @@ class CZorvTesra_SportsDlg : public CWnd {
 
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnIconClick(WPARAM position, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -38,7 +38,7 @@ class CZorvTesra_SportsDlg : public CWnd {
   void CreateGrid(const CPtrList& disciplines);
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_SportsDlg", u"ZorvTesra_SportsDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_SportsDlg", u"ZorvTesra_SportsDlg"};
   CFont m_font;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};

@@ -35,7 +35,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_TodayEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   return 0;
@@ -63,14 +63,14 @@ void CZorvTesra_TodayEventListDlg::LoadData() {
 }
 
 void CZorvTesra_TodayEventListDlg::CreateList() {
-  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r)
-      CScreenFrame::AddTimedRow(list, *this, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].event);
+      m_frame.AddTimedRow(list, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].event);
   });
 }
 
 void CZorvTesra_TodayEventListDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
+  if (m_frame.BeginDraw() == nullptr) return;
   m_frame.DrawBackground();
   m_frame.DrawTitleBand(kTodayPicture);
   m_frame.DrawSubTitleBand();
@@ -91,14 +91,14 @@ void CZorvTesra_TodayEventListDlg::CreateButton() {
 // Sent, not posted: the main window has its copy of the query before the handler returns.
 LRESULT CZorvTesra_TodayEventListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const TodayRowRecord* record = RecordAt(m_rows, static_cast<long long>(row))) {
-    CScreenFrame::SendRequest(*this, record->query);
+    m_frame.SendRequest(record->query);
   }
   return 1;
 }
 
 // A page without a time-slot query leaves the clock without a page to ask for.
 LRESULT CZorvTesra_TodayEventListDlg::OnButtonClick(WPARAM id, LPARAM) {
-  if (id == kClockId && m_szButtonQuery[0] != 0) CScreenFrame::PostRequest(*this, m_szButtonQuery);
+  if (id == kClockId && m_szButtonQuery[0] != 0) m_frame.PostRequest(m_szButtonQuery);
   return 1;
 }
 

@@ -28,7 +28,7 @@ class ComboPatternTest : public UiTest {
     StartUi([this] {
       ASSERT_TRUE(main_.Make(CRect(0, 52, 480, 800)));
       ASSERT_TRUE(screen_.Make(CRect(0, 0, 480, 653), &main_, u"Screen"));
-      ASSERT_TRUE(CScreenFrame::CreateCombo(combo_, screen_));
+      ASSERT_TRUE(frame_.CreateCombo(combo_));
     });
   }
   void Fill(int entries, int selected) {
@@ -47,6 +47,7 @@ class ComboPatternTest : public UiTest {
   }
   CNotifyLog main_;
   CNotifyLog screen_;
+  CScreenFrame frame_{screen_, u"Screen", u"Screen"};
   CCMComboBox combo_;
   std::vector<LinkItem> records_;
 };
@@ -63,8 +64,8 @@ TEST_F(ComboPatternTest, AChoiceAsksForItsEntryAlsoWhenAlreadyChosen) {
   LRESULT other = 0, own = 0;
   h().OnUi([&] {
     EXPECT_TRUE(combo_.IsWindowVisible());
-    other = CScreenFrame::OnComboChoice(screen_, combo_, records_, 1001);
-    own = CScreenFrame::OnComboChoice(screen_, combo_, records_, CScreenFrame::kComboId);
+    other = frame_.OnComboChoice(combo_, records_, 1001);
+    own = frame_.OnComboChoice(combo_, records_, CScreenFrame::kComboId);
   });
   EXPECT_EQ(other, -1);
   EXPECT_EQ(own, 0);
