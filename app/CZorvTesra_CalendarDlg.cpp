@@ -122,11 +122,9 @@ void CZorvTesra_CalendarDlg::LoadData() {
 // With a sub-title the screen keeps its usual offsets as they are: the panel sits below the combo
 // box and the month grid overlaps the month picture.
 void CZorvTesra_CalendarDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
+  if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   const bool subTitle = m_szSubTitle[0] != 0;
   const Layout& layout = subTitle ? kWithSubTitle : kWithoutSubTitle;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
   if (subTitle) {
     m_frame.DrawSubTitleBand();
     m_frame.ShowHeading(m_szSubTitle, m_titleFont, kSubTitle);

@@ -20,9 +20,7 @@ int CZorvTesra_CountryDetailDlg::OnCreate(LPCREATESTRUCT cs) {
 // Without a sub-title neither the band nor the panel is drawn. The name stands in the drawing
 // context's own font and colour.
 void CZorvTesra_CountryDetailDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(GetTitleImageId(m_page.title), CScreenFrame::kTallTitleBandBottom);
+  if (m_frame.BeginPage(GetTitleImageId(m_page.title), CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   if (m_page.subTitle[0] == 0) return;
   m_frame.DrawSubTitleBand();
   m_frame.DrawTextIn(CScreenFrame::kSubTitleBand, m_page.subTitle, nullptr, RGB(0, 0, 0));

@@ -32,9 +32,7 @@ void CZorvTesra_HelpDlg::LoadData() {
 }
 
 void CZorvTesra_HelpDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(GetTitleImageId(m_page.title), CScreenFrame::kTallTitleBandBottom);
+  if (m_frame.BeginPage(GetTitleImageId(m_page.title), CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   m_frame.DrawPanel(kPanel);
 }
 

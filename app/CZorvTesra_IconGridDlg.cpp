@@ -56,9 +56,7 @@ void CZorvTesra_IconGridDlg::CreateGrid(const CPtrList& items) {
 
 // With a combo box the box covers the band; without either the grid does.
 void CZorvTesra_IconGridDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
+  if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.DrawTextIn(m_config.subTitleText, m_szSubTitle, m_font, CScreenFrame::kWhite, DT_CENTER | DT_SINGLELINE);
 }

@@ -34,9 +34,7 @@ int CZorvTesra_LorvaneDetailDlg::OnCreate(LPCREATESTRUCT cs) {
 // Draws and makes the combo box in one pass: the panel starts lower under a combo box.
 void CZorvTesra_LorvaneDetailDlg::LoadData() {
   m_nHeaderPicture = GetTitleImageId(StaticInfoData.title);
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom);
+  if (m_frame.BeginPage(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   if (StaticInfoData.subTitle[0] != 0) {
     m_frame.DrawSubTitleBand();
     m_frame.ShowHeading(StaticInfoData.subTitle, m_font);

@@ -32,10 +32,7 @@ void CZorvTesra_LorvaneDlg::LoadData() {
     for (const LinkItem& link : m_links) texts.push_back(link.text);
     m_pList = m_frame.CreateBulletList(kListTop, texts);
   }
-  if (m_frame.BeginDraw() != nullptr) {
-    m_frame.DrawBackground();
-    m_frame.DrawTitleBand(kLorvaneTitle, CScreenFrame::kTallTitleBandBottom);
-  }
+  m_frame.BeginPage(kLorvaneTitle, CScreenFrame::kTallTitleBandBottom);
   Invalidate(TRUE);
 }
 

@@ -32,10 +32,7 @@ void CZorvTesra_LorvaneListDlg::LoadData() {
     for (const PageListItem& topic : m_topics) texts.push_back(topic.text);
     m_pList = m_frame.CreateBulletList(kListTop, texts);
   }
-  if (m_frame.BeginDraw() != nullptr) {
-    m_frame.DrawBackground();
-    m_frame.DrawTitleBand(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom);
-  }
+  m_frame.BeginPage(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom);
 }
 
 LRESULT CZorvTesra_LorvaneListDlg::OnListClick(WPARAM row, LPARAM) {

@@ -106,10 +106,8 @@ void CZorvTesra_MedalEventListDlg::CreateList() {
 }
 
 void CZorvTesra_MedalEventListDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw();
+  HDC dc = m_frame.BeginPage(kMedalsHeader);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kMedalsHeader);
   DrawMyCountry(dc);
 }
 

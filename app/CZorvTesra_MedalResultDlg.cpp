@@ -63,9 +63,7 @@ void CZorvTesra_MedalResultDlg::LoadData() {
 }
 
 void CZorvTesra_MedalResultDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kMedalsHeader);
+  if (m_frame.BeginPage(kMedalsHeader) == nullptr) return;
   m_frame.DrawSubTitleBand();
   if (m_header.medalIndex < kMedalLetters) m_frame.DrawPicture(kMedalPicture + m_header.medalIndex, kMedalRect);
   m_frame.ShowHeading(m_header.text, m_font, kTitle);

@@ -74,10 +74,8 @@ void CZorvTesra_MedalsDlg::CreateList() {
 
 // The combo box covers the band under the title; the headings stand right above the list.
 void CZorvTesra_MedalsDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw();
+  HDC dc = m_frame.BeginPage(kMedalsHeader);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kMedalsHeader);
   DrawImageById(dc, kHeadingsAt.x, kHeadingsAt.y, kHeadingsCopy.cx, kHeadingsCopy.cy, kColumnHeadings);
 }
 

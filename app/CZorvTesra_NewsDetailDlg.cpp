@@ -69,10 +69,8 @@ void CZorvTesra_NewsDetailDlg::LoadData() {
 }
 
 void CZorvTesra_NewsDetailDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
   m_nHeaderPicture = GetTitleImageId(NewsDetailData.title);
-  m_frame.DrawTitleBand(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom);
+  if (m_frame.BeginPage(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   if (!m_headline.empty()) {
     m_frame.DrawSubTitleBand();
     m_frame.ShowHeading(m_headline.c_str(), m_font, kHeadline);

@@ -64,10 +64,8 @@ void CZorvTesra_NewsListDlg::CreateList() {
 
 // Drawn again on every pen-down while the page buttons answer, so the pressed one shows.
 void CZorvTesra_NewsListDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw();
+  HDC dc = m_frame.BeginPage(m_nHeaderPicture);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
   m_paging.Draw(dc, m_font);
   Invalidate(FALSE);
 }

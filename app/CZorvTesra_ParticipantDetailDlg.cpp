@@ -58,10 +58,8 @@ int CZorvTesra_ParticipantDetailDlg::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CZorvTesra_ParticipantDetailDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
   m_nHeaderPicture = GetTitleImageId(ResultInfoData.title);
-  m_frame.DrawTitleBand(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom);
+  if (m_frame.BeginPage(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.DrawPanel();
   m_headerText = HeaderText(ResultInfoData.remark);

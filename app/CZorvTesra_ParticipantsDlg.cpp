@@ -63,10 +63,8 @@ void CZorvTesra_ParticipantsDlg::CreateButtons() {
 }
 
 void CZorvTesra_ParticipantsDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw();
+  HDC dc = m_frame.BeginPage(kParticipantsTitle, CScreenFrame::kTallTitleBandBottom);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kParticipantsTitle, CScreenFrame::kTallTitleBandBottom);
   HGDIOBJ old = SelectObject(dc, m_font);
   SetTextColor(dc, kLabelColor);
   for (const Section& section : kSections) {

@@ -77,10 +77,8 @@ void CZorvTesra_ParticipantsResultsDlg::CreateList() {
 
 // Drawn again on every pen-down while the page buttons answer, so the pressed one shows.
 void CZorvTesra_ParticipantsResultsDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw();
+  HDC dc = m_frame.BeginPage(kParticipantsTitle);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kParticipantsTitle);
   m_frame.DrawSubTitleBand();
   HGDIOBJ old = SelectObject(dc, m_font);
   SetTextColor(dc, kTextColor);

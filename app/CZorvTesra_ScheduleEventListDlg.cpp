@@ -53,9 +53,7 @@ void CZorvTesra_ScheduleEventListDlg::CreateList() {
 }
 
 void CZorvTesra_ScheduleEventListDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kSchedulePicture);
+  if (m_frame.BeginPage(kSchedulePicture) == nullptr) return;
   if (m_szSubTitle[0] != 0) {
     m_frame.DrawSubTitleBand();
     m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);

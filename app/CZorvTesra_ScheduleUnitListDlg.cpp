@@ -59,9 +59,7 @@ void CZorvTesra_ScheduleUnitListDlg::CreateList() {
 
 // The band is always there; the sub-title is drawn in it when it fits and flows over it otherwise.
 void CZorvTesra_ScheduleUnitListDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kSchedulePicture);
+  if (m_frame.BeginPage(kSchedulePicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.ShowHeading(m_szSubTitle, m_font);
 }

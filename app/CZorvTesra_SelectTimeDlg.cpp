@@ -105,9 +105,7 @@ void CZorvTesra_SelectTimeDlg::LoadData() {
 }
 
 void CZorvTesra_SelectTimeDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
+  if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
   m_frame.DrawPanel(kDial, kDialPicture);

@@ -37,9 +37,7 @@ void CZorvTesra_SummaryDlg::LoadData() {
 }
 
 void CZorvTesra_SummaryDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
+  if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.ShowHeading(m_szSubTitle, m_font);
 }

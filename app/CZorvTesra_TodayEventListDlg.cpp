@@ -70,9 +70,7 @@ void CZorvTesra_TodayEventListDlg::CreateList() {
 }
 
 void CZorvTesra_TodayEventListDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kTodayPicture);
+  if (m_frame.BeginPage(kTodayPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
   m_frame.DrawPicture(kTimeBarPicture, kTimeBar.x, kTimeBar.y);

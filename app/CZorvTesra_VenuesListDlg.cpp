@@ -43,9 +43,7 @@ void CZorvTesra_VenuesListDlg::CreateList() {
 
 // The fixed venues title and no sub-title.
 void CZorvTesra_VenuesListDlg::DrawScreen() {
-  if (m_frame.BeginDraw() == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kVenuesTitle);
+  if (m_frame.BeginPage(kVenuesTitle) == nullptr) return;
 }
 
 LRESULT CZorvTesra_VenuesListDlg::OnComboSelect(WPARAM, LPARAM control) {

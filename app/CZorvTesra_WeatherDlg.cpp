@@ -71,11 +71,9 @@ void CZorvTesra_WeatherDlg::LoadData() {
 }
 
 void CZorvTesra_WeatherDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw();
+  HDC dc = m_frame.BeginPage(kWeatherTitle, CScreenFrame::kTallTitleBandBottom);
   if (dc == nullptr) return;
   if (m_font.GetSafeHandle() == nullptr) CreateTahomaFont(m_font, 28, FW_NORMAL);
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kWeatherTitle, CScreenFrame::kTallTitleBandBottom);
   m_frame.DrawSubTitleBand();
   // The place title is "region|place", drawn "region - place"; a title without "|" is drawn as
   // it stands.

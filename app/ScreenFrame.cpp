@@ -79,6 +79,14 @@ HDC CScreenFrame::BeginDraw() {
   return nullptr;
 }
 
+HDC CScreenFrame::BeginPage(UINT headerPicture, int titleBandBottom) {
+  HDC dc = BeginDraw();
+  if (dc == nullptr) return nullptr;
+  DrawBackground();
+  DrawTitleBand(headerPicture, titleBandBottom);
+  return dc;
+}
+
 void CScreenFrame::DrawBackground(UINT picture) {
   if (HBITMAP background = LibraryBitmap(picture)) {
     DrawBitmap(m_back.GetDC(), 0, 0, m_back.Width(), m_back.Height(), background);
@@ -88,11 +96,6 @@ void CScreenFrame::DrawBackground(UINT picture) {
 
 void CScreenFrame::DrawTitleBand(UINT headerPicture, int bottom) {
   DrawGifCentered(m_back.GetDC(), 14, 15, 466, bottom, headerPicture);
-}
-
-void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
-  DrawSubTitleBand();
-  DrawTextIn(kSubTitleBand, text, font, color);
 }
 
 void CScreenFrame::DrawSubTitleBand(UINT picture) { DrawPicture(picture, kSubTitleBand); }

@@ -76,13 +76,14 @@ class CScreenFrame {
   // ---- the back buffer -------------------------------------------------------------------------
   // The back buffer at the screen's client size, made when there is none; null when it cannot be.
   HDC BeginDraw();
+  // The start of every page's drawing: the back buffer, the background picture and the section's
+  // header picture in the title band. Null, with nothing drawn, when there is no back buffer.
+  HDC BeginPage(UINT headerPicture, int titleBandBottom = kTitleBandBottom);
   CBackBuffer& Back() { return m_back; }
   // The background picture (23221, the main menu's 23220) over the whole client area.
   void DrawBackground(UINT picture = kBackgroundPicture);
   // The section's header picture centred in the title band, (14, 15)-(466, bottom).
   void DrawTitleBand(UINT headerPicture, int bottom = kTitleBandBottom);
-  // The sub-title band with one line of text centred in it.
-  void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = kWhite);
   // The sub-title band's picture alone (23225 unless given), scaled into the band.
   void DrawSubTitleBand(UINT picture = kSubTitleBandPicture);
   // The body panel (23070 unless given) scaled into the rectangle.
