@@ -83,7 +83,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_CalendarDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_titleFont, 28, FW_NORMAL);
   CreateTahomaFont(m_monthFont, 32, FW_NORMAL);
   LoadData();
   return 0;
@@ -127,7 +126,7 @@ void CZorvTesra_CalendarDlg::DrawScreen() {
   const Layout& layout = subTitle ? kWithSubTitle : kWithoutSubTitle;
   if (subTitle) {
     m_frame.DrawSubTitleBand();
-    m_frame.ShowHeading(m_szSubTitle, m_titleFont, kSubTitle);
+    m_frame.ShowHeading(m_szSubTitle, kSubTitle);
   }
   m_frame.DrawPanel(layout.panel, kPanelPicture);
   m_frame.DrawTextIn(layout.monthText, CalendarMonthText(m_nCurrentMonth).c_str(), m_monthFont, kWhite);
@@ -151,7 +150,6 @@ LRESULT CZorvTesra_CalendarDlg::OnComboSelect(WPARAM, LPARAM control) {
 
 void CZorvTesra_CalendarDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_titleFont.DeleteObject();
   m_monthFont.DeleteObject();
   if (m_calendar.GetSafeHwnd() != nullptr) m_calendar.DestroyWindow();
   m_frame.Teardown();

@@ -48,7 +48,6 @@ class CZorvTesra_CalendarDlg : public CWnd {
   void DrawScreen();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_CalendarDlg", u"ZorvTesra_CalendarDlg"};
-  CFont m_titleFont;
   CFont m_monthFont;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};

@@ -24,7 +24,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_IconGridDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, 400);
   m_frame.CreateCombo(m_combo);
   LoadData();
   return 0;
@@ -58,7 +57,7 @@ void CZorvTesra_IconGridDlg::CreateGrid(const CPtrList& items) {
 void CZorvTesra_IconGridDlg::DrawScreen() {
   if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawTextIn(m_config.subTitleText, m_szSubTitle, m_font, CScreenFrame::kWhite, DT_CENTER | DT_SINGLELINE);
+  m_frame.DrawTextIn(m_config.subTitleText, m_szSubTitle, m_frame.Font(), CScreenFrame::kWhite, DT_CENTER | DT_SINGLELINE);
 }
 
 LRESULT CZorvTesra_IconGridDlg::OnComboSelect(WPARAM, LPARAM control) {
@@ -72,7 +71,6 @@ LRESULT CZorvTesra_IconGridDlg::OnIconClick(WPARAM position, LPARAM) {
 
 void CZorvTesra_IconGridDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_icons.clear();
   m_comboRecords.clear();
   m_frame.Teardown();

@@ -64,7 +64,6 @@ class CZorvTesra_IconGridDlg : public CWnd {
 
   const Config& m_config;
   CScreenFrame m_frame;
-  CFont m_font;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
   CScreenFrame::BandMode m_mode = CScreenFrame::BandMode::kNeither;

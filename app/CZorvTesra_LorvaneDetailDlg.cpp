@@ -25,7 +25,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_LorvaneDetailDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   CreateDetailView();
   return 0;
@@ -37,7 +36,7 @@ void CZorvTesra_LorvaneDetailDlg::LoadData() {
   if (m_frame.BeginPage(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   if (StaticInfoData.subTitle[0] != 0) {
     m_frame.DrawSubTitleBand();
-    m_frame.ShowHeading(StaticInfoData.subTitle, m_font);
+    m_frame.ShowHeading(StaticInfoData.subTitle);
   }
   m_bHasCombo = !StaticInfoData.combos.IsEmpty();
   if (m_bHasCombo && m_frame.CreateCombo(m_combo, kComboRect))
@@ -58,7 +57,6 @@ LRESULT CZorvTesra_LorvaneDetailDlg::OnComboSelect(WPARAM, LPARAM control) {
 
 void CZorvTesra_LorvaneDetailDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_comboRecords.clear();
   m_frame.Teardown();
 }

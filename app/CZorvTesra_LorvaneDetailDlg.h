@@ -26,7 +26,6 @@ class CZorvTesra_LorvaneDetailDlg : public CWnd {
   void CreateDetailView();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_LorvaneDetailDlg", u"ZorvTesra_LorvaneDetailDlg"};
-  CFont m_font;
   CCMComboBox m_combo;
   UINT m_nHeaderPicture = 0;
   std::vector<LinkItem> m_comboRecords;

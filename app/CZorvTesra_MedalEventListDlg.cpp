@@ -71,7 +71,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_MedalEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, 400);
   m_frame.CreateCombo(m_combo);
   LoadData();
   return 0;
@@ -117,11 +116,11 @@ void CZorvTesra_MedalEventListDlg::DrawMyCountry(HDC dc) {
   const int country = GetCountryIndex(m_myCountry.nocId);
   DrawImageById(dc, kFlagAt.x, kFlagAt.y, kFlagCopy.cx, kFlagCopy.cy, kFlagPicture + (country >= kCountryCodes ? 0 : country));
   m_frame.DrawPicture(kRankLabel, kRankLabelRect);
-  m_frame.DrawTextIn(kRankText, m_myCountry.rank, m_font, kRankColor);
+  m_frame.DrawTextIn(kRankText, m_myCountry.rank, m_frame.Font(), kRankColor);
   const WCHAR* counts[kMedalLetters] = {m_myCountry.gold, m_myCountry.silver, m_myCountry.bronze};
   for (int medal = 0; medal < kMedalLetters; ++medal) {
     m_frame.DrawPicture(kMedalPicture + medal, kCountPlaces[medal].picture);
-    m_frame.DrawTextIn(kCountPlaces[medal].text, counts[medal], m_font, kCountColor);
+    m_frame.DrawTextIn(kCountPlaces[medal].text, counts[medal], m_frame.Font(), kCountColor);
   }
 }
 
@@ -138,7 +137,6 @@ LRESULT CZorvTesra_MedalEventListDlg::OnListClick(WPARAM row, LPARAM) {
 
 void CZorvTesra_MedalEventListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_rows.clear();

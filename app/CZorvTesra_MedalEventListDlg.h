@@ -44,7 +44,6 @@ class CZorvTesra_MedalEventListDlg : public CWnd {
   void DrawMyCountry(HDC dc);
 
   CScreenFrame m_frame{*this, u"CZorvTesra_MedalEventListDlg", u"ZorvTesra_MedalEventListDlg"};
-  CFont m_font;
   MedalCountItem m_myCountry{};
   std::vector<MedalEventRow> m_rows;
   std::vector<LinkItem> m_comboRecords;

@@ -50,7 +50,6 @@ END_MESSAGE_MAP()
 // The result leaves the menu bar and the input panel as they are.
 int CZorvTesra_MedalResultDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CreateTahomaFont(m_font, 28, 400);
   LoadData();
   CreateDetail();
   return 0;
@@ -66,7 +65,7 @@ void CZorvTesra_MedalResultDlg::DrawScreen() {
   if (m_frame.BeginPage(kMedalsHeader) == nullptr) return;
   m_frame.DrawSubTitleBand();
   if (m_header.medalIndex < kMedalLetters) m_frame.DrawPicture(kMedalPicture + m_header.medalIndex, kMedalRect);
-  m_frame.ShowHeading(m_header.text, m_font, kTitle);
+  m_frame.ShowHeading(m_header.text, kTitle);
   m_frame.DrawPanel(kPanel);
 }
 
@@ -91,6 +90,5 @@ void CZorvTesra_MedalResultDlg::AddTexts(LPCWSTR text) {
 
 void CZorvTesra_MedalResultDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_frame.Teardown();
 }

@@ -36,7 +36,6 @@ class CZorvTesra_MedalResultDlg : public CWnd {
   void AddTexts(LPCWSTR text);
 
   CScreenFrame m_frame{*this, u"CZorvTesra_MedalResultDlg", u"ZorvTesra_MedalResultDlg"};
-  CFont m_font;
   ResultInfoRecord m_result{};
   MedalResultHeader m_header{};
 };

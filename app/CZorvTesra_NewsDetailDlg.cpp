@@ -55,7 +55,6 @@ END_MESSAGE_MAP()
 // The article leaves the menu bar and the input panel as they are.
 int CZorvTesra_NewsDetailDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   return 0;
 }
@@ -73,7 +72,7 @@ void CZorvTesra_NewsDetailDlg::DrawScreen() {
   if (m_frame.BeginPage(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   if (!m_headline.empty()) {
     m_frame.DrawSubTitleBand();
-    m_frame.ShowHeading(m_headline.c_str(), m_font, kHeadline);
+    m_frame.ShowHeading(m_headline.c_str(), kHeadline);
   }
   m_frame.DrawPanel();
 }
@@ -96,7 +95,6 @@ void CZorvTesra_NewsDetailDlg::CreateDetail() {
 
 void CZorvTesra_NewsDetailDlg::OnDestroy() {
   m_contents.clear();
-  m_font.DeleteObject();
   m_frame.Teardown();
   CWnd::OnDestroy();
 }

@@ -27,7 +27,6 @@ class CZorvTesra_NewsDetailDlg : public CWnd {
 
   CScreenFrame m_frame{*this, u"CZorvTesra_NewsDetailDlg", u"ZorvTesra_NewsDetailDlg"};
   UINT m_nHeaderPicture = 0;
-  CFont m_font;
   std::u16string m_headline;
   std::u16string m_body;
   std::vector<ContentItem> m_contents;

@@ -51,7 +51,6 @@ std::u16string CZorvTesra_ParticipantDetailDlg::HeaderText(const std::u16string&
 int CZorvTesra_ParticipantDetailDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   DrawScreen();
   CreateDetail();
   return 0;
@@ -65,7 +64,7 @@ void CZorvTesra_ParticipantDetailDlg::DrawScreen() {
   m_headerText = HeaderText(ResultInfoData.remark);
   if (m_headerText.empty()) return;
   m_frame.DrawSubTitleBand();  // laid over itself under a name, which deepens its rounded ends
-  m_frame.ShowHeading(m_headerText.c_str(), m_font, kName);
+  m_frame.ShowHeading(m_headerText.c_str(), kName);
 }
 
 // The photo first, then every piece of the remark after the one that gave the band's text.
@@ -78,6 +77,5 @@ void CZorvTesra_ParticipantDetailDlg::CreateDetail() {
 
 void CZorvTesra_ParticipantDetailDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_frame.Teardown();
 }

@@ -31,7 +31,6 @@ class CZorvTesra_ParticipantDetailDlg : public CWnd {
   void CreateDetail();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_ParticipantDetailDlg", u"ZorvTesra_ParticipantDetailDlg"};
-  CFont m_font;
   UINT m_nHeaderPicture = 0;
   std::u16string m_headerText;
 };

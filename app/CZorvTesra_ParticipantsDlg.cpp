@@ -48,7 +48,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_ParticipantsDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   m_links = CopyItems<LinkItem>(LinkListData.links.items);
   CreateButtons();
   DrawScreen();
@@ -65,7 +64,7 @@ void CZorvTesra_ParticipantsDlg::CreateButtons() {
 void CZorvTesra_ParticipantsDlg::DrawScreen() {
   HDC dc = m_frame.BeginPage(kParticipantsTitle, CScreenFrame::kTallTitleBandBottom);
   if (dc == nullptr) return;
-  HGDIOBJ old = SelectObject(dc, m_font);
+  HGDIOBJ old = SelectObject(dc, m_frame.Font());
   SetTextColor(dc, kLabelColor);
   for (const Section& section : kSections) {
     m_frame.DrawPicture(CScreenFrame::kSubTitleBandPicture, section.band);
@@ -90,7 +89,6 @@ LRESULT CZorvTesra_ParticipantsDlg::OnButtonClick(WPARAM id, LPARAM) {
 
 void CZorvTesra_ParticipantsDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_links.clear();
   m_frame.Teardown();
 }

@@ -30,7 +30,6 @@ class CZorvTesra_ParticipantsDlg : public CWnd {
   void DrawScreen();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_ParticipantsDlg", u"ZorvTesra_ParticipantsDlg"};
-  CFont m_font;  // the section labels
   CKWButton m_buttons[kButtons];
   std::vector<LinkItem> m_links;
 };

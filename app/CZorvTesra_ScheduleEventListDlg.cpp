@@ -29,7 +29,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_ScheduleEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   return 0;
 }
@@ -56,7 +55,7 @@ void CZorvTesra_ScheduleEventListDlg::DrawScreen() {
   if (m_frame.BeginPage(kSchedulePicture) == nullptr) return;
   if (m_szSubTitle[0] != 0) {
     m_frame.DrawSubTitleBand();
-    m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
+    m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_frame.Font(), kWhite);
   }
 }
 
@@ -73,7 +72,6 @@ LRESULT CZorvTesra_ScheduleEventListDlg::OnListClick(WPARAM row, LPARAM) {
 
 void CZorvTesra_ScheduleEventListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_frame.Teardown();

@@ -29,7 +29,6 @@ class CZorvTesra_ScheduleEventListDlg : public CWnd {
   void DrawScreen();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_ScheduleEventListDlg", u"ZorvTesra_ScheduleEventListDlg"};
-  CFont m_font;
   WCHAR m_szSubTitle[128] = {};
   std::vector<PageListItem> m_rows;
   std::vector<LinkItem> m_comboRecords;

@@ -28,7 +28,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_ScheduleUnitListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   return 0;
 }
@@ -61,7 +60,7 @@ void CZorvTesra_ScheduleUnitListDlg::CreateList() {
 void CZorvTesra_ScheduleUnitListDlg::DrawScreen() {
   if (m_frame.BeginPage(kSchedulePicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.ShowHeading(m_szSubTitle, m_font);
+  m_frame.ShowHeading(m_szSubTitle);
 }
 
 LRESULT CZorvTesra_ScheduleUnitListDlg::OnComboSelect(WPARAM, LPARAM control) {
@@ -77,7 +76,6 @@ LRESULT CZorvTesra_ScheduleUnitListDlg::OnListClick(WPARAM row, LPARAM) {
 
 void CZorvTesra_ScheduleUnitListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_frame.Teardown();

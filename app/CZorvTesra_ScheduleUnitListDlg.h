@@ -36,7 +36,6 @@ class CZorvTesra_ScheduleUnitListDlg : public CWnd {
   void DrawScreen();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_ScheduleUnitListDlg", u"ZorvTesra_ScheduleUnitListDlg"};
-  CFont m_font;
   WCHAR m_szSubTitle[128] = {};
   std::vector<ScheduleUnitRecord> m_rows;
   std::vector<LinkItem> m_comboRecords;

@@ -85,7 +85,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_SelectTimeDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   return 0;
 }
@@ -107,10 +106,10 @@ void CZorvTesra_SelectTimeDlg::LoadData() {
 void CZorvTesra_SelectTimeDlg::DrawScreen() {
   if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
+  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_frame.Font(), kWhite);
   m_frame.DrawPanel(kDial, kDialPicture);
   m_frame.DrawPicture(kTimeBarPicture, kTimeBar.x, kTimeBar.y);
-  if (m_szLabel[0] != 0) m_frame.DrawTextIn(kTimeText, m_szLabel, m_font, kTimeColor);
+  if (m_szLabel[0] != 0) m_frame.DrawTextIn(kTimeText, m_szLabel, m_frame.Font(), kTimeColor);
   if (m_nHalfDay == kAm) {
     m_frame.DrawPicture(kAmOn, kAmAt.x, kAmAt.y);
     m_frame.DrawPicture(kDot, kDotAm.x, kDotAm.y);
@@ -186,6 +185,5 @@ LRESULT CZorvTesra_SelectTimeDlg::OnTimeSlot(WPARAM halfDay, LPARAM quadrant) {
 
 void CZorvTesra_SelectTimeDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_frame.Teardown();
 }

@@ -37,7 +37,6 @@ class CZorvTesra_SelectTimeDlg : public CWnd {
   void DrawScreen();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_SelectTimeDlg", u"ZorvTesra_SelectTime"};
-  CFont m_font;
   std::vector<PageListItem> m_slots;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};

@@ -22,7 +22,6 @@ END_MESSAGE_MAP()
 // The menu bar and the input panel are left to the content pane, which hides them as it is made.
 int CZorvTesra_SummaryDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   m_frame.CreateCombo(m_combo, kComboRect);
   LoadData();
   return 0;
@@ -39,7 +38,7 @@ void CZorvTesra_SummaryDlg::LoadData() {
 void CZorvTesra_SummaryDlg::DrawScreen() {
   if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.ShowHeading(m_szSubTitle, m_font);
+  m_frame.ShowHeading(m_szSubTitle);
 }
 
 LRESULT CZorvTesra_SummaryDlg::OnComboSelect(WPARAM, LPARAM control) {
@@ -48,7 +47,6 @@ LRESULT CZorvTesra_SummaryDlg::OnComboSelect(WPARAM, LPARAM control) {
 
 void CZorvTesra_SummaryDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_content.GetSafeHwnd() != nullptr) m_content.DestroyWindow();
   m_frame.Teardown();
 }

@@ -31,7 +31,6 @@ class CZorvTesra_SummaryDlg : public CWnd {
   CScreenFrame m_frame{*this, u"CZorvTesra_SummaryDlg", u"ZorvTesra_SummaryDlg"};
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
-  CFont m_font;
   std::vector<LinkItem> m_comboRecords;
   CCMComboBox m_combo;
   CZorvTesra_SummaryContent m_content;

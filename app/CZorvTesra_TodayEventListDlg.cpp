@@ -36,7 +36,6 @@ END_MESSAGE_MAP()
 int CZorvTesra_TodayEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.TakeFullScreen();
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
   LoadData();
   return 0;
 }
@@ -72,12 +71,12 @@ void CZorvTesra_TodayEventListDlg::CreateList() {
 void CZorvTesra_TodayEventListDlg::DrawScreen() {
   if (m_frame.BeginPage(kTodayPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
+  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_frame.Font(), kWhite);
   m_frame.DrawPicture(kTimeBarPicture, kTimeBar.x, kTimeBar.y);
-  if (m_szTimeTitle[0] != 0) m_frame.DrawTextIn(kTimeText, m_szTimeTitle, m_font, kTimeColor);
+  if (m_szTimeTitle[0] != 0) m_frame.DrawTextIn(kTimeText, m_szTimeTitle, m_frame.Font(), kTimeColor);
   if (!m_bHasItems && m_szNotice[0] != 0) {
     m_frame.Fill(kNoticePanel, kNavy);
-    m_frame.DrawTextIn(kNoticeText, m_szNotice, m_font, kWhite, DT_LEFT | DT_TOP | DT_WORDBREAK);
+    m_frame.DrawTextIn(kNoticeText, m_szNotice, m_frame.Font(), kWhite, DT_LEFT | DT_TOP | DT_WORDBREAK);
   }
 }
 
@@ -102,7 +101,6 @@ LRESULT CZorvTesra_TodayEventListDlg::OnButtonClick(WPARAM id, LPARAM) {
 
 void CZorvTesra_TodayEventListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_frame.Teardown();

@@ -39,7 +39,6 @@ class CZorvTesra_TodayEventListDlg : public CWnd {
   void CreateButton();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_TodayEventListDlg", u"ZorvTesra_TodayEventListDlg"};
-  CFont m_font;
   WCHAR m_szTimeTitle[128] = {};
   WCHAR m_szButtonQuery[256] = {};
   WCHAR m_szSubTitle[128] = {};

@@ -73,7 +73,6 @@ void CZorvTesra_WeatherDlg::LoadData() {
 void CZorvTesra_WeatherDlg::DrawScreen() {
   HDC dc = m_frame.BeginPage(kWeatherTitle, CScreenFrame::kTallTitleBandBottom);
   if (dc == nullptr) return;
-  if (m_font.GetSafeHandle() == nullptr) CreateTahomaFont(m_font, 28, FW_NORMAL);
   m_frame.DrawSubTitleBand();
   // The place title is "region|place", drawn "region - place"; a title without "|" is drawn as
   // it stands.
@@ -81,7 +80,7 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
     std::u16string title = m_szPlaceTitle;
     const size_t bar = title.find(u'|');
     if (bar != std::u16string::npos) title = title.substr(0, bar) + u" - " + title.substr(bar + 1);
-    HGDIOBJ old = SelectObject(dc, m_font);
+    HGDIOBJ old = SelectObject(dc, m_frame.Font());
     SetTextColor(dc, kPlaceColor);
     DrawLineWithin(dc, title.c_str(), CScreenFrame::kSubTitleBand, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);
@@ -95,7 +94,7 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
 }
 
 void CZorvTesra_WeatherDlg::DrawValues(HDC dc) {
-  HGDIOBJ old = SelectObject(dc, m_font);
+  HGDIOBJ old = SelectObject(dc, m_frame.Font());
   SetTextColor(dc, kValueColor);
   const struct {
     const WCHAR* format;
@@ -148,6 +147,5 @@ LRESULT CZorvTesra_WeatherDlg::OnComboSelect(WPARAM city, LPARAM control) {
 
 void CZorvTesra_WeatherDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_frame.Teardown();
 }

@@ -38,7 +38,6 @@ class CZorvTesra_WeatherDlg : public CWnd {
   void CreateCombos();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_WeatherDlg", u"ZorvTesra_WeatherDlg"};
-  CFont m_font;
   CCMComboBox m_combos[kRegions];
   WeatherRegion m_regions[kRegions] = {};
   int m_nWeatherIndex = 0;

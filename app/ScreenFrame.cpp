@@ -140,12 +140,17 @@ void CScreenFrame::Paint() {
   m_back.PaintTo(dc);
 }
 
-bool CScreenFrame::HeadingFits(LPCWSTR text, HFONT font, int limit) { return TextWidth(font, text) <= limit; }
+HFONT CScreenFrame::Font() {
+  if (m_font.GetSafeHandle() == nullptr) CreateTahomaFont(m_font, 28, FW_NORMAL);
+  return m_font;
+}
 
-void CScreenFrame::ShowHeading(LPCWSTR text, HFONT font, const Heading& heading) {
+bool CScreenFrame::HeadingFits(LPCWSTR text, int limit) { return TextWidth(Font(), text) <= limit; }
+
+void CScreenFrame::ShowHeading(LPCWSTR text, const Heading& heading) {
   if (text == nullptr || text[0] == 0) return;
-  if (HeadingFits(text, font, heading.limit)) {
-    DrawTextIn(heading.textRect, text, font, heading.color, heading.format);
+  if (HeadingFits(text, heading.limit)) {
+    DrawTextIn(heading.textRect, text, Font(), heading.color, heading.format);
     return;
   }
   if (m_ticker.GetSafeHwnd() != nullptr) return;
@@ -165,7 +170,7 @@ void CScreenFrame::ShowHeading(LPCWSTR text, HFONT font, const Heading& heading)
   m_ticker.Resume();
 }
 
-void CScreenFrame::ShowHeading(LPCWSTR text, HFONT font) { ShowHeading(text, font, Heading()); }
+void CScreenFrame::ShowHeading(LPCWSTR text) { ShowHeading(text, Heading()); }
 
 CCMDetailCtrl& CScreenFrame::Detail() {
   if (!m_detail) {
@@ -294,5 +299,6 @@ void CScreenFrame::Teardown() {
   if (m_detail) m_detail->DestroyWindow();
   m_detail.reset();
   m_back.Free();
+  m_font.DeleteObject();
   DebugTrace(u"[%s] OnDestroy()_Complete \r\n", m_className);
 }

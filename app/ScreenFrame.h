@@ -100,6 +100,8 @@ class CScreenFrame {
                   UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   // The paint of every screen: the back buffer, copied whole.
   void Paint();
+  // The pages' own font, "Tahoma" 28 of normal weight: made on first use, freed in Teardown.
+  HFONT Font();
 
   // ---- the heading in the sub-title band ---------------------------------------------------------
   // A heading fits its band when it is at most this wide; a wider one runs as a ticker.
@@ -116,13 +118,13 @@ class CScreenFrame {
     UINT tickerBackground = kSubTitleBandPicture;
     Lead lead = Lead::kAsGiven;
   };
-  // The one decision of every page with a heading: a heading that fits is drawn into the back
-  // buffer; a wider one runs as a white "Tahoma" 28 ticker over the band, started once. Nothing for
-  // an empty heading. The band itself is the page's to draw.
-  void ShowHeading(LPCWSTR text, HFONT font, const Heading& heading);
-  void ShowHeading(LPCWSTR text, HFONT font);  // as most pages show it
-  // TRUE when the heading fits in the font under the limit.
-  bool HeadingFits(LPCWSTR text, HFONT font, int limit = kBandTextLimit);
+  // The one decision of every page with a heading: a heading that fits is drawn in the pages' font
+  // into the back buffer; a wider one runs as a white "Tahoma" 28 ticker over the band, started
+  // once. Nothing for an empty heading. The band itself is the page's to draw.
+  void ShowHeading(LPCWSTR text, const Heading& heading);
+  void ShowHeading(LPCWSTR text);  // as most pages show it
+  // TRUE when the heading is no wider than the limit in the pages' font.
+  bool HeadingFits(LPCWSTR text, int limit = kBandTextLimit);
   // The ticker, when one runs (its window exists only then).
   CWEFlowText& Ticker() { return m_ticker; }
 
@@ -216,6 +218,7 @@ class CScreenFrame {
   LPCWSTR m_className;
   LPCWSTR m_windowName;
   CBackBuffer m_back;
+  CFont m_font;
   CWEFlowText m_ticker;
   std::unique_ptr<CCMDetailCtrl> m_detail;
 };

@@ -2,7 +2,6 @@
 // heading that stands in its band or runs as a ticker, and what the frame's teardown leaves.
 #include <vector>
 
-#include "ControlKit.h"
 #include "PageItems.h"
 #include "ScreenFrame.h"
 #include "ui_test.h"
@@ -74,7 +73,7 @@ TEST_F(ComboPatternTest, AChoiceAsksForItsEntryAlsoWhenAlreadyChosen) {
   EXPECT_EQ(main_.log, (Log{"request aid=A_ME_001&sport=B"}));
 }
 
-// A bare screen with its frame, its back buffer drawn, and the screens' 28-pixel heading font.
+// A bare screen with its frame and its back buffer drawn.
 class HeadingTest : public UiTest {
  protected:
   void SetUp() override {
@@ -82,21 +81,20 @@ class HeadingTest : public UiTest {
       ASSERT_TRUE(main_.Make(CRect(0, 52, 480, 800)));
       ASSERT_TRUE(screen_.Make(CRect(0, 0, 480, 653), &main_, u"Screen"));
       ASSERT_NE(frame_.BeginPage(0), nullptr);
-      CreateTahomaFont(font_, 28, FW_NORMAL);
     });
   }
   void TearDown() override {
-    h().OnUi([this] { font_.DeleteObject(); });
+    h().OnUi([this] { frame_.Teardown(); });
     UiTest::TearDown();
   }
-  // A text of wide and narrow letters exactly `width` pixels wide in the heading font.
+  // A text of wide and narrow letters exactly `width` pixels wide in the pages' font.
   std::u16string TextOfWidth(int width) {
     std::u16string found;
     h().OnUi([&] {
       for (int wide = 0; wide < 40 && found.empty(); ++wide) {
         for (int narrow = 0; narrow < 80 && found.empty(); ++narrow) {
           const std::u16string text = std::u16string(size_t(wide), u'W') + std::u16string(size_t(narrow), u'i');
-          if (frame_.TextWidth(font_, text.c_str()) == width) found = text;
+          if (frame_.TextWidth(frame_.Font(), text.c_str()) == width) found = text;
         }
       }
     });
@@ -113,7 +111,6 @@ class HeadingTest : public UiTest {
   CNotifyLog main_;
   CNotifyLog screen_;
   CScreenFrame frame_{screen_, u"CTestScreen", u"Screen"};
-  CFont font_;
 };
 
 // One limit for every page: a heading of up to 412 pixels stands still, one pixel more runs, and
@@ -141,10 +138,10 @@ TEST_F(HeadingTest, StandsInTheBandOrRunsAsATicker) {
     SCOPED_TRACE(WStrToUtf8(row.text.c_str()) + " lead " + std::to_string(int(row.lead)));
     CScreenFrame::Heading heading;
     heading.lead = row.lead;
-    h().OnUi([&] { frame_.ShowHeading(row.text.c_str(), font_, heading); });
+    h().OnUi([&] { frame_.ShowHeading(row.text.c_str(), heading); });
     EXPECT_EQ(Ticker(), row.ticker);
     // A second call, as a page drawn again, starts no second ticker.
-    h().OnUi([&] { frame_.ShowHeading(row.text.c_str(), font_, heading); });
+    h().OnUi([&] { frame_.ShowHeading(row.text.c_str(), heading); });
     EXPECT_EQ(h().Windows().size(), size_t(row.ticker == "none" ? 2 : 3)) << h().DumpWindows();
     h().OnUi([&] { frame_.Teardown(); });
     EXPECT_EQ(Ticker(), "none");
@@ -155,7 +152,7 @@ TEST_F(HeadingTest, StandsInTheBandOrRunsAsATicker) {
 TEST_F(HeadingTest, TheTeardownTakesTheFramesWindows) {
   const std::u16string runs = TextOfWidth(CScreenFrame::kBandTextLimit + 1);
   h().OnUi([&] {
-    frame_.ShowHeading(runs.c_str(), font_);
+    frame_.ShowHeading(runs.c_str());
     frame_.AddDetailText(u"A text block");
     frame_.AddDetailPicture(u"missing.png", true);
     frame_.CreateDetail();
