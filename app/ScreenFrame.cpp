@@ -7,8 +7,8 @@
 #include "ControlKit.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
-#include "ServerPicture.h"
 #include "Rotation.h"
+#include "ServerPicture.h"
 #include "ZorvMessages.h"
 #include "pal/wstr.h"
 #include "pal/shellops.h"
@@ -54,8 +54,9 @@ void TakeFullScreen(CWnd& window, bool windowState) {
 }
 
 int MeasureText(CWnd& window, HFONT font, LPCWSTR text) {
+  if (text == nullptr) return 0;
   HDC dc = ::GetDC(window.m_hWnd);
-  if (dc == nullptr || text == nullptr) return 0;
+  if (dc == nullptr) return 0;
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SIZE size{};
   GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
@@ -153,12 +154,15 @@ void CScreenFrame::ShowHeading(LPCWSTR text, const Heading& heading) {
     DrawTextIn(heading.textRect, text, Font(), heading.color, heading.format);
     return;
   }
-  if (m_ticker.GetSafeHwnd() != nullptr) return;
+  if (m_ticker.GetSafeHwnd() == nullptr) StartTicker(text, heading);
+}
+
+void CScreenFrame::StartTicker(LPCWSTR text, const Heading& heading) {
   std::u16string running(text);
   if (heading.lead == Heading::Lead::kTwoBlanks) running.insert(0, u"  ");
   if (heading.lead == Heading::Lead::kNoBlanks) {
     const size_t first = running.find_first_not_of(u' ');
-    if (first != std::u16string::npos) running.erase(0, first);
+    if (first != std::u16string::npos) running.erase(0, first);  // one of blanks alone stays whole
   }
   if (!m_ticker.Create(heading.tickerRect, &m_screen, kTickerId, WS_CHILD | WS_VISIBLE)) return;
   const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, kWhite, kWhite, 0};

@@ -211,6 +211,8 @@ class CScreenFrame {
   void Teardown();
 
  private:
+  // The ticker over the band with the heading's text, led as the heading says.
+  void StartTicker(LPCWSTR text, const Heading& heading);
   // The column, made empty and laid out when there is none.
   CCMDetailCtrl& Detail();
 
