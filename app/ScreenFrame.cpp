@@ -19,7 +19,6 @@ namespace {
 constexpr UINT kRowSeparator = 23208;
 constexpr int kRowTimeX = 10;
 constexpr int kRowGap = 7;
-constexpr COLORREF kWhite = CScreenFrame::kWhite;
 constexpr UINT kTickerId = 10000;
 constexpr int kTickerSpeed = 5;
 
