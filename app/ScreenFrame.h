@@ -49,8 +49,8 @@ class CScreenFrame {
   static constexpr UINT kTickerBandPicture = 23226;
   static constexpr UINT kPanelPicture = 23070;
   static constexpr COLORREF kWhite = RGB(255, 255, 255);
-  // The section's header picture is centred between y 15 and this; pages whose heading band is
-  // their only band below it use the taller title band.
+  // The section's header picture is centred between y 15 and the title band's bottom: 75 on most
+  // pages, 86 on the article, host-city, participant and weather pages.
   static constexpr int kTitleBandBottom = 75;
   static constexpr int kTallTitleBandBottom = 86;
   static constexpr RECT kSubTitleBand{14, 96, 466, 156};
