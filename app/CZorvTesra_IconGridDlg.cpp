@@ -1,7 +1,6 @@
 #include "CZorvTesra_IconGridDlg.h"
 
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/wstr.h"
 

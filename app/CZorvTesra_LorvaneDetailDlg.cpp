@@ -1,7 +1,6 @@
 #include "CZorvTesra_LorvaneDetailDlg.h"
 
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "PageRecords.h"
 

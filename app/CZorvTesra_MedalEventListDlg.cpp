@@ -4,7 +4,6 @@
 #include <string>
 
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "pal/wstr.h"

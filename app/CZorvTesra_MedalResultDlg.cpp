@@ -3,7 +3,6 @@
 #include <string>
 
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "pal/wstr.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "CZorvTesra_NewsDetailDlg.h"
 
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "PageRecords.h"
 #include "ServerPicture.h"
 #include "pal/codepage.h"

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "PageRecords.h"
 
 namespace {

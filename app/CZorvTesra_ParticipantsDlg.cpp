@@ -1,6 +1,5 @@
 #include "CZorvTesra_ParticipantsDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "PageRecords.h"

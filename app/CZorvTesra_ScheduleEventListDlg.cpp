@@ -1,6 +1,5 @@
 #include "CZorvTesra_ScheduleEventListDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/wstr.h"
 

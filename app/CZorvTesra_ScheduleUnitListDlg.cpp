@@ -1,6 +1,5 @@
 #include "CZorvTesra_ScheduleUnitListDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/wstr.h"
 

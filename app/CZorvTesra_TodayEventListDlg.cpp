@@ -1,6 +1,5 @@
 #include "CZorvTesra_TodayEventListDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/wstr.h"
 

@@ -2,7 +2,6 @@
 
 #include "CCMRegKey.h"
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "PageRecords.h"
