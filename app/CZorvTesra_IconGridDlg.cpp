@@ -56,7 +56,8 @@ void CZorvTesra_IconGridDlg::CreateGrid(const CPtrList& items) {
 void CZorvTesra_IconGridDlg::DrawScreen() {
   if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawTextIn(m_config.subTitleText, m_szSubTitle, m_frame.Font(), CScreenFrame::kWhite, DT_CENTER | DT_SINGLELINE);
+  m_frame.DrawTextIn(m_config.subTitleText, m_szSubTitle, m_frame.Font(), CScreenFrame::kWhite,
+                     DT_CENTER | DT_SINGLELINE);
 }
 
 LRESULT CZorvTesra_IconGridDlg::OnComboSelect(WPARAM, LPARAM control) {

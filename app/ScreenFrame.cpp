@@ -68,7 +68,9 @@ BOOL CScreenFrame::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) 
   return m_screen.Create(ControlWindowClass(), m_windowName, style, rect, parent, id);
 }
 
-void CScreenFrame::KeepPortrait(UINT state, CWnd* other) { KeepPortraitOnActivate(m_screen.m_hWnd, state, other != nullptr); }
+void CScreenFrame::KeepPortrait(UINT state, CWnd* other) {
+  KeepPortraitOnActivate(m_screen.m_hWnd, state, other != nullptr);
+}
 
 HDC CScreenFrame::BeginDraw() {
   if (!m_back.IsReady()) m_back.CreateForClient(m_screen.m_hWnd);
