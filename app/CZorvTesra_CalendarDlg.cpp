@@ -22,12 +22,12 @@ constexpr Layout kWithSubTitle{{14, 166, 466, 226}, {14, 226, 466, 626}, {160, 2
 constexpr Layout kWithoutSubTitle{{14, 96, 466, 156}, {14, 156, 466, 556}, {160, 176, 328, 206}, {28, 234},
                                   {28, 256, 452, 536}};
 
-constexpr RECT kSubTitleText{34, 96, 446, 156};
 constexpr UINT kPanelPicture = 23079;  // 452 x 400
 constexpr UINT kMonthPicture = 23002;
-constexpr UINT kFlowTextId = 10000;
-constexpr UINT kFlowBackground = 23226;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kWhite = CScreenFrame::kWhite;
+// A sub-title too wide runs after two blanks over the band's middle.
+constexpr CScreenFrame::Heading kSubTitle{.tickerBackground = CScreenFrame::kTickerBandPicture,
+                                          .lead = CScreenFrame::Heading::Lead::kTwoBlanks};
 
 const WCHAR* const kMonthNames[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
                                       u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
@@ -82,8 +82,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_CalendarDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CreateTahomaFont(m_titleFont, 28, FW_NORMAL);
+  m_frame.TakeFullScreen();
   CreateTahomaFont(m_monthFont, 32, FW_NORMAL);
   LoadData();
   return 0;
@@ -92,18 +91,6 @@ int CZorvTesra_CalendarDlg::OnCreate(LPCREATESTRUCT cs) {
 void CZorvTesra_CalendarDlg::LoadData() {
   m_nHeaderPicture = GetTitleImageId(CalendarInfoData.title);
   WStrCpyN(m_szSubTitle, 128, CalendarInfoData.subTitle);
-  const bool subTitle = m_szSubTitle[0] != 0;
-  const Layout& layout = subTitle ? kWithSubTitle : kWithoutSubTitle;
-  if (subTitle && CScreenFrame::TextWidth(*this, m_titleFont, m_szSubTitle) > CScreenFrame::kBandTextLimit) {
-    const std::u16string flowing = u"  " + std::u16string(m_szSubTitle);
-    CScreenFrame::StartFlowText(m_flowText, *this, kFlowTextId, flowing.c_str(), kFlowBackground);
-  }
-  if (!CalendarInfoData.combo.items.IsEmpty()) {
-    CScreenFrame::CreateCombo(m_combo, *this, layout.combo);
-    CScreenFrame::FillCombo(m_combo, CalendarInfoData.combo, &m_comboRecords);
-  }
-  m_calendar.Create(layout.calendar, this, 0, WS_CHILD | WS_VISIBLE);
-
   // The latest month that occurs is shown; entries that are no date are left out.
   m_nCurrentMonth = 0;
   for (const PageListItem& item : CopyItems<PageListItem>(CalendarInfoData.list.items)) {
@@ -121,22 +108,25 @@ void CZorvTesra_CalendarDlg::LoadData() {
     m_nCurrentMonth = static_cast<int32_t>(now.wYear) * 100 + now.wMonth;
   }
   BuildCalendarDayList(m_days, m_nCurrentMonth, m_szDayList, 255);
+  DrawScreen();  // a ticker for the sub-title comes first, under the combo box and the month grid
+  const Layout& layout = m_szSubTitle[0] != 0 ? kWithSubTitle : kWithoutSubTitle;
+  if (!CalendarInfoData.combo.items.IsEmpty()) {
+    m_frame.CreateCombo(m_combo, layout.combo);
+    CScreenFrame::FillCombo(m_combo, CalendarInfoData.combo, &m_comboRecords);
+  }
+  m_calendar.Create(layout.calendar, this, 0, WS_CHILD | WS_VISIBLE);
   m_calendar.SetMonth(m_nCurrentMonth, m_szDayList);
-  DrawScreen();
 }
 
 // With a sub-title the screen keeps its usual offsets as they are: the panel sits below the combo
 // box and the month grid overlaps the month picture.
 void CZorvTesra_CalendarDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
+  if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   const bool subTitle = m_szSubTitle[0] != 0;
   const Layout& layout = subTitle ? kWithSubTitle : kWithoutSubTitle;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
   if (subTitle) {
     m_frame.DrawSubTitleBand();
-    if (CScreenFrame::TextWidth(*this, m_titleFont, m_szSubTitle) < CScreenFrame::kBandTextLimit + 1)
-      m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_titleFont, kWhite);
+    m_frame.ShowHeading(m_szSubTitle, kSubTitle);
   }
   m_frame.DrawPanel(layout.panel, kPanelPicture);
   m_frame.DrawTextIn(layout.monthText, CalendarMonthText(m_nCurrentMonth).c_str(), m_monthFont, kWhite);
@@ -148,21 +138,19 @@ void CZorvTesra_CalendarDlg::DrawScreen() {
 LRESULT CZorvTesra_CalendarDlg::OnDaySelect(WPARAM day, LPARAM month) {
   for (const CalendarDayRecord& record : m_days) {
     if (record.month != static_cast<int32_t>(month) || record.day != static_cast<int32_t>(day)) continue;
-    if (record.query[0] != 0) CScreenFrame::PostRequest(*this, record.query);
+    if (record.query[0] != 0) m_frame.PostRequest(record.query);
     break;
   }
   return 0;
 }
 
 LRESULT CZorvTesra_CalendarDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 void CZorvTesra_CalendarDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_titleFont.DeleteObject();
   m_monthFont.DeleteObject();
   if (m_calendar.GetSafeHwnd() != nullptr) m_calendar.DestroyWindow();
-  CScreenFrame::StopFlowText(m_flowText);
   m_frame.Teardown();
 }

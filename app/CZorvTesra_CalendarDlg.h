@@ -29,7 +29,7 @@ std::u16string CalendarMonthText(int32_t month);
 class CZorvTesra_CalendarDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
   int32_t CurrentMonth() const { return m_nCurrentMonth; }
@@ -38,7 +38,7 @@ class CZorvTesra_CalendarDlg : public CWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnDaySelect(WPARAM day, LPARAM month);
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   DECLARE_MESSAGE_MAP()
@@ -47,8 +47,7 @@ class CZorvTesra_CalendarDlg : public CWnd {
   void LoadData();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_CalendarDlg", u"ZorvTesra_CalendarDlg"};
-  CFont m_titleFont;
+  CScreenFrame m_frame{*this, u"CZorvTesra_CalendarDlg", u"ZorvTesra_CalendarDlg"};
   CFont m_monthFont;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
@@ -58,5 +57,4 @@ class CZorvTesra_CalendarDlg : public CWnd {
   std::vector<LinkItem> m_comboRecords;
   CCMComboBox m_combo;
   CWVCalendar m_calendar;
-  CWEFlowText m_flowText;
 };

@@ -1,18 +1,6 @@
 #include "CZorvTesra_CountryDetailDlg.h"
 
 #include "CodeTables.h"
-#include "ServerPicture.h"
-
-namespace {
-
-constexpr int kTitleBandBottom = 86;
-constexpr RECT kSubTitleBand{14, 96, 466, 156};
-constexpr RECT kPanel{14, 156, 467, 643};
-constexpr RECT kDetail{34, 172, 447, 627};
-constexpr int kContentWidth = 413;
-constexpr int kTextX = 14;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CZorvTesra_CountryDetailDlg, CWnd)
   ON_WM_CREATE()
@@ -32,32 +20,22 @@ int CZorvTesra_CountryDetailDlg::OnCreate(LPCREATESTRUCT cs) {
 // Without a sub-title neither the band nor the panel is drawn. The name stands in the drawing
 // context's own font and colour.
 void CZorvTesra_CountryDetailDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(GetTitleImageId(m_page.title), kTitleBandBottom);
+  if (m_frame.BeginPage(GetTitleImageId(m_page.title), CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   if (m_page.subTitle[0] == 0) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawTextIn(kSubTitleBand, m_page.subTitle, nullptr, RGB(0, 0, 0));
-  m_frame.DrawPanel(kPanel);
+  m_frame.DrawTextIn(CScreenFrame::kSubTitleBand, m_page.subTitle, nullptr, RGB(0, 0, 0));
+  m_frame.DrawPanel();
 }
 
+// A refused or missing picture leaves its gap only.
 void CZorvTesra_CountryDetailDlg::LoadData() {
-  m_pDetail = std::make_unique<CCMDetailCtrl>();
-  m_pDetail->ResetLayout();
-  m_pDetail->SetContentWidth(kContentWidth);
-  if (m_page.imageId[0] != 0) {
-    WCHAR path[kPicturePathChars];
-    ServerPicturePath(m_page.imageId, path);  // a refused or missing picture leaves its gap only
-    m_pDetail->AddImageItem(DetailItem::kPicture, 0, 0, path);
-  }
-  if (m_page.remark[0] != 0) m_pDetail->AddTextItem(DetailItem::kText, kTextX, m_page.remark);
-  m_pDetail->Create(kDetail, this, 0);
+  m_frame.AddDetailPicture(m_page.imageId, true);
+  if (m_page.remark[0] != 0) m_frame.AddDetailText(m_page.remark);
+  m_frame.CreateDetail();
 }
 
 // The teardown line comes before the base teardown here.
 void CZorvTesra_CountryDetailDlg::OnDestroy() {
-  if (m_pDetail) m_pDetail->DestroyWindow();
-  m_pDetail.reset();
   m_frame.Teardown();
   CWnd::OnDestroy();
 }

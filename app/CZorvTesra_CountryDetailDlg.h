@@ -2,29 +2,25 @@
 // its picture and text in a scrolling column.
 #pragma once
 
-#include <memory>
-
-#include "CCMDetailCtrl.h"
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
 class CZorvTesra_CountryDetailDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   DECLARE_MESSAGE_MAP()
 
  private:
   void DrawScreen();
   void LoadData();
 
-  CScreenFrame m_frame{u"CZorvTesra_CountryDetailDlg", u"ZorvTesra_CountryDetailDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_CountryDetailDlg", u"ZorvTesra_CountryDetailDlg"};
   ResultInfoRecord m_page{};
-  std::unique_ptr<CCMDetailCtrl> m_pDetail;
 };

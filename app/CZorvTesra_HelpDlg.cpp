@@ -4,11 +4,9 @@
 
 namespace {
 
-constexpr int kTitleBandBottom = 86;
+// No sub-title band: the panel and the text start right under the title band.
 constexpr RECT kPanel{14, 96, 467, 643};
 constexpr RECT kDetail{34, 104, 447, 627};
-constexpr int kContentWidth = 413;
-constexpr int kTextX = 14;
 
 }  // namespace
 
@@ -34,23 +32,16 @@ void CZorvTesra_HelpDlg::LoadData() {
 }
 
 void CZorvTesra_HelpDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(GetTitleImageId(m_page.title), kTitleBandBottom);
+  if (m_frame.BeginPage(GetTitleImageId(m_page.title), CScreenFrame::kTallTitleBandBottom) == nullptr) return;
   m_frame.DrawPanel(kPanel);
 }
 
 void CZorvTesra_HelpDlg::CreateDetail() {
-  m_pDetail = std::make_unique<CCMDetailCtrl>();
-  m_pDetail->ResetLayout();
-  m_pDetail->SetContentWidth(kContentWidth);
-  if (m_page.remark[0] != 0) m_pDetail->AddTextItem(DetailItem::kText, kTextX, m_page.remark);
-  m_pDetail->Create(kDetail, this, 0);
+  if (m_page.remark[0] != 0) m_frame.AddDetailText(m_page.remark);
+  m_frame.CreateDetail(kDetail);
 }
 
 void CZorvTesra_HelpDlg::OnDestroy() {
-  if (m_pDetail) m_pDetail->DestroyWindow();
-  m_pDetail.reset();
   m_frame.Teardown();
   CWnd::OnDestroy();
 }

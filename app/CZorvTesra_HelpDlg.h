@@ -2,9 +2,6 @@
 // panel. Unlike the other screens it copies its whole page record at once.
 #pragma once
 
-#include <memory>
-
-#include "CCMDetailCtrl.h"
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
@@ -13,13 +10,13 @@ class CZorvTesra_HelpDlg : public CWnd {
 
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -27,7 +24,6 @@ class CZorvTesra_HelpDlg : public CWnd {
   void DrawScreen();
   void CreateDetail();
 
-  CScreenFrame m_frame{u"CZorvTesra_HelpDlg", u"ZorvTesra_HelpDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_HelpDlg", u"ZorvTesra_HelpDlg"};
   HelpInfoRecord m_page{};  // the telephone number is copied with it and not shown
-  std::unique_ptr<CCMDetailCtrl> m_pDetail;
 };

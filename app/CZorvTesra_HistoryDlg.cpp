@@ -128,12 +128,7 @@ LRESULT CZorvTesra_HistoryDlg::OnButtonClick(WPARAM id, LPARAM) {
 }
 
 void CZorvTesra_HistoryDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-  if (state == WA_INACTIVE && m_hWnd != nullptr) {
-    SetForcedPortrait(other != nullptr ? 1 : 0);
-  } else if (state != WA_INACTIVE && m_hWnd != nullptr) {
-    SetForcedPortrait(1);
-    if (HWND menuBar = Shell_FindMenuBar(m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
-  }
+  KeepPortraitOnActivate(m_hWnd, state, other != nullptr);
   CCMBaseDlg::OnActivate(state, other, minimized);
 }
 

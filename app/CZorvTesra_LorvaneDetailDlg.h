@@ -3,24 +3,21 @@
 // asks for its page.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "CCMComboBox.h"
-#include "CCMDetailCtrl.h"
-#include "CWEFlowText.h"
 #include "ScreenFrame.h"
 
 class CZorvTesra_LorvaneDetailDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
@@ -28,12 +25,9 @@ class CZorvTesra_LorvaneDetailDlg : public CWnd {
   void LoadData();
   void CreateDetailView();
 
-  CScreenFrame m_frame{u"CZorvTesra_LorvaneDetailDlg", u"ZorvTesra_LorvaneDetailDlg"};
-  CFont m_font;
+  CScreenFrame m_frame{*this, u"CZorvTesra_LorvaneDetailDlg", u"ZorvTesra_LorvaneDetailDlg"};
   CCMComboBox m_combo;
-  CWEFlowText m_flowText;
   UINT m_nHeaderPicture = 0;
-  std::unique_ptr<CCMDetailCtrl> m_pDetail;
   std::vector<LinkItem> m_comboRecords;
   bool m_bHasCombo = false;
 };

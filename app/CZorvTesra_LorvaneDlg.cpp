@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int kTitleBandBottom = 86;
 constexpr UINT kLorvaneTitle = 23012;
 constexpr int kListTop = 96;
 
@@ -21,7 +20,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_LorvaneDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
@@ -31,22 +30,19 @@ void CZorvTesra_LorvaneDlg::LoadData() {
   if (!m_links.empty()) {
     std::vector<const WCHAR*> texts;
     for (const LinkItem& link : m_links) texts.push_back(link.text);
-    m_pList = CScreenFrame::CreateBulletList(*this, kListTop, texts);
+    m_pList = m_frame.CreateBulletList(kListTop, texts);
   }
-  if (m_frame.BeginDraw(*this) != nullptr) {
-    m_frame.DrawBackground();
-    m_frame.DrawTitleBand(kLorvaneTitle, kTitleBandBottom);
-  }
+  m_frame.BeginPage(kLorvaneTitle, CScreenFrame::kTallTitleBandBottom);
   Invalidate(TRUE);
 }
 
 void CZorvTesra_LorvaneDlg::OnActivate(UINT state, CWnd* other, BOOL) {
-  CScreenFrame::KeepPortrait(*this, state, other);
+  m_frame.KeepPortrait(state, other);
   Default();
 }
 
 LRESULT CZorvTesra_LorvaneDlg::OnListClick(WPARAM row, LPARAM) {
-  if (const LinkItem* link = RecordAt(m_links, static_cast<long long>(row))) CScreenFrame::PostRequest(*this, link->param);
+  if (const LinkItem* link = RecordAt(m_links, static_cast<long long>(row))) m_frame.PostRequest(link->param);
   return 1;
 }
 

@@ -10,13 +10,13 @@
 class CZorvTesra_LorvaneDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -24,7 +24,7 @@ class CZorvTesra_LorvaneDlg : public CWnd {
  private:
   void LoadData();
 
-  CScreenFrame m_frame{u"CZorvTesra_LorvaneDlg", u"CZorvTesra_LorvaneDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_LorvaneDlg", u"CZorvTesra_LorvaneDlg"};
   std::vector<LinkItem> m_links;
   std::unique_ptr<CCMListCtrl> m_pList;
 };

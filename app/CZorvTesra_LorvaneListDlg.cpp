@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kTitleBandBottom = 86;
 constexpr int kListTop = 96;
 
 }  // namespace
@@ -20,7 +19,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_LorvaneListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
@@ -31,17 +30,14 @@ void CZorvTesra_LorvaneListDlg::LoadData() {
   if (!m_topics.empty()) {
     std::vector<const WCHAR*> texts;
     for (const PageListItem& topic : m_topics) texts.push_back(topic.text);
-    m_pList = CScreenFrame::CreateBulletList(*this, kListTop, texts);
+    m_pList = m_frame.CreateBulletList(kListTop, texts);
   }
-  if (m_frame.BeginDraw(*this) != nullptr) {
-    m_frame.DrawBackground();
-    m_frame.DrawTitleBand(m_nHeaderPicture, kTitleBandBottom);
-  }
+  m_frame.BeginPage(m_nHeaderPicture, CScreenFrame::kTallTitleBandBottom);
 }
 
 LRESULT CZorvTesra_LorvaneListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const PageListItem* topic = RecordAt(m_topics, static_cast<long long>(row)))
-    CScreenFrame::PostRequest(*this, topic->param);
+    m_frame.PostRequest(topic->param);
   return 1;
 }
 

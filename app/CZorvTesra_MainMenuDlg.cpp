@@ -38,7 +38,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_MainMenuDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this, false);
+  m_frame.TakeFullScreen(false);
   DrawScreen();
   CreateTiles();
   return 0;
@@ -46,7 +46,7 @@ int CZorvTesra_MainMenuDlg::OnCreate(LPCREATESTRUCT cs) {
 
 // No title band and no text: the background alone, the tiles carry the labels.
 void CZorvTesra_MainMenuDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) != nullptr) m_frame.DrawBackground(kMenuBackground);
+  if (m_frame.BeginDraw() != nullptr) m_frame.DrawBackground(kMenuBackground);
 }
 
 void CZorvTesra_MainMenuDlg::CreateTiles() {
@@ -64,16 +64,16 @@ LRESULT CZorvTesra_MainMenuDlg::OnButtonClick(WPARAM id, LPARAM) {
       for (WCHAR& c : m_szQuery) c = 0;
       const BOOL remembered = id == kMedals ? GetMedalURL(m_szQuery, sizeof m_szQuery)
                                             : GetWeatherURL(m_szQuery, sizeof m_szQuery);
-      CScreenFrame::PostRequest(*this, remembered ? m_szQuery : tile.query);
+      m_frame.PostRequest(remembered ? m_szQuery : tile.query);
     } else {
-      CScreenFrame::PostRequest(*this, tile.query);
+      m_frame.PostRequest(tile.query);
     }
   }
   return 0;
 }
 
 void CZorvTesra_MainMenuDlg::OnActivate(UINT state, CWnd* other, BOOL) {
-  CScreenFrame::KeepPortrait(*this, state, other);
+  m_frame.KeepPortrait(state, other);
   Default();
 }
 

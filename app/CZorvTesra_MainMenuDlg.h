@@ -11,13 +11,13 @@ class CZorvTesra_MainMenuDlg : public CWnd {
   static constexpr int kTiles = 7;
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
   afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
   DECLARE_MESSAGE_MAP()
@@ -26,7 +26,7 @@ class CZorvTesra_MainMenuDlg : public CWnd {
   void DrawScreen();
   void CreateTiles();
 
-  CScreenFrame m_frame{u"CZorvTesra_MainMenuDlg", u"ZorvTesra_MainMenuDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_MainMenuDlg", u"ZorvTesra_MainMenuDlg"};
   CKWButton m_tiles[kTiles];
   // A remembered query while it is posted; the menu lives as long as the main window.
   WCHAR m_szQuery[255] = {};

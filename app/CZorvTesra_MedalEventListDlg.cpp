@@ -4,7 +4,6 @@
 #include <string>
 
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "pal/wstr.h"
@@ -70,9 +69,8 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_MedalEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CreateTahomaFont(m_font, 28, 400);
-  CScreenFrame::CreateCombo(m_combo, *this);
+  m_frame.TakeFullScreen();
+  m_frame.CreateCombo(m_combo);
   LoadData();
   return 0;
 }
@@ -91,11 +89,11 @@ void CZorvTesra_MedalEventListDlg::LoadData() {
 // measures it; a row without a name starts them at once. A name so wide that less than
 // kMinDetailWidth would be left of the row for the second text is cut with an ellipsis there.
 void CZorvTesra_MedalEventListDlg::CreateList() {
-  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalEventRow& row = m_rows[r];
       const int i = static_cast<int>(r);
-      const int w = std::min(CScreenFrame::TextWidth(*this, nullptr, row.name),
+      const int w = std::min(m_frame.TextWidth(nullptr, row.name),
                              CScreenFrame::kListWidth - kDetailX - kMinDetailWidth);
       list.AddItem(4, i, 0, kMedalX, nullptr, 0, nullptr, 0, kMedalPicture + row.medalIndex, 0);
       list.SetItemCell(0, i, 1, kNameX, row.name, kWhite, nullptr, 0, 0, 0);
@@ -106,10 +104,8 @@ void CZorvTesra_MedalEventListDlg::CreateList() {
 }
 
 void CZorvTesra_MedalEventListDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw(*this);
+  HDC dc = m_frame.BeginPage(kMedalsHeader);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kMedalsHeader);
   DrawMyCountry(dc);
 }
 
@@ -119,28 +115,27 @@ void CZorvTesra_MedalEventListDlg::DrawMyCountry(HDC dc) {
   const int country = GetCountryIndex(m_myCountry.nocId);
   DrawImageById(dc, kFlagAt.x, kFlagAt.y, kFlagCopy.cx, kFlagCopy.cy, kFlagPicture + (country >= kCountryCodes ? 0 : country));
   m_frame.DrawPicture(kRankLabel, kRankLabelRect);
-  m_frame.DrawTextIn(kRankText, m_myCountry.rank, m_font, kRankColor);
+  m_frame.DrawTextIn(kRankText, m_myCountry.rank, m_frame.Font(), kRankColor);
   const WCHAR* counts[kMedalLetters] = {m_myCountry.gold, m_myCountry.silver, m_myCountry.bronze};
   for (int medal = 0; medal < kMedalLetters; ++medal) {
     m_frame.DrawPicture(kMedalPicture + medal, kCountPlaces[medal].picture);
-    m_frame.DrawTextIn(kCountPlaces[medal].text, counts[medal], m_font, kCountColor);
+    m_frame.DrawTextIn(kCountPlaces[medal].text, counts[medal], m_frame.Font(), kCountColor);
   }
 }
 
 LRESULT CZorvTesra_MedalEventListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 LRESULT CZorvTesra_MedalEventListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const MedalEventRow* record = RecordAt(m_rows, static_cast<int>(row))) {
-    CScreenFrame::PostRequest(*this, record->query);
+    m_frame.PostRequest(record->query);
   }
   return 1;
 }
 
 void CZorvTesra_MedalEventListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_rows.clear();

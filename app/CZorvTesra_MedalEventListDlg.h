@@ -26,13 +26,13 @@ class CZorvTesra_MedalEventListDlg : public CWnd {
 
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -43,8 +43,7 @@ class CZorvTesra_MedalEventListDlg : public CWnd {
   void DrawScreen();
   void DrawMyCountry(HDC dc);
 
-  CScreenFrame m_frame{u"CZorvTesra_MedalEventListDlg", u"ZorvTesra_MedalEventListDlg"};
-  CFont m_font;
+  CScreenFrame m_frame{*this, u"CZorvTesra_MedalEventListDlg", u"ZorvTesra_MedalEventListDlg"};
   MedalCountItem m_myCountry{};
   std::vector<MedalEventRow> m_rows;
   std::vector<LinkItem> m_comboRecords;

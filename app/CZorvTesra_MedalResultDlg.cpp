@@ -3,24 +3,23 @@
 #include <string>
 
 #include "CodeTables.h"
-#include "ControlKit.h"
-#include "ServerPicture.h"
 #include "pal/wstr.h"
 
 namespace {
 
 constexpr UINT kMedalsHeader = 23011;
-constexpr UINT kFlowBackground = 23226;
-constexpr UINT kFlowTextId = 10000;
-
 constexpr RECT kMedalRect{28, 112, 58, 142};
-constexpr RECT kHeaderText{68, 96, 446, 156};
-constexpr int kWidestStaticHeader = 378;  // wider titles run as a ticker
 constexpr RECT kPanel{14, 156, 464, 643};
 
-constexpr RECT kDetail{34, 172, 447, 627};
-constexpr int kContentWidth = 413;
-constexpr int kTextX = 14;
+// The title stands right of the medal, left-aligned; one wider than its place there runs as a
+// ticker in the same place.
+constexpr RECT kHeaderText{68, 96, 446, 156};
+constexpr CScreenFrame::Heading kTitle{.textRect = kHeaderText,
+                                       .format = DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                                       .limit = kHeaderText.right - kHeaderText.left,
+                                       .tickerRect = kHeaderText,
+                                       .tickerBackground = CScreenFrame::kTickerBandPicture,
+                                       .lead = CScreenFrame::Heading::Lead::kTwoBlanks};
 
 }  // namespace
 
@@ -50,7 +49,6 @@ END_MESSAGE_MAP()
 // The result leaves the menu bar and the input panel as they are.
 int CZorvTesra_MedalResultDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CreateTahomaFont(m_font, 28, 400);
   LoadData();
   CreateDetail();
   return 0;
@@ -59,38 +57,24 @@ int CZorvTesra_MedalResultDlg::OnCreate(LPCREATESTRUCT cs) {
 void CZorvTesra_MedalResultDlg::LoadData() {
   m_result = ResultInfoData;
   m_header = MakeMedalResultHeader(m_result.subTitle);
-  if (m_header.text[0] != 0 && CScreenFrame::TextWidth(*this, m_font, m_header.text) > kWidestStaticHeader) {
-    const std::u16string flowing = u"  " + std::u16string(m_header.text);
-    CScreenFrame::StartFlowText(m_flowText, *this, kFlowTextId, flowing.c_str(), kFlowBackground, kHeaderText);
-  }
   DrawScreen();
 }
 
 void CZorvTesra_MedalResultDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kMedalsHeader);
+  if (m_frame.BeginPage(kMedalsHeader) == nullptr) return;
   m_frame.DrawSubTitleBand();
   if (m_header.medalIndex < kMedalLetters) m_frame.DrawPicture(kMedalPicture + m_header.medalIndex, kMedalRect);
-  if (m_header.text[0] != 0 && CScreenFrame::TextWidth(*this, m_font, m_header.text) <= kWidestStaticHeader) {
-    m_frame.DrawTextIn(kHeaderText, m_header.text, m_font, RGB(255, 255, 255), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  }
+  m_frame.ShowHeading(m_header.text, kTitle);
   m_frame.DrawPanel(kPanel);
 }
 
 // The texts above and below the picture, each a series of paragraphs between '|'.
+// A refused or missing picture leaves its gap only.
 void CZorvTesra_MedalResultDlg::CreateDetail() {
-  m_pDetail = std::make_unique<CCMDetailCtrl>();
-  m_pDetail->ResetLayout();
-  m_pDetail->SetContentWidth(kContentWidth);
   AddTexts(m_result.top);
-  if (m_result.imageId[0] != 0) {
-    WCHAR path[kPicturePathChars];
-    ServerPicturePath(m_result.imageId, path);  // a refused or missing picture leaves its gap only
-    m_pDetail->AddImageItem(DetailItem::kPicture, 0, 0, path);
-  }
+  m_frame.AddDetailPicture(m_result.imageId, true);
   AddTexts(m_result.bottom);
-  m_pDetail->Create(kDetail, this, 0);
+  m_frame.CreateDetail();
 }
 
 void CZorvTesra_MedalResultDlg::AddTexts(LPCWSTR text) {
@@ -98,16 +82,12 @@ void CZorvTesra_MedalResultDlg::AddTexts(LPCWSTR text) {
   for (size_t start = 0; start <= all.size();) {
     size_t bar = all.find(u'|', start);
     if (bar == std::u16string::npos) bar = all.size();
-    if (bar > start) m_pDetail->AddTextItem(DetailItem::kText, kTextX, all.substr(start, bar - start).c_str());
+    if (bar > start) m_frame.AddDetailText(all.substr(start, bar - start).c_str());
     start = bar + 1;
   }
 }
 
 void CZorvTesra_MedalResultDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
-  CScreenFrame::StopFlowText(m_flowText);
-  if (m_pDetail) m_pDetail->DestroyWindow();
-  m_pDetail.reset();
   m_frame.Teardown();
 }

@@ -3,10 +3,6 @@
 // the picture that came with the answer, and the text below it. Nothing on it is tapped.
 #pragma once
 
-#include <memory>
-
-#include "CCMDetailCtrl.h"
-#include "CWEFlowText.h"
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
@@ -24,13 +20,13 @@ class CZorvTesra_MedalResultDlg : public CWnd {
 
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -39,10 +35,7 @@ class CZorvTesra_MedalResultDlg : public CWnd {
   void CreateDetail();
   void AddTexts(LPCWSTR text);
 
-  CScreenFrame m_frame{u"CZorvTesra_MedalResultDlg", u"ZorvTesra_MedalResultDlg"};
-  CFont m_font;
+  CScreenFrame m_frame{*this, u"CZorvTesra_MedalResultDlg", u"ZorvTesra_MedalResultDlg"};
   ResultInfoRecord m_result{};
   MedalResultHeader m_header{};
-  CWEFlowText m_flowText;  // its window exists only for a title too wide for the band
-  std::unique_ptr<CCMDetailCtrl> m_pDetail;
 };

@@ -41,8 +41,8 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_MedalsDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CScreenFrame::CreateCombo(m_combo, *this);
+  m_frame.TakeFullScreen();
+  m_frame.CreateCombo(m_combo);
   LoadData();
   return 0;
 }
@@ -56,7 +56,7 @@ void CZorvTesra_MedalsDlg::LoadData() {
 
 // Counts go in as the server wrote them: no formatting, nothing for an empty one.
 void CZorvTesra_MedalsDlg::CreateList() {
-  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
     list.SetFitCells(TRUE);
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalCountItem& row = m_rows[r];
@@ -74,10 +74,8 @@ void CZorvTesra_MedalsDlg::CreateList() {
 
 // The combo box covers the band under the title; the headings stand right above the list.
 void CZorvTesra_MedalsDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw(*this);
+  HDC dc = m_frame.BeginPage(kMedalsHeader);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kMedalsHeader);
   DrawImageById(dc, kHeadingsAt.x, kHeadingsAt.y, kHeadingsCopy.cx, kHeadingsCopy.cy, kColumnHeadings);
 }
 
@@ -93,7 +91,7 @@ void CZorvTesra_MedalsDlg::OnLButtonUp(UINT, CPoint) {
 }
 
 LRESULT CZorvTesra_MedalsDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, CScreenFrame::kComboId,
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, CScreenFrame::kComboId,
                                      CScreenFrame::ComboMemory::kMedalView);
 }
 
@@ -101,7 +99,7 @@ LRESULT CZorvTesra_MedalsDlg::OnComboSelect(WPARAM, LPARAM control) {
 // decides what follows.
 LRESULT CZorvTesra_MedalsDlg::OnListClick(WPARAM row, LPARAM) {
   if (const MedalCountItem* record = RecordAt(m_rows, static_cast<int>(row))) {
-    CScreenFrame::PostRequest(*this, record->param);
+    m_frame.PostRequest(record->param);
   }
   return 1;
 }

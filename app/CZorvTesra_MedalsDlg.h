@@ -16,13 +16,13 @@ class CZorvTesra_MedalsDlg : public CWnd {
 
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
@@ -34,7 +34,7 @@ class CZorvTesra_MedalsDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_MedalsDlg", u"ZorvTesra_MedalsDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_MedalsDlg", u"ZorvTesra_MedalsDlg"};
   std::vector<MedalCountItem> m_rows;
   std::vector<LinkItem> m_comboRecords;
   CCMComboBox m_combo;

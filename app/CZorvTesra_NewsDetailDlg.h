@@ -3,24 +3,21 @@
 // shows its body text instead.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "CCMDetailCtrl.h"
-#include "CWEFlowText.h"
 #include "ScreenFrame.h"
 
 class CZorvTesra_NewsDetailDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -28,12 +25,9 @@ class CZorvTesra_NewsDetailDlg : public CWnd {
   void DrawScreen();
   void CreateDetail();
 
-  CScreenFrame m_frame{u"CZorvTesra_NewsDetailDlg", u"ZorvTesra_NewsDetailDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_NewsDetailDlg", u"ZorvTesra_NewsDetailDlg"};
   UINT m_nHeaderPicture = 0;
-  CFont m_font;
   std::u16string m_headline;
   std::u16string m_body;
   std::vector<ContentItem> m_contents;
-  CWEFlowText m_flowText;
-  std::unique_ptr<CCMDetailCtrl> m_pDetail;
 };

@@ -29,7 +29,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_NewsListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   m_font.CreateFont(28, 0, 0, 0, 800, 0, 0, 0, 1, 3, 2, 1, 182, u"Tahoma");
   LoadData();
   m_paging.CreateButtons(*this);
@@ -46,7 +46,7 @@ void CZorvTesra_NewsListDlg::LoadData() {
 
 // A headline with a picture shows it at the left and its text beside it.
 void CZorvTesra_NewsListDlg::CreateList() {
-  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, kListBottom, [this](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(kListTop, kRowHeight, kListBottom, [this](CCMListCtrl& list) {
     for (size_t i = 0; i < m_headlines.size(); ++i) {
       const PageListItem& headline = m_headlines[i];
       const int row = static_cast<int>(i);
@@ -64,10 +64,8 @@ void CZorvTesra_NewsListDlg::CreateList() {
 
 // Drawn again on every pen-down while the page buttons answer, so the pressed one shows.
 void CZorvTesra_NewsListDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw(*this);
+  HDC dc = m_frame.BeginPage(m_nHeaderPicture);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
   m_paging.Draw(dc, m_font);
   Invalidate(FALSE);
 }
@@ -81,19 +79,19 @@ void CZorvTesra_NewsListDlg::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CZorvTesra_NewsListDlg::OnLButtonUp(UINT, CPoint) {
-  CScreenFrame::PostRequest(*this, m_paging.PenUpQuery());
+  m_frame.PostRequest(m_paging.PenUpQuery());
   UpdateWindow();
   Default();
 }
 
 LRESULT CZorvTesra_NewsListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const PageListItem* headline = RecordAt(m_headlines, static_cast<long long>(row)))
-    CScreenFrame::PostRequest(*this, headline->param);
+    m_frame.PostRequest(headline->param);
   return 1;
 }
 
 LRESULT CZorvTesra_NewsListDlg::OnButtonClick(WPARAM id, LPARAM) {
-  CScreenFrame::PostRequest(*this, m_paging.PageQuery(id));
+  m_frame.PostRequest(m_paging.PageQuery(id));
   return 0;
 }
 

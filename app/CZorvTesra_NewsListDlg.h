@@ -13,7 +13,7 @@ class CZorvTesra_NewsListDlg : public CWnd {
 
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
   // The page buttons at the foot, drawn by the screen itself.
   const CPagingBar& Paging() const { return m_paging; }
@@ -21,7 +21,7 @@ class CZorvTesra_NewsListDlg : public CWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
@@ -33,7 +33,7 @@ class CZorvTesra_NewsListDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_NewsListDlg", u"ZorvTesra_NewsListDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_NewsListDlg", u"ZorvTesra_NewsListDlg"};
   std::vector<PageListItem> m_headlines;
   std::unique_ptr<CCMListCtrl> m_pList;
   UINT m_nHeaderPicture = 0;

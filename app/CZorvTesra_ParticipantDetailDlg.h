@@ -5,11 +5,8 @@
 // its first ":", or the piece itself when nothing does), the further pieces the text blocks.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "CCMDetailCtrl.h"
-#include "CWEFlowText.h"
 #include "ScreenFrame.h"
 
 class CZorvTesra_ParticipantDetailDlg : public CWnd {
@@ -17,7 +14,7 @@ class CZorvTesra_ParticipantDetailDlg : public CWnd {
 
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
   // The band's text taken from a remark.
@@ -26,17 +23,14 @@ class CZorvTesra_ParticipantDetailDlg : public CWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   DECLARE_MESSAGE_MAP()
 
  private:
   void DrawScreen();
   void CreateDetail();
 
-  CScreenFrame m_frame{u"CZorvTesra_ParticipantDetailDlg", u"ZorvTesra_ParticipantDetailDlg"};
-  std::unique_ptr<CCMDetailCtrl> m_pDetail;
-  CFont m_font;
-  CWEFlowText m_flowText;
+  CScreenFrame m_frame{*this, u"CZorvTesra_ParticipantDetailDlg", u"ZorvTesra_ParticipantDetailDlg"};
   UINT m_nHeaderPicture = 0;
   std::u16string m_headerText;
 };

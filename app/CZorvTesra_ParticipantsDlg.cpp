@@ -1,6 +1,5 @@
 #include "CZorvTesra_ParticipantsDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "PageRecords.h"
@@ -8,9 +7,7 @@
 
 namespace {
 
-constexpr int kTitleBandBottom = 86;
 constexpr UINT kParticipantsTitle = 23023;
-constexpr UINT kBandPicture = 23225;
 constexpr UINT kPanelPicture = 23085;  // 452 x 80
 constexpr COLORREF kLabelColor = RGB(255, 255, 255);
 
@@ -49,8 +46,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_ParticipantsDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
+  m_frame.TakeFullScreen();
   m_links = CopyItems<LinkItem>(LinkListData.links.items);
   CreateButtons();
   DrawScreen();
@@ -65,14 +61,12 @@ void CZorvTesra_ParticipantsDlg::CreateButtons() {
 }
 
 void CZorvTesra_ParticipantsDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw(*this);
+  HDC dc = m_frame.BeginPage(kParticipantsTitle, CScreenFrame::kTallTitleBandBottom);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kParticipantsTitle, kTitleBandBottom);
-  HGDIOBJ old = SelectObject(dc, m_font);
+  HGDIOBJ old = SelectObject(dc, m_frame.Font());
   SetTextColor(dc, kLabelColor);
   for (const Section& section : kSections) {
-    m_frame.DrawPicture(kBandPicture, section.band);
+    m_frame.DrawPicture(CScreenFrame::kSubTitleBandPicture, section.band);
     m_frame.DrawPicture(kPanelPicture, section.panel);
     const std::u16string label = ProgramString(section.text).substr(0, 99);
     DrawLineWithin(dc, label.c_str(), section.label, DT_CENTER | DT_SINGLELINE);
@@ -81,20 +75,19 @@ void CZorvTesra_ParticipantsDlg::DrawScreen() {
 }
 
 void CZorvTesra_ParticipantsDlg::OnActivate(UINT state, CWnd* other, BOOL) {
-  CScreenFrame::KeepPortrait(*this, state, other);
+  m_frame.KeepPortrait(state, other);
   Default();
 }
 
 // With fewer links than buttons, the buttons beyond them ask for the last link.
 LRESULT CZorvTesra_ParticipantsDlg::OnButtonClick(WPARAM id, LPARAM) {
   if (id >= static_cast<WPARAM>(kButtons)) return 1;
-  if (const LinkItem* link = RecordAt(m_links, static_cast<long long>(id))) CScreenFrame::PostRequest(*this, link->param);
+  if (const LinkItem* link = RecordAt(m_links, static_cast<long long>(id))) m_frame.PostRequest(link->param);
   return 1;
 }
 
 void CZorvTesra_ParticipantsDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_links.clear();
   m_frame.Teardown();
 }

@@ -14,13 +14,13 @@ class CZorvTesra_ParticipantsDlg : public CWnd {
   static constexpr int kButtons = 6;
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
   afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
   DECLARE_MESSAGE_MAP()
@@ -29,8 +29,7 @@ class CZorvTesra_ParticipantsDlg : public CWnd {
   void CreateButtons();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_ParticipantsDlg", u"ZorvTesra_ParticipantsDlg"};
-  CFont m_font;  // the section labels
+  CScreenFrame m_frame{*this, u"CZorvTesra_ParticipantsDlg", u"ZorvTesra_ParticipantsDlg"};
   CKWButton m_buttons[kButtons];
   std::vector<LinkItem> m_links;
 };

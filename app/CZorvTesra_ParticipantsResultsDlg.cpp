@@ -11,8 +11,6 @@
 namespace {
 
 constexpr UINT kParticipantsTitle = 23023;
-constexpr UINT kBandPicture = 23225;
-constexpr RECT kBand{14, 96, 466, 156};
 constexpr RECT kSubTitleRect{20, 114, 461, 143};
 constexpr COLORREF kTextColor = RGB(255, 255, 255);
 constexpr UINT kComboId = 2000;
@@ -39,7 +37,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_ParticipantsResultsDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   CreateTahomaFont(m_font, 28, 800);
   LoadData();
   m_paging.CreateButtons(*this);
@@ -47,7 +45,7 @@ int CZorvTesra_ParticipantsResultsDlg::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CZorvTesra_ParticipantsResultsDlg::LoadData() {
-  if (!EventListData.combo.items.IsEmpty() && CScreenFrame::CreateCombo(m_combo, *this, kComboRect, kComboId)) {
+  if (!EventListData.combo.items.IsEmpty() && m_frame.CreateCombo(m_combo, kComboRect, kComboId)) {
     CScreenFrame::FillCombo(m_combo, EventListData.combo, &m_comboRecords);
     m_bHasCombo = true;
   }
@@ -62,8 +60,8 @@ void CZorvTesra_ParticipantsResultsDlg::LoadData() {
 void CZorvTesra_ParticipantsResultsDlg::CreateList() {
   const int top = m_bHasCombo ? kListTopUnderCombo : kListTop;
   const size_t rows = std::min<size_t>(m_participants.size(), kMaxRows);
-  m_pList = CScreenFrame::CreateList(
-      *this, top, kRowHeight, kListBottom,
+  m_pList = m_frame.CreateList(
+      top, kRowHeight, kListBottom,
       [this, rows](CCMListCtrl& list) {
         for (size_t i = 0; i < rows; ++i) {
           const PageListItem& participant = m_participants[i];
@@ -79,11 +77,9 @@ void CZorvTesra_ParticipantsResultsDlg::CreateList() {
 
 // Drawn again on every pen-down while the page buttons answer, so the pressed one shows.
 void CZorvTesra_ParticipantsResultsDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw(*this);
+  HDC dc = m_frame.BeginPage(kParticipantsTitle);
   if (dc == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kParticipantsTitle);
-  m_frame.DrawPicture(kBandPicture, kBand);
+  m_frame.DrawSubTitleBand();
   HGDIOBJ old = SelectObject(dc, m_font);
   SetTextColor(dc, kTextColor);
   DrawLineWithin(dc, m_subTitle.c_str(), kSubTitleRect, DT_CENTER | DT_SINGLELINE);
@@ -101,25 +97,25 @@ void CZorvTesra_ParticipantsResultsDlg::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CZorvTesra_ParticipantsResultsDlg::OnLButtonUp(UINT, CPoint) {
-  CScreenFrame::PostRequest(*this, m_paging.PenUpQuery());
+  m_frame.PostRequest(m_paging.PenUpQuery());
   UpdateWindow();
   Default();
 }
 
 LRESULT CZorvTesra_ParticipantsResultsDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, kComboId);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
 }
 
 LRESULT CZorvTesra_ParticipantsResultsDlg::OnListClick(WPARAM row, LPARAM) {
   if (row < static_cast<WPARAM>(kMaxRows)) {
     if (const PageListItem* participant = RecordAt(m_participants, static_cast<long long>(row)))
-      CScreenFrame::PostRequest(*this, participant->param);
+      m_frame.PostRequest(participant->param);
   }
   return 1;
 }
 
 LRESULT CZorvTesra_ParticipantsResultsDlg::OnButtonClick(WPARAM id, LPARAM) {
-  CScreenFrame::PostRequest(*this, m_paging.PageQuery(id));
+  m_frame.PostRequest(m_paging.PageQuery(id));
   return 0;
 }
 

@@ -17,7 +17,7 @@ class CZorvTesra_ParticipantsResultsDlg : public CWnd {
   static constexpr int kMaxRows = 100;  // later participants are not shown
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
   // The page buttons at the foot, drawn by the screen itself.
   const CPagingBar& Paging() const { return m_paging; }
@@ -25,7 +25,7 @@ class CZorvTesra_ParticipantsResultsDlg : public CWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
@@ -38,7 +38,7 @@ class CZorvTesra_ParticipantsResultsDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_ParticipantsResultsDlg", u"ZorvTesra_ParticipantsResultsDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_ParticipantsResultsDlg", u"ZorvTesra_ParticipantsResultsDlg"};
   CFont m_font;  // the sub-title and the page-button labels
   std::vector<PageListItem> m_participants;
   std::vector<LinkItem> m_comboRecords;

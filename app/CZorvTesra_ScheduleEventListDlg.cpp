@@ -1,6 +1,5 @@
 #include "CZorvTesra_ScheduleEventListDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/wstr.h"
 
@@ -28,8 +27,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_ScheduleEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
@@ -37,7 +35,7 @@ int CZorvTesra_ScheduleEventListDlg::OnCreate(LPCREATESTRUCT cs) {
 void CZorvTesra_ScheduleEventListDlg::LoadData() {
   WStrCpyN(m_szSubTitle, 128, EventListData.subTitle);
   const bool subTitle = m_szSubTitle[0] != 0;
-  CScreenFrame::CreateCombo(m_combo, *this, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle);
+  m_frame.CreateCombo(m_combo, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle);
   CScreenFrame::FillCombo(m_combo, EventListData.combo, &m_comboRecords);
   m_rows = CopyItems<PageListItem>(EventListData.list.items);
   if (!m_rows.empty()) CreateList();
@@ -46,36 +44,33 @@ void CZorvTesra_ScheduleEventListDlg::LoadData() {
 
 void CZorvTesra_ScheduleEventListDlg::CreateList() {
   const int top = m_szSubTitle[0] != 0 ? kListTopWithSubTitle : kListTopWithoutSubTitle;
-  m_pList = CScreenFrame::CreateList(*this, top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r)
       list.AddItem(0, static_cast<int>(r), 0, kTextX, m_rows[r].text, kWhite, nullptr, 0, 0, 0);
   });
 }
 
 void CZorvTesra_ScheduleEventListDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kSchedulePicture);
+  if (m_frame.BeginPage(kSchedulePicture) == nullptr) return;
   if (m_szSubTitle[0] != 0) {
     m_frame.DrawSubTitleBand();
-    m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
+    m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_frame.Font(), kWhite);
   }
 }
 
 LRESULT CZorvTesra_ScheduleEventListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 LRESULT CZorvTesra_ScheduleEventListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const PageListItem* record = RecordAt(m_rows, static_cast<long long>(row))) {
-    CScreenFrame::PostRequest(*this, record->param);
+    m_frame.PostRequest(record->param);
   }
   return 1;
 }
 
 void CZorvTesra_ScheduleEventListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_frame.Teardown();

@@ -1,6 +1,5 @@
 #include "CZorvTesra_ScheduleUnitListDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/wstr.h"
 
@@ -14,10 +13,6 @@ constexpr int kListTopWithoutSubTitle = 166;
 constexpr int kListTopWithSubTitle = 226;
 constexpr int kRowHeight = 72;
 constexpr CScreenFrame::TimedCells kCells{0, 2, 1};
-constexpr RECT kSubTitleText{14, 96, 466, 156};
-constexpr UINT kFlowTextId = 30003;
-constexpr UINT kFlowBackground = 23225;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 }  // namespace
 
@@ -31,8 +26,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_ScheduleUnitListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
@@ -40,7 +34,7 @@ int CZorvTesra_ScheduleUnitListDlg::OnCreate(LPCREATESTRUCT cs) {
 void CZorvTesra_ScheduleUnitListDlg::LoadData() {
   WStrCpyN(m_szSubTitle, 128, UnitListData.subTitle);
   const bool subTitle = m_szSubTitle[0] != 0;
-  CScreenFrame::CreateCombo(m_combo, *this, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle, kComboId);
+  m_frame.CreateCombo(m_combo, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle, kComboId);
   CScreenFrame::FillCombo(m_combo, UnitListData.combo, &m_comboRecords);
   // Each row starts empty: a text without a time leaves the time empty, whatever came before.
   for (const PageListItem& item : CopyItems<PageListItem>(UnitListData.list.items)) {
@@ -55,40 +49,32 @@ void CZorvTesra_ScheduleUnitListDlg::LoadData() {
 
 void CZorvTesra_ScheduleUnitListDlg::CreateList() {
   const int top = m_szSubTitle[0] != 0 ? kListTopWithSubTitle : kListTopWithoutSubTitle;
-  m_pList = CScreenFrame::CreateList(*this, top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r)
-      CScreenFrame::AddTimedRow(list, *this, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].unit);
+      m_frame.AddTimedRow(list, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].unit);
   });
 }
 
 // The band is always there; the sub-title is drawn in it when it fits and flows over it otherwise.
 void CZorvTesra_ScheduleUnitListDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kSchedulePicture);
+  if (m_frame.BeginPage(kSchedulePicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  if (CScreenFrame::TextWidth(*this, m_font, m_szSubTitle) <= CScreenFrame::kBandTextLimit) {
-    m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
-  } else if (m_flowText.GetSafeHwnd() == nullptr) {
-    CScreenFrame::StartFlowText(m_flowText, *this, kFlowTextId, m_szSubTitle, kFlowBackground);
-  }
+  m_frame.ShowHeading(m_szSubTitle);
 }
 
 LRESULT CZorvTesra_ScheduleUnitListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, kComboId);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
 }
 
 LRESULT CZorvTesra_ScheduleUnitListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const ScheduleUnitRecord* record = RecordAt(m_rows, static_cast<long long>(row))) {
-    CScreenFrame::PostRequest(*this, record->query);
+    m_frame.PostRequest(record->query);
   }
   return 1;
 }
 
 void CZorvTesra_ScheduleUnitListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
-  CScreenFrame::StopFlowText(m_flowText);
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_frame.Teardown();

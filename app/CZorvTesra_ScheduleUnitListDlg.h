@@ -19,13 +19,13 @@ struct ScheduleUnitRecord {
 class CZorvTesra_ScheduleUnitListDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -35,12 +35,10 @@ class CZorvTesra_ScheduleUnitListDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_ScheduleUnitListDlg", u"ZorvTesra_ScheduleUnitListDlg"};
-  CFont m_font;
+  CScreenFrame m_frame{*this, u"CZorvTesra_ScheduleUnitListDlg", u"ZorvTesra_ScheduleUnitListDlg"};
   WCHAR m_szSubTitle[128] = {};
   std::vector<ScheduleUnitRecord> m_rows;
   std::vector<LinkItem> m_comboRecords;
   CCMComboBox m_combo;
-  CWEFlowText m_flowText;
   std::unique_ptr<CCMListCtrl> m_pList;
 };

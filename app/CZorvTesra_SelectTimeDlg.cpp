@@ -84,8 +84,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_SelectTimeDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
@@ -105,14 +104,12 @@ void CZorvTesra_SelectTimeDlg::LoadData() {
 }
 
 void CZorvTesra_SelectTimeDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(m_nHeaderPicture);
+  if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
+  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_frame.Font(), kWhite);
   m_frame.DrawPanel(kDial, kDialPicture);
   m_frame.DrawPicture(kTimeBarPicture, kTimeBar.x, kTimeBar.y);
-  if (m_szLabel[0] != 0) m_frame.DrawTextIn(kTimeText, m_szLabel, m_font, kTimeColor);
+  if (m_szLabel[0] != 0) m_frame.DrawTextIn(kTimeText, m_szLabel, m_frame.Font(), kTimeColor);
   if (m_nHalfDay == kAm) {
     m_frame.DrawPicture(kAmOn, kAmAt.x, kAmAt.y);
     m_frame.DrawPicture(kDot, kDotAm.x, kDotAm.y);
@@ -182,12 +179,11 @@ LRESULT CZorvTesra_SelectTimeDlg::OnTimeSlot(WPARAM halfDay, LPARAM quadrant) {
     chosen = RecordAt(m_slots, position);
     if (chosen == nullptr || SlotQuadrant(chosen->text) == static_cast<int>(quadrant)) break;
   }
-  if (chosen != nullptr) CScreenFrame::PostRequest(*this, chosen->param);
+  if (chosen != nullptr) m_frame.PostRequest(chosen->param);
   return 0;
 }
 
 void CZorvTesra_SelectTimeDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_frame.Teardown();
 }

@@ -16,7 +16,7 @@ class CZorvTesra_SelectTimeDlg : public CWnd {
   static constexpr int kAm = 1, kPm = 0;
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
   int Quadrant() const { return m_nQuadrant; }
@@ -26,7 +26,7 @@ class CZorvTesra_SelectTimeDlg : public CWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg LRESULT OnTimeSlot(WPARAM halfDay, LPARAM quadrant);
@@ -36,8 +36,7 @@ class CZorvTesra_SelectTimeDlg : public CWnd {
   void LoadData();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_SelectTimeDlg", u"ZorvTesra_SelectTime"};
-  CFont m_font;
+  CScreenFrame m_frame{*this, u"CZorvTesra_SelectTimeDlg", u"ZorvTesra_SelectTime"};
   std::vector<PageListItem> m_slots;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};

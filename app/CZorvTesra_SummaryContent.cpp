@@ -69,7 +69,7 @@ BOOL CZorvTesra_SummaryContent::Create(const RECT& rect, CWnd* parent, UINT id, 
 
 int CZorvTesra_SummaryContent::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this, false);
+  TakeFullScreen(*this, false);
   RECT client{};
   GetClientRect(&client);
   m_nViewWidth = client.right - client.left;
@@ -154,7 +154,7 @@ void CZorvTesra_SummaryContent::LayOutColumns() {
 }
 
 int CZorvTesra_SummaryContent::TextWidth(const std::u16string& text) {
-  return CScreenFrame::TextWidth(*this, m_font, text.c_str());
+  return MeasureText(*this, m_font, text.c_str());
 }
 
 void CZorvTesra_SummaryContent::DrawCell(HDC dc, const RECT& rect, const std::u16string& text, UINT format) {
@@ -319,14 +319,7 @@ void CZorvTesra_SummaryContent::OnPaint() {
 }
 
 void CZorvTesra_SummaryContent::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-  if (m_hWnd != nullptr) {
-    if (state == WA_INACTIVE) {
-      SetForcedPortrait(other != nullptr);
-    } else {
-      SetForcedPortrait(TRUE);
-      if (HWND menuBar = Shell_FindMenuBar(m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
-    }
-  }
+  KeepPortraitOnActivate(m_hWnd, state, other != nullptr);
   Default();
 }
 

@@ -12,7 +12,7 @@
 class CZorvTesra_SummaryDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
   CZorvTesra_SummaryContent& Content() { return m_content; }
@@ -20,7 +20,7 @@ class CZorvTesra_SummaryDlg : public CWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
@@ -28,12 +28,10 @@ class CZorvTesra_SummaryDlg : public CWnd {
   void LoadData();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_SummaryDlg", u"ZorvTesra_SummaryDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_SummaryDlg", u"ZorvTesra_SummaryDlg"};
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
-  CFont m_font;
   std::vector<LinkItem> m_comboRecords;
   CCMComboBox m_combo;
-  CWEFlowText m_flowText;
   CZorvTesra_SummaryContent m_content;
 };

@@ -1,6 +1,5 @@
 #include "CZorvTesra_TodayEventListDlg.h"
 
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "pal/wstr.h"
 
@@ -35,8 +34,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_TodayEventListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
-  CreateTahomaFont(m_font, 28, FW_NORMAL);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
@@ -63,23 +61,21 @@ void CZorvTesra_TodayEventListDlg::LoadData() {
 }
 
 void CZorvTesra_TodayEventListDlg::CreateList() {
-  m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
+  m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r)
-      CScreenFrame::AddTimedRow(list, *this, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].event);
+      m_frame.AddTimedRow(list, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].event);
   });
 }
 
 void CZorvTesra_TodayEventListDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kTodayPicture);
+  if (m_frame.BeginPage(kTodayPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
-  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_font, kWhite);
+  m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_frame.Font(), kWhite);
   m_frame.DrawPicture(kTimeBarPicture, kTimeBar.x, kTimeBar.y);
-  if (m_szTimeTitle[0] != 0) m_frame.DrawTextIn(kTimeText, m_szTimeTitle, m_font, kTimeColor);
+  if (m_szTimeTitle[0] != 0) m_frame.DrawTextIn(kTimeText, m_szTimeTitle, m_frame.Font(), kTimeColor);
   if (!m_bHasItems && m_szNotice[0] != 0) {
     m_frame.Fill(kNoticePanel, kNavy);
-    m_frame.DrawTextIn(kNoticeText, m_szNotice, m_font, kWhite, DT_LEFT | DT_TOP | DT_WORDBREAK);
+    m_frame.DrawTextIn(kNoticeText, m_szNotice, m_frame.Font(), kWhite, DT_LEFT | DT_TOP | DT_WORDBREAK);
   }
 }
 
@@ -91,20 +87,19 @@ void CZorvTesra_TodayEventListDlg::CreateButton() {
 // Sent, not posted: the main window has its copy of the query before the handler returns.
 LRESULT CZorvTesra_TodayEventListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const TodayRowRecord* record = RecordAt(m_rows, static_cast<long long>(row))) {
-    CScreenFrame::SendRequest(*this, record->query);
+    m_frame.SendRequest(record->query);
   }
   return 1;
 }
 
 // A page without a time-slot query leaves the clock without a page to ask for.
 LRESULT CZorvTesra_TodayEventListDlg::OnButtonClick(WPARAM id, LPARAM) {
-  if (id == kClockId && m_szButtonQuery[0] != 0) CScreenFrame::PostRequest(*this, m_szButtonQuery);
+  if (id == kClockId && m_szButtonQuery[0] != 0) m_frame.PostRequest(m_szButtonQuery);
   return 1;
 }
 
 void CZorvTesra_TodayEventListDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   if (m_pList) m_pList->DestroyWindow();
   m_pList.reset();
   m_frame.Teardown();

@@ -21,13 +21,13 @@ struct TodayRowRecord {
 class CZorvTesra_TodayEventListDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
   DECLARE_MESSAGE_MAP()
@@ -38,8 +38,7 @@ class CZorvTesra_TodayEventListDlg : public CWnd {
   void DrawScreen();
   void CreateButton();
 
-  CScreenFrame m_frame{u"CZorvTesra_TodayEventListDlg", u"ZorvTesra_TodayEventListDlg"};
-  CFont m_font;
+  CScreenFrame m_frame{*this, u"CZorvTesra_TodayEventListDlg", u"ZorvTesra_TodayEventListDlg"};
   WCHAR m_szTimeTitle[128] = {};
   WCHAR m_szButtonQuery[256] = {};
   WCHAR m_szSubTitle[128] = {};

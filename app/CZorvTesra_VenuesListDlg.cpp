@@ -22,13 +22,13 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_VenuesListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
 
 void CZorvTesra_VenuesListDlg::LoadData() {
-  if (!StaticInfoData.combos.IsEmpty() && CScreenFrame::CreateCombo(m_combo, *this, kComboRect, kComboId))
+  if (!StaticInfoData.combos.IsEmpty() && m_frame.CreateCombo(m_combo, kComboRect, kComboId))
     CScreenFrame::FillComboSets(m_combo, StaticInfoData.combos, &m_comboRecords);
   m_venues = CopySetItems<PageListItem>(StaticInfoData.lists);
   if (!m_venues.empty()) CreateList();
@@ -38,23 +38,21 @@ void CZorvTesra_VenuesListDlg::LoadData() {
 void CZorvTesra_VenuesListDlg::CreateList() {
   std::vector<const WCHAR*> texts;
   for (const PageListItem& venue : m_venues) texts.push_back(venue.text);
-  m_pList = CScreenFrame::CreateBulletList(*this, kListTop, texts);
+  m_pList = m_frame.CreateBulletList(kListTop, texts);
 }
 
 // The fixed venues title and no sub-title.
 void CZorvTesra_VenuesListDlg::DrawScreen() {
-  if (m_frame.BeginDraw(*this) == nullptr) return;
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kVenuesTitle);
+  if (m_frame.BeginPage(kVenuesTitle) == nullptr) return;
 }
 
 LRESULT CZorvTesra_VenuesListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return CScreenFrame::OnComboChoice(*this, m_combo, m_comboRecords, control, kComboId);
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
 }
 
 LRESULT CZorvTesra_VenuesListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const PageListItem* venue = RecordAt(m_venues, static_cast<long long>(row)))
-    CScreenFrame::PostRequest(*this, venue->param);
+    m_frame.PostRequest(venue->param);
   return 1;
 }
 

@@ -11,13 +11,13 @@
 class CZorvTesra_VenuesListDlg : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -27,7 +27,7 @@ class CZorvTesra_VenuesListDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{u"CZorvTesra_VenuesListDlg", u"ZorvTesra_VenuesListDlg"};
+  CScreenFrame m_frame{*this, u"CZorvTesra_VenuesListDlg", u"ZorvTesra_VenuesListDlg"};
   std::vector<PageListItem> m_venues;
   std::vector<LinkItem> m_comboRecords;
   CCMComboBox m_combo;

@@ -2,7 +2,6 @@
 
 #include "CCMRegKey.h"
 #include "CodeTables.h"
-#include "ControlKit.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "PageRecords.h"
@@ -11,10 +10,7 @@
 
 namespace {
 
-constexpr int kTitleBandBottom = 86;
 constexpr UINT kWeatherTitle = 23018;
-constexpr UINT kBandPicture = 23225;
-constexpr RECT kBand{14, 96, 466, 156};
 // White, as every title on the light sub-title band: light blue would not stand out from it.
 constexpr COLORREF kPlaceColor = RGB(0xFF, 0xFF, 0xFF);
 constexpr UINT kPanelPicture = 23084;
@@ -42,7 +38,7 @@ END_MESSAGE_MAP()
 
 int CZorvTesra_WeatherDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  CScreenFrame::TakeFullScreen(*this);
+  m_frame.TakeFullScreen();
   LoadData();
   return 0;
 }
@@ -74,21 +70,18 @@ void CZorvTesra_WeatherDlg::LoadData() {
 }
 
 void CZorvTesra_WeatherDlg::DrawScreen() {
-  HDC dc = m_frame.BeginDraw(*this);
+  HDC dc = m_frame.BeginPage(kWeatherTitle, CScreenFrame::kTallTitleBandBottom);
   if (dc == nullptr) return;
-  if (m_font.GetSafeHandle() == nullptr) CreateTahomaFont(m_font, 28, FW_NORMAL);
-  m_frame.DrawBackground();
-  m_frame.DrawTitleBand(kWeatherTitle, kTitleBandBottom);
-  m_frame.DrawPicture(kBandPicture, kBand);
+  m_frame.DrawSubTitleBand();
   // The place title is "region|place", drawn "region - place"; a title without "|" is drawn as
   // it stands.
   if (m_szPlaceTitle[0] != 0) {
     std::u16string title = m_szPlaceTitle;
     const size_t bar = title.find(u'|');
     if (bar != std::u16string::npos) title = title.substr(0, bar) + u" - " + title.substr(bar + 1);
-    HGDIOBJ old = SelectObject(dc, m_font);
+    HGDIOBJ old = SelectObject(dc, m_frame.Font());
     SetTextColor(dc, kPlaceColor);
-    DrawLineWithin(dc, title.c_str(), kBand, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawLineWithin(dc, title.c_str(), CScreenFrame::kSubTitleBand, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);
   }
   m_frame.DrawPicture(kPanelPicture, kPanel);
@@ -100,7 +93,7 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
 }
 
 void CZorvTesra_WeatherDlg::DrawValues(HDC dc) {
-  HGDIOBJ old = SelectObject(dc, m_font);
+  HGDIOBJ old = SelectObject(dc, m_frame.Font());
   SetTextColor(dc, kValueColor);
   const struct {
     const WCHAR* format;
@@ -127,7 +120,7 @@ void CZorvTesra_WeatherDlg::CreateCombos() {
     CCMComboBox& combo = m_combos[r];
     if (combo.GetSafeHwnd() == nullptr) {
       const int top = kComboTop + kComboStep * r;
-      if (!CScreenFrame::CreateCombo(combo, *this, RECT{14, top, 466, top + kComboHeight}, kFirstComboId + r)) continue;
+      if (!m_frame.CreateCombo(combo, RECT{14, top, 466, top + kComboHeight}, kFirstComboId + r)) continue;
     }
     combo.SetDefaultText(region.name);
     for (int c = 0; c < kCities; ++c) {
@@ -147,12 +140,11 @@ LRESULT CZorvTesra_WeatherDlg::OnComboSelect(WPARAM city, LPARAM control) {
   WStrCpyN(m_szPlaceTitle, 128, region.name);
   WStrCpyN(m_szChosenCity, 128, chosen.text);
   SetWeatherURL(chosen.query);
-  CScreenFrame::PostRequest(*this, chosen.query);
+  m_frame.PostRequest(chosen.query);
   return 0;
 }
 
 void CZorvTesra_WeatherDlg::OnDestroy() {
   CWnd::OnDestroy();
-  m_font.DeleteObject();
   m_frame.Teardown();
 }

@@ -12,13 +12,13 @@ class CZorvTesra_WeatherDlg : public CWnd {
   static constexpr int kCities = 4;
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(*this, rect, parent, id, style);
+    return m_frame.Create(rect, parent, id, style);
   }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(*this); }
+  afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg LRESULT OnComboSelect(WPARAM city, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
@@ -37,8 +37,7 @@ class CZorvTesra_WeatherDlg : public CWnd {
   void DrawValues(HDC dc);
   void CreateCombos();
 
-  CScreenFrame m_frame{u"CZorvTesra_WeatherDlg", u"ZorvTesra_WeatherDlg"};
-  CFont m_font;
+  CScreenFrame m_frame{*this, u"CZorvTesra_WeatherDlg", u"ZorvTesra_WeatherDlg"};
   CCMComboBox m_combos[kRegions];
   WeatherRegion m_regions[kRegions] = {};
   int m_nWeatherIndex = 0;

@@ -1,12 +1,14 @@
 #include "ScreenFrame.h"
 
 #include <algorithm>
+#include <string>
 
 #include "CCMRegKey.h"
 #include "ControlKit.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "Rotation.h"
+#include "ServerPicture.h"
 #include "ZorvMessages.h"
 #include "pal/wstr.h"
 #include "pal/shellops.h"
@@ -14,12 +16,11 @@
 
 namespace {
 
-constexpr RECT kSubTitleBand{14, 96, 466, 156};
 constexpr UINT kRowSeparator = 23208;
 constexpr int kRowTimeX = 10;
 constexpr int kRowGap = 7;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr int kFlowSpeed = 5;
+constexpr UINT kTickerId = 10000;
+constexpr int kTickerSpeed = 5;
 
 constexpr UINT kComboBackground = 23203;
 constexpr UINT kComboOpener = 23207, kComboOpenerPressed = 23206;
@@ -42,36 +43,50 @@ bool OnMedalViewPage() {
 
 }  // namespace
 
-BOOL CScreenFrame::Create(CWnd& screen, const RECT& rect, CWnd* parent, UINT id, DWORD style) {
-  return screen.Create(ControlWindowClass(), m_windowName, style, rect, parent, id);
-}
-
-void CScreenFrame::TakeFullScreen(CWnd& screen, bool windowState) {
-  if (HWND menuBar = Shell_FindMenuBar(screen.m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
+void TakeFullScreen(CWnd& window, bool windowState) {
+  if (HWND menuBar = Shell_FindMenuBar(window.m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
   for (const WCHAR* cls : kInputPanelClasses) {
     if (HWND panel = FindWindow(cls, nullptr)) ::ShowWindow(panel, SW_HIDE);
   }
-  Shell_FullScreen(screen.m_hWnd, SHELL_FS_HIDESIPBUTTON);
-  if (windowState) Shell_WindowState(screen.m_hWnd, 4);
+  Shell_FullScreen(window.m_hWnd, SHELL_FS_HIDESIPBUTTON);
+  if (windowState) Shell_WindowState(window.m_hWnd, 4);
 }
 
-void CScreenFrame::KeepPortrait(CWnd& screen, UINT state, CWnd* other) {
-  if (screen.m_hWnd == nullptr) return;
-  if (state == WA_INACTIVE) {
-    SetForcedPortrait(other != nullptr);
-  } else {
-    SetForcedPortrait(TRUE);
-    if (HWND menuBar = Shell_FindMenuBar(screen.m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
-  }
+int MeasureText(CWnd& window, HFONT font, LPCWSTR text) {
+  if (text == nullptr) return 0;
+  HDC dc = ::GetDC(window.m_hWnd);
+  if (dc == nullptr) return 0;
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
+  if (old) SelectObject(dc, old);
+  ::ReleaseDC(window.m_hWnd, dc);
+  return size.cx;
 }
 
-HDC CScreenFrame::BeginDraw(CWnd& screen) {
-  if (!m_back.IsReady()) m_back.CreateForClient(screen.m_hWnd);
+BOOL CScreenFrame::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+  return m_screen.Create(ControlWindowClass(), m_windowName, style, rect, parent, id);
+}
+
+void CScreenFrame::KeepPortrait(UINT state, CWnd* other) {
+  KeepPortraitOnActivate(m_screen.m_hWnd, state, other != nullptr);
+}
+
+HDC CScreenFrame::BeginDraw() {
+  if (!m_back.IsReady()) m_back.CreateForClient(m_screen.m_hWnd);
   if (HDC dc = m_back.GetDC()) {
     SetBkMode(dc, TRANSPARENT);
     return dc;
   }
   return nullptr;
+}
+
+HDC CScreenFrame::BeginPage(UINT headerPicture, int titleBandBottom) {
+  HDC dc = BeginDraw();
+  if (dc == nullptr) return nullptr;
+  DrawBackground();
+  DrawTitleBand(headerPicture, titleBandBottom);
+  return dc;
 }
 
 void CScreenFrame::DrawBackground(UINT picture) {
@@ -85,18 +100,7 @@ void CScreenFrame::DrawTitleBand(UINT headerPicture, int bottom) {
   DrawGifCentered(m_back.GetDC(), 14, 15, 466, bottom, headerPicture);
 }
 
-void CScreenFrame::DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color) {
-  DrawSubTitleBand();
-  DrawTextIn(kSubTitleBand, text, font, color);
-}
-
-void CScreenFrame::DrawSubTitleBand(UINT picture) {
-  if (HBITMAP band = LibraryBitmap(picture)) {
-    StretchBitmap(m_back.GetDC(), kSubTitleBand.left, kSubTitleBand.top, kSubTitleBand.right, kSubTitleBand.bottom,
-                  band);
-    DeleteObject(band);
-  }
-}
+void CScreenFrame::DrawSubTitleBand(UINT picture) { DrawPicture(picture, kSubTitleBand); }
 
 void CScreenFrame::DrawPanel(const RECT& rect, UINT picture) { DrawPicture(picture, rect); }
 
@@ -133,13 +137,68 @@ void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORR
   if (old != nullptr) SelectObject(dc, old);
 }
 
-void CScreenFrame::Paint(CWnd& screen) {
-  CPaintDC dc(&screen);
+void CScreenFrame::Paint() {
+  CPaintDC dc(&m_screen);
   m_back.PaintTo(dc);
 }
 
-BOOL CScreenFrame::CreateCombo(CCMComboBox& combo, CWnd& screen, const RECT& rect, UINT id) {
-  if (!combo.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
+HFONT CScreenFrame::Font() {
+  if (m_font.GetSafeHandle() == nullptr) CreateTahomaFont(m_font, 28, FW_NORMAL);
+  return m_font;
+}
+
+bool CScreenFrame::HeadingFits(LPCWSTR text, int limit) { return TextWidth(Font(), text) <= limit; }
+
+void CScreenFrame::ShowHeading(LPCWSTR text, const Heading& heading) {
+  if (text == nullptr || text[0] == 0) return;
+  if (HeadingFits(text, heading.limit)) {
+    DrawTextIn(heading.textRect, text, Font(), heading.color, heading.format);
+    return;
+  }
+  if (m_ticker.GetSafeHwnd() == nullptr) StartTicker(text, heading);
+}
+
+void CScreenFrame::StartTicker(LPCWSTR text, const Heading& heading) {
+  std::u16string running(text);
+  if (heading.lead == Heading::Lead::kTwoBlanks) running.insert(0, u"  ");
+  if (heading.lead == Heading::Lead::kNoBlanks) {
+    const size_t first = running.find_first_not_of(u' ');
+    if (first != std::u16string::npos) running.erase(0, first);  // one of blanks alone stays whole
+  }
+  if (!m_ticker.Create(heading.tickerRect, &m_screen, kTickerId, WS_CHILD | WS_VISIBLE)) return;
+  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, kWhite, kWhite, 0};
+  m_ticker.SetStyle(style);
+  m_ticker.SetText(running.c_str());
+  m_ticker.SetBackgroundId(heading.tickerBackground);
+  m_ticker.StartThread();
+  m_ticker.SetSpeed(kTickerSpeed);
+  m_ticker.Resume();
+}
+
+void CScreenFrame::ShowHeading(LPCWSTR text) { ShowHeading(text, Heading()); }
+
+CCMDetailCtrl& CScreenFrame::Detail() {
+  if (!m_detail) {
+    m_detail = std::make_unique<CCMDetailCtrl>();
+    m_detail->ResetLayout();
+    m_detail->SetContentWidth(kDetailContentWidth);
+  }
+  return *m_detail;
+}
+
+void CScreenFrame::AddDetailText(LPCWSTR text) { Detail().AddTextItem(DetailItem::kText, kDetailTextX, text); }
+
+void CScreenFrame::AddDetailPicture(LPCWSTR name, bool keepGap) {
+  if (name == nullptr || name[0] == 0) return;
+  WCHAR path[kPicturePathChars];
+  // A refused or missing picture leaves an empty path: the column keeps only its gap.
+  if (ServerPicturePath(name, path) || keepGap) Detail().AddImageItem(DetailItem::kPicture, 0, 0, path);
+}
+
+void CScreenFrame::CreateDetail(const RECT& rect) { Detail().Create(rect, &m_screen, 0); }
+
+BOOL CScreenFrame::CreateCombo(CCMComboBox& combo, const RECT& rect, UINT id) {
+  if (!combo.Create(rect, &m_screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
   combo.ShowWindow(SW_HIDE);
   combo.SetBackground(LibraryBitmap(kComboBackground));
   combo.SetButtonImages(LibraryBitmap(kComboOpener), LibraryBitmap(kComboOpenerPressed));
@@ -168,59 +227,29 @@ void CScreenFrame::FillComboSets(CCMComboBox& combo, const CPtrList& sets, std::
   combo.ShowWindow(SW_SHOW);
 }
 
-LRESULT CScreenFrame::OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                                    LPARAM control, UINT id, ComboMemory memory) {
+LRESULT CScreenFrame::OnComboChoice(CCMComboBox& combo, const std::vector<LinkItem>& records, LPARAM control,
+                                    UINT id, ComboMemory memory) {
   if (control != static_cast<LPARAM>(id)) return -1;
   const int32_t chosen = combo.GetCurSel();
   if (const LinkItem* record = RecordAt(records, chosen)) {
     combo.SetCurSel(chosen);
     // A failed write is not reported: the page is asked for all the same.
     if (memory == ComboMemory::kMedalView && OnMedalViewPage()) SetMedalURL(record->param);
-    PostRequest(screen, record->param);
+    PostRequest(record->param);
   }
   return 0;
 }
 
-std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
+std::unique_ptr<CCMListCtrl> CScreenFrame::CreateList(int top, int rowHeight, int maxBottom,
                                                       const std::function<void(CCMListCtrl&)>& addRows, int extra) {
   auto list = std::make_unique<CCMListCtrl>();
   list->Init();
   list->SetRowHeight(rowHeight);
-  list->SetWidth(CScreenFrame::kListWidth);
+  list->SetWidth(kListWidth);
   addRows(*list);
   const int bottom = std::min(list->GetListHeight(extra < 0 ? top : extra), maxBottom);
-  if (!list->Create(RECT{14, top, 14 + CScreenFrame::kListWidth, bottom}, &screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
+  if (!list->Create(RECT{14, top, 14 + kListWidth, bottom}, &m_screen, 0, WS_CHILD | WS_VISIBLE)) return nullptr;
   return list;
-}
-
-int CScreenFrame::TextWidth(CWnd& screen, HFONT font, LPCWSTR text) {
-  HDC dc = ::GetDC(screen.m_hWnd);
-  if (dc == nullptr || text == nullptr) return 0;
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
-  if (old) SelectObject(dc, old);
-  ::ReleaseDC(screen.m_hWnd, dc);
-  return size.cx;
-}
-
-BOOL CScreenFrame::StartFlowText(CWEFlowText& flow, CWnd& screen, UINT id, LPCWSTR text, UINT background,
-                                 const RECT& rect) {
-  if (!flow.Create(rect, &screen, id, WS_CHILD | WS_VISIBLE)) return FALSE;
-  const FlowTextStyle style{u"Tahoma", u"Tahoma", 28, 28, FW_NORMAL, FW_NORMAL, kWhite, kWhite, 0};
-  flow.SetStyle(style);
-  flow.SetText(text);
-  flow.SetBackgroundId(background);
-  flow.StartThread();
-  flow.SetSpeed(kFlowSpeed);
-  flow.Resume();
-  return TRUE;
-}
-
-void CScreenFrame::StopFlowText(CWEFlowText& flow) {
-  if (flow.GetSafeHwnd() == nullptr) return;
-  flow.Pause(FALSE);
-  flow.DestroyWindow();
 }
 
 void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars, WCHAR* text, size_t textChars) {
@@ -238,19 +267,17 @@ void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars
   if (bar[1] != 0) WStrCpyN(text, textChars, bar + 1);
 }
 
-void CScreenFrame::AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
-                               LPCWSTR text) {
+void CScreenFrame::AddTimedRow(CCMListCtrl& list, int row, const TimedCells& cells, LPCWSTR time, LPCWSTR text) {
   if (list.AddItem(0, row, cells.time, kRowTimeX, time, kWhite, nullptr, 0, 0, 0) == nullptr) return;
   const int index = list.GetRowCount() - 1;
-  int x = kRowTimeX + TextWidth(screen, nullptr, time) + kRowGap;
+  int x = kRowTimeX + TextWidth(nullptr, time) + kRowGap;
   list.SetItemCell(4, index, cells.separator, x, nullptr, 0, nullptr, 0, kRowSeparator, 0);
   x += kRowGap;
   list.SetItemCell(2, index, cells.text, x, text, kWhite, nullptr, 0, 0, 0);
 }
 
-std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int top,
-                                                            const std::vector<const WCHAR*>& texts) {
-  return CreateList(screen, top, kBulletRowHeight, CCMListCtrl::kMaxListHeight, [&texts](CCMListCtrl& list) {
+std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(int top, const std::vector<const WCHAR*>& texts) {
+  return CreateList(top, kBulletRowHeight, CCMListCtrl::kMaxListHeight, [&texts](CCMListCtrl& list) {
     for (size_t i = 0; i < texts.size(); ++i) {
       const int row = static_cast<int>(i);
       list.AddItem(4, row, 0, kBulletX, nullptr, 0, nullptr, 0, kBulletPicture, 0);
@@ -259,17 +286,24 @@ std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int to
   });
 }
 
-void CScreenFrame::PostRequest(CWnd& screen, LPCWSTR query) {
+void CScreenFrame::PostRequest(LPCWSTR query) {
   if (query == nullptr) return;
-  if (CWnd* parent = screen.GetParent()) parent->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
+  if (CWnd* parent = m_screen.GetParent()) parent->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
 }
 
-void CScreenFrame::SendRequest(CWnd& screen, LPCWSTR query) {
+void CScreenFrame::SendRequest(LPCWSTR query) {
   if (query == nullptr) return;
-  if (CWnd* parent = screen.GetParent()) parent->SendMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
+  if (CWnd* parent = m_screen.GetParent()) parent->SendMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(query), 0);
 }
 
 void CScreenFrame::Teardown() {
+  if (m_ticker.GetSafeHwnd() != nullptr) {
+    m_ticker.Pause(FALSE);
+    m_ticker.DestroyWindow();
+  }
+  if (m_detail) m_detail->DestroyWindow();
+  m_detail.reset();
   m_back.Free();
+  m_font.DeleteObject();
   DebugTrace(u"[%s] OnDestroy()_Complete \r\n", m_className);
 }

@@ -1,19 +1,21 @@
-// What every screen shares, by composition: a screen holds one CScreenFrame and calls it where its
-// own creation, drawing, pen handling and teardown need the common pieces.
+// What every screen shares, by composition: a screen holds one CScreenFrame, made with the screen
+// itself, and calls it where its own creation, drawing, pen handling and teardown need the common
+// pieces. The frame owns the pieces every page has: the back buffer, the title band, the heading
+// in the sub-title band (or its ticker when it is too wide), the detail view of an article page.
 //
 // The shape of a screen (see CZorvTesra_HelpDlg for a short one):
 //
 //   class CZorvTesra_XxxDlg : public CWnd {
 //    public:
 //     BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-//       return m_frame.Create(*this, rect, parent, id, style);
+//       return m_frame.Create(rect, parent, id, style);
 //     }
 //    protected:
 //     int OnCreate(LPCREATESTRUCT cs);   // base creation, TakeFullScreen, copy the record, controls, DrawScreen
-//     void OnPaint() { m_frame.Paint(*this); }
+//     void OnPaint() { m_frame.Paint(); }
 //     void OnDestroy();                  // base teardown, free own things, m_frame.Teardown()
 //    private:
-//     CScreenFrame m_frame{u"CZorvTesra_XxxDlg", u"ZorvTesra_XxxDlg"};
+//     CScreenFrame m_frame{*this, u"CZorvTesra_XxxDlg", u"ZorvTesra_XxxDlg"};
 //   };
 //
 // The screen draws everything that does not move into the frame's back buffer once, while it is
@@ -26,46 +28,66 @@
 
 #include "CBackBuffer.h"
 #include "CCMComboBox.h"
+#include "CCMDetailCtrl.h"
 #include "CCMListCtrl.h"
 #include "CWEFlowText.h"
 #include "PageItems.h"
 #include "pal/afxwin.h"
 
+// A full-screen window: the menu bar and the input-panel windows hidden; with windowState the
+// window state is set as well (most screens).
+void TakeFullScreen(CWnd& window, bool windowState = true);
+// The text's width in the font (null: the DC's own), measured on the window's DC.
+int MeasureText(CWnd& window, HFONT font, LPCWSTR text);
+
 class CScreenFrame {
  public:
+  // ---- the frame's pictures, rectangles and colours ---------------------------------------------
   static constexpr UINT kBackgroundPicture = 23221;  // 480 x 748
   static constexpr UINT kSubTitleBandPicture = 23225;
+  // The band's middle without its rounded ends, behind a ticker that starts further in.
+  static constexpr UINT kTickerBandPicture = 23226;
   static constexpr UINT kPanelPicture = 23070;
+  static constexpr COLORREF kWhite = RGB(255, 255, 255);
+  // The section's header picture is centred between y 15 and the title band's bottom: 75 on most
+  // pages, 86 on the article, host-city, participant and weather pages.
+  static constexpr int kTitleBandBottom = 75;
+  static constexpr int kTallTitleBandBottom = 86;
+  static constexpr RECT kSubTitleBand{14, 96, 466, 156};
+  // The body panel under the sub-title band, and the detail view inset in it.
+  static constexpr RECT kBodyPanel{14, 156, 467, 643};
+  static constexpr RECT kDetailView{34, 172, 447, 627};
   static constexpr int kListWidth = 453;  // the width of a screen's list
 
-  // The screen's class name (for its teardown line) and window name.
-  CScreenFrame(LPCWSTR className, LPCWSTR windowName) : m_className(className), m_windowName(windowName) {}
+  // The screen the frame serves, its class name (for its teardown line) and its window name.
+  CScreenFrame(CWnd& screen, LPCWSTR className, LPCWSTR windowName)
+      : m_screen(screen), m_className(className), m_windowName(windowName) {}
+  CScreenFrame(const CScreenFrame&) = delete;
+  CScreenFrame& operator=(const CScreenFrame&) = delete;
 
   // Creates the screen window in the controls' window class under its window name.
-  BOOL Create(CWnd& screen, const RECT& rect, CWnd* parent, UINT id, DWORD style);
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style);
 
-  // A full-screen window: the menu bar and the input-panel windows hidden; with windowState the
-  // screen's window state is set as well (most screens).
-  static void TakeFullScreen(CWnd& screen, bool windowState = true);
-  // WM_ACTIVATE of the screens that keep the display in portrait: in front, portrait is forced
-  // and the menu bar hidden again; going to the back, portrait stays forced only when another
-  // window of the program takes over.
-  static void KeepPortrait(CWnd& screen, UINT state, CWnd* other);
+  // The screen full-screen (see the free function of that name).
+  void TakeFullScreen(bool windowState = true) { ::TakeFullScreen(m_screen, windowState); }
+  // WM_ACTIVATE of the screens that keep the display in portrait.
+  void KeepPortrait(UINT state, CWnd* other);
 
   // ---- the back buffer -------------------------------------------------------------------------
   // The back buffer at the screen's client size, made when there is none; null when it cannot be.
-  HDC BeginDraw(CWnd& screen);
+  HDC BeginDraw();
+  // The start of every page's drawing: the back buffer, the background picture and the section's
+  // header picture in the title band. Null, with nothing drawn, when there is no back buffer.
+  HDC BeginPage(UINT headerPicture, int titleBandBottom = kTitleBandBottom);
   CBackBuffer& Back() { return m_back; }
   // The background picture (23221, the main menu's 23220) over the whole client area.
   void DrawBackground(UINT picture = kBackgroundPicture);
   // The section's header picture centred in the title band, (14, 15)-(466, bottom).
-  void DrawTitleBand(UINT headerPicture, int bottom = 75);
-  // The sub-title band 23225 at (14, 96)-(466, 156) with one line of text centred in it.
-  void DrawSubTitle(LPCWSTR text, HFONT font, COLORREF color = RGB(255, 255, 255));
-  // The sub-title band's picture alone (23225 unless given), scaled into (14, 96)-(466, 156).
+  void DrawTitleBand(UINT headerPicture, int bottom = kTitleBandBottom);
+  // The sub-title band's picture alone (23225 unless given), scaled into the band.
   void DrawSubTitleBand(UINT picture = kSubTitleBandPicture);
   // The body panel (23070 unless given) scaled into the rectangle.
-  void DrawPanel(const RECT& rect, UINT picture = kPanelPicture);
+  void DrawPanel(const RECT& rect = kBodyPanel, UINT picture = kPanelPicture);
   // A library picture at its own size with its top-left corner at (x, y).
   void DrawPicture(UINT picture, int x, int y);
   // A library picture scaled into the rectangle; nothing for a missing one.
@@ -77,13 +99,53 @@ class CScreenFrame {
   void DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color,
                   UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   // The paint of every screen: the back buffer, copied whole.
-  void Paint(CWnd& screen);
+  void Paint();
+  // The pages' own font, "Tahoma" 28 of normal weight: made on first use, freed in Teardown.
+  HFONT Font();
+
+  // ---- the heading in the sub-title band ---------------------------------------------------------
+  // A heading fits its band when it is at most this wide; a wider one runs as a ticker.
+  static constexpr int kBandTextLimit = 412;
+  static constexpr RECT kTickerRect{34, 96, 446, 156};
+  // How a page shows its heading; a page says only where it differs.
+  struct Heading {
+    enum class Lead { kAsGiven, kTwoBlanks, kNoBlanks };  // how the ticker's text starts
+    COLORREF color = kWhite;
+    RECT textRect = kSubTitleBand;  // a heading that fits, drawn in the format
+    UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    int limit = kBandTextLimit;
+    RECT tickerRect = kTickerRect;
+    UINT tickerBackground = kSubTitleBandPicture;
+    Lead lead = Lead::kAsGiven;
+  };
+  // The one decision of every page with a heading: a heading that fits is drawn in the pages' font
+  // into the back buffer; a wider one runs as a white "Tahoma" 28 ticker over the band, started
+  // once. Nothing for an empty heading. The band itself is the page's to draw.
+  void ShowHeading(LPCWSTR text, const Heading& heading);
+  void ShowHeading(LPCWSTR text);  // as most pages show it
+  // TRUE when the heading is no wider than the limit in the pages' font.
+  bool HeadingFits(LPCWSTR text, int limit = kBandTextLimit);
+  // The ticker, when one runs (its window exists only then).
+  CWEFlowText& Ticker() { return m_ticker; }
+
+  // ---- the detail view of an article page ---------------------------------------------------------
+  // Texts and pictures in one scrolling column, 413 pixels wide: items are added first, then
+  // CreateDetail makes its window. The frame destroys it in Teardown.
+  static constexpr int kDetailContentWidth = 413;
+  static constexpr int kDetailTextX = 14;
+  // A text block of the column, also an empty one.
+  void AddDetailText(LPCWSTR text);
+  // The picture a page names (a server file name; nothing for an empty name). One that is refused
+  // or missing is left out, or with keepGap keeps the gap before it.
+  void AddDetailPicture(LPCWSTR name, bool keepGap = false);
+  // The column's window in the rectangle.
+  void CreateDetail(const RECT& rect = kDetailView);
 
   // ---- the combo box at the top of a page -------------------------------------------------------
   static constexpr UINT kComboId = 1000;
   static constexpr RECT kComboRect{14, 96, 466, 156};
   // Makes the combo box with the program's pictures, hidden until FillCombo gives it entries.
-  static BOOL CreateCombo(CCMComboBox& combo, CWnd& screen, const RECT& rect = kComboRect, UINT id = kComboId);
+  BOOL CreateCombo(CCMComboBox& combo, const RECT& rect = kComboRect, UINT id = kComboId);
   // Copies the set's items to records (entry k is records[k]), adds an entry per item, selects the
   // set's choice and shows the combo box; an empty set leaves it hidden.
   static void FillCombo(CCMComboBox& combo, const ComboSet& set, std::vector<LinkItem>* records);
@@ -99,8 +161,8 @@ class CScreenFrame {
   };
   // WM_ZT_COMBOSELECT: for this combo box (control id), the chosen entry's query is remembered as
   // memory says, requested, and the entry selected again; 0. From another control: -1.
-  static LRESULT OnComboChoice(CWnd& screen, CCMComboBox& combo, const std::vector<LinkItem>& records,
-                               LPARAM control, UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
+  LRESULT OnComboChoice(CCMComboBox& combo, const std::vector<LinkItem>& records, LPARAM control,
+                        UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
 
   // ---- the band under the title of a grid page ---------------------------------------------------
   // The combo box when the page offers choices, else the page's sub-title, else nothing and the
@@ -117,23 +179,13 @@ class CScreenFrame {
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra
   // height, or with extra when given) but ending at most at maxBottom; addRows adds its rows. Null
   // when the list could not be made.
-  static std::unique_ptr<CCMListCtrl> CreateList(CWnd& screen, int top, int rowHeight, int maxBottom,
-                                                 const std::function<void(CCMListCtrl&)>& addRows, int extra = -1);
+  std::unique_ptr<CCMListCtrl> CreateList(int top, int rowHeight, int maxBottom,
+                                          const std::function<void(CCMListCtrl&)>& addRows, int extra = -1);
   // The host-city and venue lists: a bullet and a text per row, 72 pixels high, at (14, top), as
   // tall as its rows. Null when the list could not be made.
-  static std::unique_ptr<CCMListCtrl> CreateBulletList(CWnd& screen, int top, const std::vector<const WCHAR*>& texts);
-
-  // ---- a heading that may not fit -----------------------------------------------------------------
-  // A heading fits its band when it is at most this wide; a wider one flows.
-  static constexpr int kBandTextLimit = 412;
-  static constexpr RECT kFlowBand{34, 96, 446, 156};
+  std::unique_ptr<CCMListCtrl> CreateBulletList(int top, const std::vector<const WCHAR*>& texts);
   // The text's width in the font, measured on the screen window's DC.
-  static int TextWidth(CWnd& screen, HFONT font, LPCWSTR text);
-  // Starts the flowing text over the band: white "Tahoma" 28 on the background picture, speed 5.
-  static BOOL StartFlowText(CWEFlowText& flow, CWnd& screen, UINT id, LPCWSTR text, UINT background,
-                            const RECT& rect = kFlowBand);
-  // Pauses and destroys a flowing text that was started; nothing for one that was not.
-  static void StopFlowText(CWEFlowText& flow);
+  int TextWidth(HFONT font, LPCWSTR text) { return MeasureText(m_screen, font, text); }
 
   // ---- rows of a time and a text ------------------------------------------------------------------
   // An item text "time|text" split at its first '|': the part before is the time, the part after
@@ -144,24 +196,33 @@ class CScreenFrame {
   struct TimedCells {
     int time, separator, text;  // cell indices
   };
-  static void AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
-                          LPCWSTR text);
+  void AddTimedRow(CCMListCtrl& list, int row, const TimedCells& cells, LPCWSTR time, LPCWSTR text);
 
   // ---- requests -----------------------------------------------------------------------------------
   // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must
   // outlive the message: a screen's own copy of a page item, or a constant. Nothing for null.
-  static void PostRequest(CWnd& screen, LPCWSTR query);
+  void PostRequest(LPCWSTR query);
   // The same, sent: the main window has taken its copy of the query when this returns.
-  static void SendRequest(CWnd& screen, LPCWSTR query);
+  void SendRequest(LPCWSTR query);
 
   // ---- teardown -----------------------------------------------------------------------------------
-  // Frees the back buffer and writes the screen's teardown line.
+  // Stops the ticker, destroys the detail view, frees the back buffer and writes the screen's
+  // teardown line.
   void Teardown();
 
  private:
+  // The ticker over the band with the heading's text, led as the heading says.
+  void StartTicker(LPCWSTR text, const Heading& heading);
+  // The column, made empty and laid out when there is none.
+  CCMDetailCtrl& Detail();
+
+  CWnd& m_screen;
   LPCWSTR m_className;
   LPCWSTR m_windowName;
   CBackBuffer m_back;
+  CFont m_font;
+  CWEFlowText m_ticker;
+  std::unique_ptr<CCMDetailCtrl> m_detail;
 };
 
 // The screens copy what they show out of the page records while they are created, so that the

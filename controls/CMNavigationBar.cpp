@@ -132,12 +132,7 @@ void CMNavigationBar::OnLButtonUp(UINT flags, CPoint point) {
 // ---- activation, teardown ------------------------------------------------------------------------
 
 void CMNavigationBar::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-  if (state != WA_INACTIVE) {
-    SetForcedPortrait(TRUE);
-    if (HWND menuBar = Shell_FindMenuBar(m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
-  } else {
-    SetForcedPortrait(other != nullptr);
-  }
+  KeepPortraitOnActivate(m_hWnd, state, other != nullptr);
   Default();
 }
 

@@ -244,12 +244,7 @@ void CZorvTesra_MessageDlg::OnTimer(UINT_PTR id) {
 }
 
 void CZorvTesra_MessageDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-  if (state != WA_INACTIVE) {
-    SetForcedPortrait(TRUE);
-    if (HWND menuBar = Shell_FindMenuBar(m_hWnd)) ::ShowWindow(menuBar, SW_HIDE);
-  } else {
-    SetForcedPortrait(other != nullptr);
-  }
+  KeepPortraitOnActivate(m_hWnd, state, other != nullptr);
   CCMBaseDlg::OnActivate(state, other, minimized);
 }
 

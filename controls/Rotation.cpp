@@ -1,6 +1,7 @@
 #include "Rotation.h"
 
 #include "CCMRegKey.h"
+#include "pal/shellops.h"
 #include "pal/wm.h"
 
 int32_t g_bPortraitForced = 0;
@@ -67,6 +68,16 @@ void SetForcedPortrait(BOOL enter) {
   key.SetDWORD(u"ForcedOrientation", 0);
   key.Close();
   g_bPortraitForced = 0;
+}
+
+void KeepPortraitOnActivate(HWND window, UINT state, BOOL ownWindowNext) {
+  if (window == nullptr) return;
+  if (state == WA_INACTIVE) {
+    SetForcedPortrait(ownWindowNext);
+    return;
+  }
+  SetForcedPortrait(TRUE);
+  if (HWND menuBar = Shell_FindMenuBar(window)) ::ShowWindow(menuBar, SW_HIDE);
 }
 
 void ForcePortraitDisplay() {

@@ -29,5 +29,9 @@ void SaveMotionSetting();
 // enter 1: the program comes to the front (rotation off, portrait); 0: it leaves (rotation back
 // on when it was on at start and no launcher runs).
 void SetForcedPortrait(BOOL enter);
+// WM_ACTIVATE of a window that keeps the display in portrait: coming to the front, portrait is
+// forced and the menu bar hidden again; going to the back, portrait stays forced only when another
+// window of the program takes over (ownWindowNext). Nothing for a window without a handle.
+void KeepPortraitOnActivate(HWND window, UINT state, BOOL ownWindowNext);
 // Turns the display to portrait and records the portrait rotation values.
 void ForcePortraitDisplay();

@@ -1,89 +1,11 @@
-// The country screens: the flag grid under each band (combo box, sub-title, neither), the flags
-// of known and unknown codes, what a flag and a combo choice ask for; a country's page with and
-// without its sub-title, picture and text.
+// A country's page with and without its sub-title, picture and text.
 #include <fstream>
 #include <sstream>
 
 #include "CZorvTesra_CountryDetailDlg.h"
-#include "CZorvTesra_CountryDlg.h"
 #include "screen_test.h"
 
 namespace {
-
-enum class Band { kCombo, kSubTitle, kNeither };
-
-class CountryListTest : public ScreenTest<CZorvTesra_CountryDlg> {
- protected:
-  CountryListTest() : ScreenTest(u"CZorvTesra_CountryDlg") {}
-
-  void ShowCountries(Band band, bool countries = true) {
-    Show([band, countries] {
-      DeleteNocListData();
-      CopyField(NocListData.title, u"Country");
-      CopyField(NocListData.subTitle, band == Band::kNeither ? u"" : u"Participating countries");
-      if (band == Band::kCombo) {
-        AddLink(NocListData.combo, u"aid=A_AB_007&kind=ath", u"Athletes");
-        AddLink(NocListData.combo, u"aid=A_AB_007&kind=coa", u"Coaches");
-      }
-      if (!countries) return;
-      for (const char16_t* noc : {u"NOR", u"GER", u"RSA", u"IOA", u"", u"usa"})
-        AddListItem(NocListData.list, u"aid=A_AB_005&noc=" + std::u16string(noc), u"", u"", u"", noc);
-    }, u"A_AB_004");
-  }
-};
-
-TEST_F(CountryListTest, TheGridStartsUnderTheBandOrTakesIt) {
-  const struct {
-    Band band;
-    bool combo;
-    int gridTop;
-    const char* reference;
-  } rows[] = {
-      {Band::kCombo, true, 156, "countries_combo"},
-      {Band::kSubTitle, false, 156, "countries_subtitle"},
-      {Band::kNeither, false, 96, "countries_plain"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.reference);
-    ShowCountries(row.band);
-    EXPECT_EQ(HasChild(u"KW_COMBO_BOX"), row.combo);
-    EXPECT_EQ(ChildRect(u"ZorvTesra_IconList"), (RECT{14, row.gridTop, 467, 653}));
-    ExpectScreen(row.reference);
-    TearDown();
-  }
-}
-
-TEST_F(CountryListTest, APageWithoutCountriesHasNoGrid) {
-  ShowCountries(Band::kCombo, false);
-  EXPECT_EQ(h().Find(u"ZorvTesra_IconList"), nullptr);
-}
-
-TEST_F(CountryListTest, WhatAFlagAndTheComboAskFor) {
-  ShowCountries(Band::kCombo);
-  const struct {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    Log heard;
-  } rows[] = {
-      {WM_ZT_ICONCLICK, 0, 0, {"request aid=A_AB_005&noc=NOR"}},
-      {WM_ZT_ICONCLICK, 3, 0, {"request aid=A_AB_005&noc=IOA"}},  // the neutral flag asks all the same
-      {WM_ZT_ICONCLICK, 60, 0, {"request aid=A_AB_005&noc=usa"}},
-      {WM_ZT_ICONCLICK, WPARAM(-1), 0, {}},
-      {WM_ZT_COMBOSELECT, 1, 7, {}},
-      {WM_ZT_COMBOSELECT, 1, 1000, {"request aid=A_AB_007&kind=ath"}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.wParam);
-    main_.log.clear();
-    Notify(row.message, row.wParam, row.lParam);
-    EXPECT_EQ(main_.log, row.heard);
-  }
-  // A tap on the third flag (four to a row), as a person does it.
-  main_.log.clear();
-  h().Tap(14 + 2 * 113 + 56, 52 + 156 + 45);
-  EXPECT_EQ(main_.log, (Log{"request aid=A_AB_005&noc=RSA"}));
-}
 
 class CountryDetailTest : public ScreenTest<CZorvTesra_CountryDetailDlg> {
  protected:

@@ -1,4 +1,5 @@
-// The frame's shared patterns: the record a position asks for, and the combo box of a page.
+// The frame's shared patterns: the record a position asks for, the combo box of a page, the
+// heading that stands in its band or runs as a ticker, and what the frame's teardown leaves.
 #include <vector>
 
 #include "PageItems.h"
@@ -28,7 +29,7 @@ class ComboPatternTest : public UiTest {
     StartUi([this] {
       ASSERT_TRUE(main_.Make(CRect(0, 52, 480, 800)));
       ASSERT_TRUE(screen_.Make(CRect(0, 0, 480, 653), &main_, u"Screen"));
-      ASSERT_TRUE(CScreenFrame::CreateCombo(combo_, screen_));
+      ASSERT_TRUE(frame_.CreateCombo(combo_));
     });
   }
   void Fill(int entries, int selected) {
@@ -47,6 +48,7 @@ class ComboPatternTest : public UiTest {
   }
   CNotifyLog main_;
   CNotifyLog screen_;
+  CScreenFrame frame_{screen_, u"Screen", u"Screen"};
   CCMComboBox combo_;
   std::vector<LinkItem> records_;
 };
@@ -63,12 +65,107 @@ TEST_F(ComboPatternTest, AChoiceAsksForItsEntryAlsoWhenAlreadyChosen) {
   LRESULT other = 0, own = 0;
   h().OnUi([&] {
     EXPECT_TRUE(combo_.IsWindowVisible());
-    other = CScreenFrame::OnComboChoice(screen_, combo_, records_, 1001);
-    own = CScreenFrame::OnComboChoice(screen_, combo_, records_, CScreenFrame::kComboId);
+    other = frame_.OnComboChoice(combo_, records_, 1001);
+    own = frame_.OnComboChoice(combo_, records_, CScreenFrame::kComboId);
   });
   EXPECT_EQ(other, -1);
   EXPECT_EQ(own, 0);
   EXPECT_EQ(main_.log, (Log{"request aid=A_ME_001&sport=B"}));
+}
+
+// A bare screen with its frame and its back buffer drawn.
+class HeadingTest : public UiTest {
+ protected:
+  void SetUp() override {
+    StartUi([this] {
+      ASSERT_TRUE(main_.Make(CRect(0, 52, 480, 800)));
+      ASSERT_TRUE(screen_.Make(CRect(0, 0, 480, 653), &main_, u"Screen"));
+      ASSERT_NE(frame_.BeginPage(0), nullptr);
+    });
+  }
+  void TearDown() override {
+    h().OnUi([this] { frame_.Teardown(); });
+    UiTest::TearDown();
+  }
+  // A text of wide and narrow letters exactly `width` pixels wide in the pages' font.
+  std::u16string TextOfWidth(int width) {
+    std::u16string found;
+    h().OnUi([&] {
+      for (int wide = 0; wide < 40 && found.empty(); ++wide) {
+        for (int narrow = 0; narrow < 80 && found.empty(); ++narrow) {
+          const std::u16string text = std::u16string(size_t(wide), u'W') + std::u16string(size_t(narrow), u'i');
+          if (frame_.TextWidth(frame_.Font(), text.c_str()) == width) found = text;
+        }
+      }
+    });
+    return found;
+  }
+  // The ticker's text, or "none" when no ticker runs.
+  std::string Ticker() {
+    std::string text = "none";
+    h().OnUi([&] {
+      if (frame_.Ticker().GetSafeHwnd() != nullptr) text = WStrToUtf8(frame_.Ticker().GetText());
+    });
+    return text;
+  }
+  CNotifyLog main_;
+  CNotifyLog screen_;
+  CScreenFrame frame_{screen_, u"CTestScreen", u"Screen"};
+};
+
+// One limit for every page: a heading of up to 412 pixels stands still, one pixel more runs, and
+// the ticker's text starts as the page asks.
+TEST_F(HeadingTest, StandsInTheBandOrRunsAsATicker) {
+  const std::u16string fits = TextOfWidth(CScreenFrame::kBandTextLimit);
+  const std::u16string runs = TextOfWidth(CScreenFrame::kBandTextLimit + 1);
+  ASSERT_FALSE(fits.empty());
+  ASSERT_FALSE(runs.empty());
+  using Lead = CScreenFrame::Heading::Lead;
+  const std::string running = WStrToUtf8(runs.c_str());
+  const struct {
+    std::u16string text;
+    Lead lead;
+    std::string ticker;
+  } rows[] = {
+      {u"", Lead::kAsGiven, "none"},
+      {fits, Lead::kTwoBlanks, "none"},
+      {runs, Lead::kAsGiven, running},
+      {runs, Lead::kTwoBlanks, "  " + running},
+      {u"   " + runs, Lead::kNoBlanks, running},
+      {u"   " + runs, Lead::kAsGiven, "   " + running},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(WStrToUtf8(row.text.c_str()) + " lead " + std::to_string(int(row.lead)));
+    CScreenFrame::Heading heading;
+    heading.lead = row.lead;
+    h().OnUi([&] { frame_.ShowHeading(row.text.c_str(), heading); });
+    EXPECT_EQ(Ticker(), row.ticker);
+    // A second call, as a page drawn again, starts no second ticker.
+    h().OnUi([&] { frame_.ShowHeading(row.text.c_str(), heading); });
+    EXPECT_EQ(h().Windows().size(), size_t(row.ticker == "none" ? 2 : 3)) << h().DumpWindows();
+    h().OnUi([&] { frame_.Teardown(); });
+    EXPECT_EQ(Ticker(), "none");
+  }
+}
+
+// The teardown takes the ticker and the detail view with it and says so once.
+TEST_F(HeadingTest, TheTeardownTakesTheFramesWindows) {
+  const std::u16string runs = TextOfWidth(CScreenFrame::kBandTextLimit + 1);
+  h().OnUi([&] {
+    frame_.ShowHeading(runs.c_str());
+    frame_.AddDetailText(u"A text block");
+    frame_.AddDetailPicture(u"missing.png", true);
+    frame_.CreateDetail();
+  });
+  EXPECT_NE(h().Find(u"WE_FLOW_TEXT"), nullptr);
+  EXPECT_NE(h().Find(u"CMDetailCtrl"), nullptr);
+  h().ClearTrace();
+  h().OnUi([&] { frame_.Teardown(); });
+  EXPECT_EQ(h().Find(u"WE_FLOW_TEXT"), nullptr);
+  EXPECT_EQ(h().Find(u"CMDetailCtrl"), nullptr);
+  int lines = 0;
+  for (const std::u16string& line : h().TraceLines()) lines += line == u"[CTestScreen] OnDestroy()_Complete \r\n";
+  EXPECT_EQ(lines, 1);
 }
 
 }  // namespace

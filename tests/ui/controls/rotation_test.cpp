@@ -143,6 +143,42 @@ TEST_F(RotationTest, ARunThatNeverGaveRotationBackDoesNotLoseTheSetting) {
   EXPECT_EQ(Step([] { SetForcedPortrait(FALSE); }), "auto 1, forced 0, saved 1, display 0, flag 0");
 }
 
+// A window that keeps portrait while it is in front: forced when it comes to the front, still
+// forced when another window of the program takes over, given back when another program does.
+TEST_F(RotationTest, ActivationKeepsPortraitWhileTheProgramIsInFront) {
+  HWND window = nullptr;
+  h().OnUi([&] {
+    Write(HKEY_CURRENT_USER, kSensor, u"AutoOrientation", 1);
+    Write(HKEY_LOCAL_MACHINE, kLauncher, u"bMotionAutomatic", 0);
+    SaveMotionSetting();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = u"PORTRAIT_PROBE";
+    RegisterClass(&wc);
+    window =
+        CreateWindowEx(0, u"PORTRAIT_PROBE", u"Screen", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  });
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* what;
+    HWND window;
+    UINT state;
+    BOOL ownWindowNext;
+    const char* after;
+  } rows[] = {
+      {"to the front", window, WA_ACTIVE, FALSE, "auto 0, forced 1, saved 1, display 1, flag 1"},
+      {"another window of the program in front", window, WA_INACTIVE, TRUE,
+       "auto 0, forced 1, saved 1, display 0, flag 1"},
+      {"back to the front", window, WA_CLICKACTIVE, FALSE, "auto 0, forced 1, saved 1, display 0, flag 1"},
+      {"another program in front", window, WA_INACTIVE, FALSE, "auto 1, forced 0, saved 1, display 0, flag 0"},
+      {"a window without a handle", nullptr, WA_ACTIVE, FALSE, "auto 1, forced 0, saved 1, display 0, flag 0"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(Step([&] { KeepPortraitOnActivate(row.window, row.state, row.ownWindowNext); }), row.after) << row.what;
+  }
+  h().OnUi([&] { DestroyWindow(window); });
+}
+
 // ---- the base dialog ---------------------------------------------------------------------------
 
 // Counts what reaches the default processing.

@@ -1,0 +1,77 @@
+#include "CZorvTesra_IconGridDlg.h"
+
+#include "CodeTables.h"
+#include "ControlMessages.h"
+#include "pal/wstr.h"
+
+namespace {
+
+constexpr int kGridLeft = 14, kGridRight = 467, kGridBottom = 653;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CZorvTesra_IconGridDlg, CWnd)
+
+BEGIN_MESSAGE_MAP(CZorvTesra_IconGridDlg, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_IconGridDlg::OnComboSelect)
+  ON_MESSAGE(WM_ZT_ICONCLICK, &CZorvTesra_IconGridDlg::OnIconClick)
+END_MESSAGE_MAP()
+
+int CZorvTesra_IconGridDlg::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  m_frame.TakeFullScreen();
+  m_frame.CreateCombo(m_combo);
+  LoadData();
+  return 0;
+}
+
+void CZorvTesra_IconGridDlg::LoadData() {
+  const Page page = m_config.page();
+  m_nHeaderPicture = GetTitleImageId(page.info.title);
+  m_mode = CScreenFrame::BandModeOf(page.combo, page.info.subTitle);
+  if (m_mode == CScreenFrame::BandMode::kSubTitle) WStrCpyN(m_szSubTitle, 128, page.info.subTitle);
+  CScreenFrame::FillCombo(m_combo, page.combo, &m_comboRecords);
+  if (page.items.GetCount() > 0) CreateGrid(page.items);
+  DrawScreen();
+}
+
+void CZorvTesra_IconGridDlg::CreateGrid(const CPtrList& items) {
+  const RECT rect{kGridLeft, CScreenFrame::GridTop(m_mode), kGridRight, kGridBottom};
+  if (!m_grid.Create(rect, this, 0)) return;
+  m_grid.SetStyle(m_config.gridStyle);
+  for (const PageListItem& item : CopyItems<PageListItem>(items)) {
+    IconRecord record{};
+    WStrCpyN(record.query, 256, item.param);
+    m_icons.push_back(record);
+    const Icon icon = m_config.icon(item);
+    m_grid.AddItem(0, icon.picture, icon.pressed, icon.caption);
+  }
+  m_grid.Refresh();
+}
+
+// With a combo box the box covers the band; without either the grid does.
+void CZorvTesra_IconGridDlg::DrawScreen() {
+  if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
+  m_frame.DrawSubTitleBand();
+  m_frame.DrawTextIn(m_config.subTitleText, m_szSubTitle, m_frame.Font(), CScreenFrame::kWhite,
+                     DT_CENTER | DT_SINGLELINE);
+}
+
+LRESULT CZorvTesra_IconGridDlg::OnComboSelect(WPARAM, LPARAM control) {
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, CScreenFrame::kComboId, m_config.comboMemory);
+}
+
+LRESULT CZorvTesra_IconGridDlg::OnIconClick(WPARAM position, LPARAM) {
+  if (const IconRecord* record = RecordAt(m_icons, static_cast<int>(position))) m_frame.PostRequest(record->query);
+  return 1;
+}
+
+void CZorvTesra_IconGridDlg::OnDestroy() {
+  CWnd::OnDestroy();
+  m_icons.clear();
+  m_comboRecords.clear();
+  m_frame.Teardown();
+}
