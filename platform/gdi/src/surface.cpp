@@ -57,8 +57,12 @@ void PalSurface::NoteAlphaOfPixels() {
   const size_t n = static_cast<size_t>(width_) * height_;
   uint32_t all = 0xFF000000u;
   for (size_t i = 0; i < n; ++i) all &= p[i];
-  opaque_ = (all >> 24) == 0xFF;
-  blendsOnBlit_ = !opaque_;
+  NoteAlphaOfPixels((all >> 24) == 0xFF);
+}
+
+void PalSurface::NoteAlphaOfPixels(bool allOpaque) {
+  opaque_ = allOpaque;
+  blendsOnBlit_ = !allOpaque;
 }
 
 void PalSurface::MarkPending(uint32_t fillArgb) {
@@ -145,11 +149,11 @@ PalSurfaceRef PalCreateSurface(int width, int height, uint32_t fillArgb) {
 
 namespace pal::gdi {
 
-PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels) {
+PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels, bool opaque) {
   if (!pixels || !SizeOk(width, height)) return nullptr;
   try {
     auto surface = std::make_shared<PalSurface>(width, height, std::move(pixels));
-    surface->NoteAlphaOfPixels();
+    surface->NoteAlphaOfPixels(opaque);
     return surface;
   } catch (const std::bad_alloc&) {
     return nullptr;
