@@ -91,8 +91,11 @@ void ScrollBand::EnsureDrawn(int top, int bottom, const DrawFn& draw) {
     m_nDrawnTop = begin;
     m_nDrawnBottom = std::min(m_nDrawnBottom, begin + ring);
   } else {
-    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
-    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, static_cast<long long>(begin) + ring));
+    // Drawn afresh: only the steps in view, so a new screen shows without drawing ahead; moving
+    // on from here draws a step ahead as above.
+    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top)));
+    const int end = static_cast<int>(std::min<long long>(
+        {static_cast<long long>(m_nVirtualBottom), stepDown(bottom + step - 1LL), static_cast<long long>(begin) + ring}));
     DrawBand(begin, end, draw);
     m_nDrawnTop = begin;
     m_nDrawnBottom = end;
