@@ -91,11 +91,10 @@ void ScrollBand::EnsureDrawn(int top, int bottom, const DrawFn& draw) {
     m_nDrawnTop = begin;
     m_nDrawnBottom = std::min(m_nDrawnBottom, begin + ring);
   } else {
-    // Drawn afresh: only the steps in view, so a new screen shows without drawing ahead; moving
+    // Drawn afresh: only the rows in view, so a new screen shows without drawing ahead; moving
     // on from here draws a step ahead as above.
-    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top)));
-    const int end = static_cast<int>(std::min<long long>(
-        {static_cast<long long>(m_nVirtualBottom), stepDown(bottom + step - 1LL), static_cast<long long>(begin) + ring}));
+    const int begin = std::max(m_nVirtualTop, top);
+    const int end = static_cast<int>(std::min<long long>(static_cast<long long>(begin) + ring, bottom));
     DrawBand(begin, end, draw);
     m_nDrawnTop = begin;
     m_nDrawnBottom = end;
