@@ -9,6 +9,7 @@
 // whose source lies inside the source surface form one run per axis; everything outside that
 // run, or outside the DC's drawable box, stays as it was.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -32,8 +33,14 @@ Span MapAxis(int64_t pos, int64_t len, int64_t lo, int64_t hi, int64_t spos, int
   Span span;
   int64_t dBegin = std::max<int64_t>(0, lo - pos);
   int64_t dEnd = std::min<int64_t>(len, hi - pos);
+  // At the same size the source coordinate is spos + d; lengths of int range keep the products
+  // within 64 bits.
+  const bool same = slen == len;
+  const bool narrow = len <= INT32_MAX && slen <= INT32_MAX;
   for (int64_t d = dBegin; d < dEnd; ++d) {
-    int64_t s = spos + static_cast<int64_t>((static_cast<__int128>(2 * d + 1) * slen) / (2 * len));
+    int64_t s = same ? spos + d
+                : narrow ? spos + (2 * d + 1) * slen / (2 * len)
+                         : spos + static_cast<int64_t>((static_cast<__int128>(2 * d + 1) * slen) / (2 * len));
     if (s < 0) continue;
     if (s >= limit) break;
     if (span.src.empty()) span.dst0 = pos + d;
