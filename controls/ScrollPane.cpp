@@ -91,8 +91,10 @@ void ScrollBand::EnsureDrawn(int top, int bottom, const DrawFn& draw) {
     m_nDrawnTop = begin;
     m_nDrawnBottom = std::min(m_nDrawnBottom, begin + ring);
   } else {
-    const int begin = static_cast<int>(std::max<long long>(m_nVirtualTop, stepDown(top - step)));
-    const int end = static_cast<int>(std::min<long long>(m_nVirtualBottom, static_cast<long long>(begin) + ring));
+    // Drawn afresh: only the rows in view, so a new screen shows without drawing ahead; moving
+    // on from here draws a step ahead as above.
+    const int begin = std::max(m_nVirtualTop, top);
+    const int end = static_cast<int>(std::min<long long>(static_cast<long long>(begin) + ring, bottom));
     DrawBand(begin, end, draw);
     m_nDrawnTop = begin;
     m_nDrawnBottom = end;

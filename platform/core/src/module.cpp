@@ -28,6 +28,9 @@ struct Module {
   void* dl = nullptr;
   std::string hostPath;  // empty for the executable
   int refs = 0;
+  // The resource directory found in `dl` (looked up once per loading: every picture load asks).
+  void* directoryIn = nullptr;
+  const void* directory = nullptr;
 };
 
 struct Modules {
@@ -75,10 +78,15 @@ void* ownSymbol(const Module& mod, const char* name) {
   return sym;
 }
 
-const PalResourceDirectory* directoryOf(const Module& mod) {
+// Lock held.
+const PalResourceDirectory* directoryOf(Module& mod) {
+  if (mod.dl != nullptr && mod.directoryIn == mod.dl) return static_cast<const PalResourceDirectory*>(mod.directory);
   const auto* dir = static_cast<const PalResourceDirectory*>(ownSymbol(mod, PAL_RESOURCE_DIRECTORY_SYMBOL));
+  mod.directoryIn = mod.dl;
+  mod.directory = nullptr;
   if (!dir || dir->magic != kPalResourceMagic || dir->count > kMaxResourceEntries || (dir->count && !dir->entries))
     return nullptr;
+  mod.directory = dir;
   return dir;
 }
 
@@ -86,7 +94,7 @@ const PalResourceDirectory* directoryOf(const Module& mod) {
 const PalResourceEntry* entryOf(HMODULE module, HRSRC resource, const PalResourceDirectory** dirOut) {
   Modules& m = modules();
   std::lock_guard<std::mutex> lock(m.mutex);
-  const Module* mod = recordOf(m, module);
+  Module* mod = recordOf(m, module);
   const PalResourceDirectory* dir = mod ? directoryOf(*mod) : nullptr;
   const auto* e = reinterpret_cast<const PalResourceEntry*>(resource);
   if (!dir || !e || e < dir->entries || e >= dir->entries + dir->count) {
@@ -278,7 +286,7 @@ HRSRC FindResource(HMODULE module, LPCWSTR name, LPCWSTR type) {
 
   Modules& m = modules();
   std::lock_guard<std::mutex> lock(m.mutex);
-  const Module* mod = recordOf(m, module);
+  Module* mod = recordOf(m, module);
   const PalResourceDirectory* dir = mod ? directoryOf(*mod) : nullptr;
   if (!dir) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

@@ -9,6 +9,8 @@
 // whose source lies inside the source surface form one run per axis; everything outside that
 // run, or outside the DC's drawable box, stays as it was.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gdi_internal.h"
@@ -31,8 +33,14 @@ Span MapAxis(int64_t pos, int64_t len, int64_t lo, int64_t hi, int64_t spos, int
   Span span;
   int64_t dBegin = std::max<int64_t>(0, lo - pos);
   int64_t dEnd = std::min<int64_t>(len, hi - pos);
+  // At the same size the source coordinate is spos + d; lengths of int range keep the products
+  // within 64 bits.
+  const bool same = slen == len;
+  const bool narrow = len <= INT32_MAX && slen <= INT32_MAX;
   for (int64_t d = dBegin; d < dEnd; ++d) {
-    int64_t s = spos + static_cast<int64_t>((static_cast<__int128>(2 * d + 1) * slen) / (2 * len));
+    int64_t s = same ? spos + d
+                : narrow ? spos + (2 * d + 1) * slen / (2 * len)
+                         : spos + static_cast<int64_t>((static_cast<__int128>(2 * d + 1) * slen) / (2 * len));
     if (s < 0) continue;
     if (s >= limit) break;
     if (span.src.empty()) span.dst0 = pos + d;
@@ -75,6 +83,47 @@ struct Params {
   bool srcAlpha = false;
 };
 
+// Premultiplied source over the destination at full strength, pixel for pixel what
+// Over(s, d, 255, true) gives: an opaque source pixel replaces the destination and a source pixel
+// of all zeros leaves it, so only the pixels in between are blended.
+inline uint32_t OverFull(uint32_t s, uint32_t d) {
+  if (s >= 0xFF000000u) return s;
+  if (s == 0) return d;
+  return Over(s, d, 255, true);
+}
+
+// OverFull along a run: opaque stretches are copied whole, the rest goes pixel by pixel.
+void OverFullRun(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    size_t opaqueEnd = i;
+    while (opaqueEnd < n && s[opaqueEnd] >= 0xFF000000u) ++opaqueEnd;
+    if (opaqueEnd > i) {
+      std::memcpy(d + i, s + i, (opaqueEnd - i) * sizeof(uint32_t));
+      i = opaqueEnd;
+      continue;
+    }
+    if (s[i] != 0) d[i] = Over(s[i], d[i], 255, true);
+    ++i;
+  }
+}
+
+// One destination pixel from source pixel v.
+inline void CombinePixel(const Params& p, uint32_t& d, uint32_t v) {
+  switch (p.op) {
+    case Op::Copy: d = v | 0xFF000000u; break;
+    case Op::Key:
+      if ((v & 0xFFFFFFu) != p.key) d = v | 0xFF000000u;
+      break;
+    case Op::Alpha:
+      d = p.srcAlpha && p.constAlpha == 255 ? OverFull(v, d) : Over(v, d, p.constAlpha, p.srcAlpha);
+      break;
+    case Op::KeyAlpha:
+      if ((v & 0xFFFFFFu) != p.key) d = OverPremultiplied(v, d);
+      break;
+  }
+}
+
 // n pixels of a source row onto n consecutive destination pixels.
 void CombineRun(const Params& p, uint32_t* __restrict d, const uint32_t* __restrict s, size_t n) {
   switch (p.op) {
@@ -89,7 +138,11 @@ void CombineRun(const Params& p, uint32_t* __restrict d, const uint32_t* __restr
       }
       break;
     case Op::Alpha:
-      for (size_t i = 0; i < n; ++i) d[i] = Over(s[i], d[i], p.constAlpha, p.srcAlpha);
+      if (p.srcAlpha && p.constAlpha == 255) {
+        OverFullRun(d, s, n);
+      } else {
+        for (size_t i = 0; i < n; ++i) d[i] = Over(s[i], d[i], p.constAlpha, p.srcAlpha);
+      }
       break;
     case Op::KeyAlpha:
       for (size_t i = 0; i < n; ++i)
@@ -98,52 +151,54 @@ void CombineRun(const Params& p, uint32_t* __restrict d, const uint32_t* __restr
   }
 }
 
-bool Run(const DCState& dst, PalSurface* src, Params p) {
-  if (p.w < 0 || p.h < 0 || p.sw < 0 || p.sh < 0) return false;
-  if (p.w == 0 || p.h == 0 || p.sw == 0 || p.sh == 0) return true;
-  SurfaceLock lock(dst.surface.get(), src);
-  if (src->blendsOnBlit()) {
-    if (p.op == Op::Copy) {
-      p.op = Op::Alpha;
-      p.srcAlpha = true;
-      p.constAlpha = 255;
-    } else if (p.op == Op::Key) {
-      p.op = Op::KeyAlpha;
-    }
+// A source that blends on blits is laid over the destination where the operation would replace.
+void BlendBySourceAlpha(const PalSurface& src, Params& p) {
+  if (!src.blendsOnBlit()) return;
+  if (p.op == Op::Copy) {
+    p.op = Op::Alpha;
+    p.srcAlpha = true;
+    p.constAlpha = 255;
+  } else if (p.op == Op::Key) {
+    p.op = Op::KeyAlpha;
   }
-  PalSurface& out = *dst.surface;
-  const RECT box = DrawableBox(dst);
-  Span cols = MapAxis(p.x, p.w, box.left, box.right, p.sx, p.sw, src->width());
-  Span rows = MapAxis(p.y, p.h, box.top, box.bottom, p.sy, p.sh, src->height());
-  if (cols.src.empty() || rows.src.empty()) return true;
+}
 
-  // A plain copy of a whole opaque surface onto a whole surface of its size (a window painted
-  // from its back buffer) shares the pixels instead: each copies them only when it is written.
-  if (p.op == Op::Copy && src != &out && p.sw == p.w && p.sh == p.h && cols.dst0 == 0 && rows.dst0 == 0 &&
-      cols.src.size() == static_cast<size_t>(out.width()) && rows.src.size() == static_cast<size_t>(out.height()) &&
-      cols.src.front() == 0 && rows.src.front() == 0 && out.ShareFrom(*src))
-    return true;
+// A plain copy of a whole opaque surface onto a whole surface of its size (a window painted from
+// its back buffer) shares the pixels instead: each copies them only when it is written.
+bool ShareWhole(const Params& p, PalSurface& src, PalSurface& out, const Span& cols, const Span& rows) {
+  return p.op == Op::Copy && &src != &out && p.sw == p.w && p.sh == p.h && cols.dst0 == 0 && rows.dst0 == 0 &&
+         cols.src.size() == static_cast<size_t>(out.width()) && rows.src.size() == static_cast<size_t>(out.height()) &&
+         cols.src.front() == 0 && rows.src.front() == 0 && out.ShareFrom(src);
+}
 
-  // A blit within one surface reads from a copy of the rows it needs.
-  std::vector<uint32_t> copy;
-  const PalSurface& from = *src;
-  const int srcStride = src->width();
-  int copyTop = 0;
-  if (src == &out) {
+// The source rows a blit reads; a blit within one surface reads from a copy of the rows it needs.
+class SourceRows {
+ public:
+  SourceRows(const PalSurface& src, bool sameSurface, const Span& rows) : from_(src), stride_(src.width()) {
+    if (!sameSurface) return;
     const int minRow = rows.src.front(), maxRow = rows.src.back();
-    copy.reserve(static_cast<size_t>(maxRow - minRow + 1) * srcStride);
-    for (int y = minRow; y <= maxRow; ++y) copy.insert(copy.end(), from.row(y), from.row(y) + srcStride);
-    copyTop = minRow;
+    copy_.reserve(static_cast<size_t>(maxRow - minRow + 1) * stride_);
+    for (int y = minRow; y <= maxRow; ++y) copy_.insert(copy_.end(), from_.row(y), from_.row(y) + stride_);
+    copyTop_ = minRow;
   }
-  auto sourceRow = [&](int y) {
-    return copy.empty() ? from.row(y) : copy.data() + static_cast<size_t>(y - copyTop) * srcStride;
-  };
-  // The columns as pieces of consecutive source pixels: one piece at the same width, long pieces
-  // for a slight stretch. A stretch that repeats most pixels reads through the column table.
-  struct Piece {
-    size_t at, len;
-    int from;
-  };
+  const uint32_t* operator()(int y) const {
+    return copy_.empty() ? from_.row(y) : copy_.data() + static_cast<size_t>(y - copyTop_) * stride_;
+  }
+
+ private:
+  const PalSurface& from_;
+  const int stride_;
+  std::vector<uint32_t> copy_;
+  int copyTop_ = 0;
+};
+
+// The columns as pieces of consecutive source pixels: one piece at the same width, long pieces for
+// a slight stretch. Empty when a stretch repeats most pixels: those read through the column table.
+struct Piece {
+  size_t at, len;
+  int from;
+};
+std::vector<Piece> ColumnPieces(const Span& cols) {
   std::vector<Piece> pieces;
   const size_t n = cols.src.size();
   for (size_t i = 0; i < n; ++i) {
@@ -151,10 +206,16 @@ bool Run(const DCState& dst, PalSurface* src, Params p) {
       ++pieces.back().len;
     } else {
       pieces.push_back(Piece{i, 1, cols.src[i]});
-      if (pieces.size() > n / 4 + 1) break;
+      if (pieces.size() > n / 4 + 1) return {};
     }
   }
-  const bool byPieces = pieces.size() <= n / 4 + 1;
+  return pieces;
+}
+
+// Draws the mapped rows, each from its source row through the pieces or the column table.
+void DrawRows(const Params& p, PalSurface& out, const SourceRows& source, const Span& cols, const Span& rows) {
+  const std::vector<Piece> pieces = ColumnPieces(cols);
+  const size_t n = cols.src.size();
   const int left = static_cast<int>(cols.dst0), right = left + static_cast<int>(n);
   const uint32_t* previous = nullptr;  // the destination row drawn last, for a repeated source row
   for (size_t r = 0; r < rows.src.size(); ++r) {
@@ -164,29 +225,27 @@ bool Run(const DCState& dst, PalSurface* src, Params p) {
     if (p.op == Op::Copy && previous != nullptr && rows.src[r] == rows.src[r - 1]) {
       // A stretched copy repeats the row it has just drawn.
       std::copy(previous, previous + n, d);
-      previous = d;
-      continue;
-    }
-    const uint32_t* s = sourceRow(rows.src[r]);
-    if (byPieces) {
+    } else if (const uint32_t* s = source(rows.src[r]); !pieces.empty()) {
       for (const Piece& piece : pieces) CombineRun(p, d + piece.at, s + piece.from, piece.len);
     } else {
-      for (size_t i = 0; i < n; ++i) {
-        const uint32_t v = s[cols.src[i]];
-        switch (p.op) {
-          case Op::Copy: d[i] = v | 0xFF000000u; break;
-          case Op::Key:
-            if ((v & 0xFFFFFFu) != p.key) d[i] = v | 0xFF000000u;
-            break;
-          case Op::Alpha: d[i] = Over(v, d[i], p.constAlpha, p.srcAlpha); break;
-          case Op::KeyAlpha:
-            if ((v & 0xFFFFFFu) != p.key) d[i] = OverPremultiplied(v, d[i]);
-            break;
-        }
-      }
+      for (size_t i = 0; i < n; ++i) CombinePixel(p, d[i], s[cols.src[i]]);
     }
     previous = d;
   }
+}
+
+bool Run(const DCState& dst, PalSurface* src, Params p) {
+  if (p.w < 0 || p.h < 0 || p.sw < 0 || p.sh < 0) return false;
+  if (p.w == 0 || p.h == 0 || p.sw == 0 || p.sh == 0) return true;
+  SurfaceLock lock(dst.surface.get(), src);
+  BlendBySourceAlpha(*src, p);
+  PalSurface& out = *dst.surface;
+  const RECT box = DrawableBox(dst);
+  Span cols = MapAxis(p.x, p.w, box.left, box.right, p.sx, p.sw, src->width());
+  Span rows = MapAxis(p.y, p.h, box.top, box.bottom, p.sy, p.sh, src->height());
+  if (cols.src.empty() || rows.src.empty()) return true;
+  if (ShareWhole(p, *src, out, cols, rows)) return true;
+  DrawRows(p, out, SourceRows(*src, src == &out, rows), cols, rows);
   return true;
 }
 

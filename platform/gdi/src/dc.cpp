@@ -224,9 +224,9 @@ HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb) {
   return NewBitmap(CreateSurfaceFrom(width, height, argb), 32, false);
 }
 
-HBITMAP PalCreateBitmapSharingPixels(int width, int height, std::shared_ptr<const uint32_t> argb) {
+HBITMAP PalCreateBitmapSharingPixels(int width, int height, std::shared_ptr<const uint32_t> argb, bool opaque) {
   if (!argb) return nullptr;
-  return NewBitmap(CreateSurfaceSharing(width, height, std::move(argb)), 32, false);
+  return NewBitmap(CreateSurfaceSharing(width, height, std::move(argb), opaque), 32, false);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {

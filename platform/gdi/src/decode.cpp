@@ -334,7 +334,12 @@ bool PalDecodePicture(const void* data, size_t size, PalPicture* out) {
     *out = PalPicture{};
     return false;
   }
-  for (uint32_t& p : out->pixels) p = Premultiply(p);
+  uint32_t all = 0xFF000000u;
+  for (uint32_t& p : out->pixels) {
+    all &= p;
+    p = Premultiply(p);
+  }
+  out->opaque = (all >> 24) == 0xFF;
   return true;
 }
 

@@ -10,10 +10,11 @@ namespace pal::gdi {
 
 // A surface holding a copy of the pixels (rows top-down), or null for a size out of range. Made
 // straight from the pixels, not filled first. Both forms note whether the pixels carry alpha
-// (PalSurface::NoteAlphaOfPixels).
+// (PalSurface::NoteAlphaOfPixels): this one by looking at them.
 PalSurfaceRef CreateSurfaceFrom(int width, int height, const uint32_t* pixels);
 // A surface reading the given pixels in place until its first write; null for a size out of range.
-PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels);
+// `opaque`: whether every pixel has alpha 255, as the caller knows.
+PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels, bool opaque);
 
 enum class Kind : uint8_t { Bitmap = 1, Brush = 2, Pen = 3, Font = 4, DC = 5 };
 

@@ -8,6 +8,15 @@
 
 namespace {
 
+// n pixels set to one value, in blocks of eight so that the compiler writes them with vector
+// instructions.
+void FillPixelRun(uint32_t* __restrict to, size_t n, uint32_t argb) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (size_t j = 0; j < 8; ++j) to[i + j] = argb;
+  for (; i < n; ++i) to[i] = argb;
+}
+
 bool SizeOk(int w, int h) {
   return w >= 1 && h >= 1 && w <= kPalMaxSurfaceSide && h <= kPalMaxSurfaceSide &&
          static_cast<int64_t>(w) * h <= kPalMaxSurfacePixels;
@@ -57,8 +66,12 @@ void PalSurface::NoteAlphaOfPixels() {
   const size_t n = static_cast<size_t>(width_) * height_;
   uint32_t all = 0xFF000000u;
   for (size_t i = 0; i < n; ++i) all &= p[i];
-  opaque_ = (all >> 24) == 0xFF;
-  blendsOnBlit_ = !opaque_;
+  NoteAlphaOfPixels((all >> 24) == 0xFF);
+}
+
+void PalSurface::NoteAlphaOfPixels(bool allOpaque) {
+  opaque_ = allOpaque;
+  blendsOnBlit_ = !allOpaque;
 }
 
 void PalSurface::MarkPending(uint32_t fillArgb) {
@@ -81,7 +94,7 @@ void PalSurface::RowHoldsItsPixels(int y) const {
 
 void PalSurface::SettleRow(int y) const {
   uint32_t* r = data_.get() + static_cast<size_t>(y) * width_;
-  std::fill(r, r + width_, pendingFill_[static_cast<size_t>(y)]);
+  FillPixelRun(r, static_cast<size_t>(width_), pendingFill_[static_cast<size_t>(y)]);
   RowHoldsItsPixels(y);
 }
 
@@ -109,7 +122,7 @@ void PalSurface::FillRow(int y, int left, int right, uint32_t argb) {
     return;
   }
   uint32_t* r = OpaqueRow(y);
-  std::fill(r + left, r + right, argb);
+  FillPixelRun(r + left, static_cast<size_t>(right - left), argb);
 }
 
 bool PalSurface::Resize(int width, int height, uint32_t fillArgb) {
@@ -145,11 +158,11 @@ PalSurfaceRef PalCreateSurface(int width, int height, uint32_t fillArgb) {
 
 namespace pal::gdi {
 
-PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels) {
+PalSurfaceRef CreateSurfaceSharing(int width, int height, std::shared_ptr<const uint32_t> pixels, bool opaque) {
   if (!pixels || !SizeOk(width, height)) return nullptr;
   try {
     auto surface = std::make_shared<PalSurface>(width, height, std::move(pixels));
-    surface->NoteAlphaOfPixels();
+    surface->NoteAlphaOfPixels(opaque);
     return surface;
   } catch (const std::bad_alloc&) {
     return nullptr;

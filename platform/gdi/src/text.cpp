@@ -814,6 +814,38 @@ std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, in
   return lines;
 }
 
+// The layout of the last text laid out on this thread, kept for the next call with the same text,
+// face, width and rules: a control measures a text (DT_CALCRECT) and then draws it, and draws it
+// again piece by piece as it scrolls. Long texts are not kept.
+std::shared_ptr<const std::vector<Line>> MemoLayout(const std::shared_ptr<SizedFace>& face, std::u16string_view s,
+                                                    UINT format, int maxWidth, size_t maxLines) {
+  struct Memo {
+    std::weak_ptr<SizedFace> face;
+    std::u16string text;
+    UINT rules = 0;
+    int maxWidth = 0;
+    size_t maxLines = 0;
+    std::shared_ptr<const std::vector<Line>> lines;
+  };
+  constexpr size_t kMaxKeptUnits = 8192;
+  thread_local Memo memo;
+  const UINT rules = format & (DT_SINGLELINE | DT_WORDBREAK | DT_END_ELLIPSIS);
+  if (memo.lines && memo.face.lock() == face && memo.rules == rules && memo.maxWidth == maxWidth &&
+      memo.maxLines == maxLines && memo.text == s)
+    return memo.lines;
+  auto lines = std::make_shared<const std::vector<Line>>(Layout(*face, s, format, maxWidth, maxLines));
+  memo = Memo{};
+  if (s.size() <= kMaxKeptUnits) {
+    memo.face = face;
+    memo.text.assign(s);
+    memo.rules = rules;
+    memo.maxWidth = maxWidth;
+    memo.maxLines = maxLines;
+    memo.lines = lines;
+  }
+  return lines;
+}
+
 }  // namespace
 
 // ---- API ------------------------------------------------------------------------------------------
@@ -936,7 +968,8 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   if ((format & (DT_WORDBREAK | DT_END_ELLIPSIS)) == (DT_WORDBREAK | DT_END_ELLIPSIS) &&
       !(format & (DT_SINGLELINE | DT_CALCRECT)) && face.cell > 0)
     maxLines = static_cast<size_t>(std::max<LONG>(1, (rect->bottom - rect->top) / face.cell));
-  std::vector<Line> lines = Layout(face, s, format, maxWidth, maxLines);
+  const std::shared_ptr<const std::vector<Line>> laidOut = MemoLayout(fc.face, s, format, maxWidth, maxLines);
+  const std::vector<Line>& lines = *laidOut;
   const int total = static_cast<int>(lines.size()) * face.cell;
   int widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);

@@ -67,21 +67,26 @@ void CopyOpaque(uint32_t* __restrict to, const uint32_t* __restrict from, size_t
   for (; i < n; ++i) to[i] = from[i] | kBlack;
 }
 
-// Where a composition writes: the rows of the screen surface, or the display's own memory.
+// Where a composition writes: the rows of the screen surface, the display's own memory, or a
+// surface that stands at (left, top) of the screen. Rows and columns are screen coordinates.
 struct ScreenTarget {
   PalSurface* surface = nullptr;
   uint32_t* memory = nullptr;  // rows of `width` pixels, packed
   int width = 0;
+  LONG left = 0, top = 0;
 
-  uint32_t* RowToOverwrite(int y, int left, int right) const {
-    return surface != nullptr ? surface->RowToOverwrite(y, left, right) : memory + size_t(y) * size_t(width);
+  // Pixels [left, right) of row y, for a caller that writes each of them.
+  uint32_t* SpanToOverwrite(LONG y, LONG from, LONG to) const {
+    const int row = int(y - top), l = int(from - left), r = int(to - left);
+    return (surface != nullptr ? surface->RowToOverwrite(row, l, r) : memory + size_t(row) * size_t(width)) + l;
   }
-  void FillRow(int y, int left, int right, uint32_t argb) const {
+  void FillRow(LONG y, LONG from, LONG to, uint32_t argb) const {
+    const int row = int(y - top), l = int(from - left), r = int(to - left);
     if (surface != nullptr) {
-      surface->FillRow(y, left, right, argb);
+      surface->FillRow(row, l, r, argb);
     } else {
-      uint32_t* row = memory + size_t(y) * size_t(width);
-      std::fill(row + left, row + right, argb);
+      uint32_t* pixels = memory + size_t(row) * size_t(width);
+      std::fill(pixels + l, pixels + r, argb);
     }
   }
 };
@@ -89,13 +94,15 @@ struct ScreenTarget {
 void CopyLayer(const ScreenTarget& screen, const Layer& l, const RECT& area) {
   const size_t n = size_t(area.right - area.left);
   for (LONG y = area.top; y < area.bottom; ++y)
-    CopyOpaque(screen.RowToOverwrite(int(y), int(area.left), int(area.right)) + area.left,
-               l.surface->row(int(y - l.top)) + (area.left - l.left), n);
+    CopyOpaque(screen.SpanToOverwrite(y, area.left, area.right), l.surface->row(int(y - l.top)) + (area.left - l.left),
+               n);
 }
 
 void FillBlack(const ScreenTarget& screen, const RECT& area) {
-  for (LONG y = area.top; y < area.bottom; ++y) screen.FillRow(int(y), int(area.left), int(area.right), kBlack);
+  for (LONG y = area.top; y < area.bottom; ++y) screen.FillRow(y, area.left, area.right, kBlack);
 }
+
+void ComposeLayersLocked(const ScreenTarget& screen, const RECT& area, const std::vector<Layer>& layers);
 
 // The layers of every window beneath `target`, bottom first: the walk stops where it reaches the
 // target, so neither it, its children nor anything above it is taken. True once it was reached.
@@ -119,7 +126,7 @@ bool CollectBelowLocked(WindowRecord* r, const WindowRecord* target, const RECT&
 }
 
 // Draws into `to` (a surface of the window's size) what the windows beneath the window show at
-// its place; black where nothing does.
+// its place; black where nothing does. Composed as the screen is, so each pixel is copied once.
 void DrawBackdropLocked(WindowRecord* r, PalSurface& to) {
   const RECT sr = ScreenRectLocked(r);
   std::vector<Layer> layers;
@@ -128,27 +135,15 @@ void DrawBackdropLocked(WindowRecord* r, PalSurface& to) {
       if (WindowRecord* t = Rec(h))
         if (CollectBelowLocked(t, r, sr, layers)) break;
   std::lock_guard<std::mutex> tl(to.mutex());
-  for (const Layer& l : layers) {
-    std::lock_guard<std::mutex> sl(l.surface->mutex());
-    const size_t n = size_t(l.shown.right - l.shown.left);
-    for (LONG y = l.shown.top; y < l.shown.bottom; ++y) {
-      const int row = int(y - sr.top), col = int(l.shown.left - sr.left);
-      if (row < 0 || row >= to.height() || col < 0 || col + LONG(n) > to.width()) continue;
-      CopyOpaque(to.OpaqueRow(row) + col, l.surface->row(int(y - l.top)) + (l.shown.left - l.left), n);
-    }
-  }
+  const RECT area{sr.left, sr.top, sr.left + to.width(), sr.top + to.height()};
+  ComposeLayersLocked(ScreenTarget{&to, nullptr, 0, sr.left, sr.top}, area, layers);
 }
 
-// Composes `area` of the screen. Windows are taken topmost first; each fills what it shows of the
-// area still open, which leaves up to four rectangles open around it.
-void ComposeAreaLocked(const ScreenTarget& screen, const RECT& area) {
-  // Under the window lock: kept from one composition to the next.
-  static std::vector<Layer> layers;
-  static std::vector<RECT> open, next;
-  layers.clear();
-  if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
-    for (HWND h : desk->children)
-      if (WindowRecord* t = Rec(h)) CollectLayersLocked(t, area, layers);
+// Composes `area` from `layers` (bottom first). Layers are taken topmost first; each fills what it
+// shows of the area still open, which leaves up to four rectangles open around it; what no layer
+// shows is black.
+void ComposeLayersLocked(const ScreenTarget& screen, const RECT& area, const std::vector<Layer>& layers) {
+  static std::vector<RECT> open, next;  // under the window lock: kept from one composition to the next
   open.assign(1, area);
   size_t below = layers.size();  // the layers not yet drawn are [0, below)
   // Many windows cutting the area into many small pieces: the rest is drawn bottom up instead.
@@ -180,6 +175,16 @@ void ComposeAreaLocked(const ScreenTarget& screen, const RECT& area) {
       if (IntersectRect(&x, &p, &l.shown)) CopyLayer(screen, l, x);
     }
   }
+}
+
+// Composes `area` of the screen from every window.
+void ComposeAreaLocked(const ScreenTarget& screen, const RECT& area) {
+  static std::vector<Layer> layers;  // under the window lock: kept from one composition to the next
+  layers.clear();
+  if (WindowRecord* desk = Rec(pal::DesktopHandleLocked()))
+    for (HWND h : desk->children)
+      if (WindowRecord* t = Rec(h)) CollectLayersLocked(t, area, layers);
+  ComposeLayersLocked(screen, area, layers);
 }
 
 // The screen surface, brought up to date. While the display memory holds the screen, the dirty

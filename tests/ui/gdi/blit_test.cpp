@@ -295,6 +295,29 @@ TEST(GdiAlphaBlend, PremultipliedSourceOverAndConstantAlpha) {
   EXPECT_EQ(black.Raw(0, 0), 0xFF800000u);
 }
 
+// A picture with transparent parts, blitted at its size and stretched (which reads through the
+// column table): opaque runs replace, zero pixels leave the destination, the rest blends; a pixel
+// with alpha 0 but colour (not premultiplied) adds its colour, as blending it gives.
+TEST(GdiBitBlt, APictureWithTransparentPartsBlendsPixelForPixel) {
+  const uint32_t bg = 0xFF405060u;
+  const std::vector<uint32_t> px = {0xFF112233u, 0xFF445566u, 0u,          0u,
+                                    0x80402010u, 0x00102030u, 0xFF778899u, 0u};
+  const std::vector<uint32_t> want = {0xFF112233u, 0xFF445566u, bg,          bg,
+                                      0xFF5F473Fu, 0xFF507090u, 0xFF778899u, bg};
+  HBITMAP picture = PalCreateBitmapFromPixels(8, 1, px.data());
+  ASSERT_NE(picture, nullptr);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, picture);
+  for (int scale : {1, 2}) {
+    Canvas dst(8 * scale, 1, PalArgbToColor(bg));
+    EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 8 * scale, 1, mem, 0, 0, 8, 1, SRCCOPY));
+    for (int x = 0; x < 8 * scale; ++x) EXPECT_EQ(dst.Raw(x, 0), want[x / scale]) << scale << " " << x;
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(picture);
+}
+
 TEST(GdiFillAndLines, FillClipsAndLinesExcludeTheirEndPoint) {
   Canvas c(4, 3);
   HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));

@@ -131,6 +131,7 @@ TEST(GdiPicture, PngKeepsAlphaAsPremultipliedColour) {
   const std::vector<uint32_t> expected = {0xFFFF0000u, 0x80008000u, 0x00000000u,
                                           0xFF0000FFu, 0xFF123456u, 0x40402000u};
   EXPECT_EQ(pic.pixels, expected);
+  EXPECT_FALSE(pic.opaque);
 
   // The bitmap carries the same pixels; a blit lays them over what is there by their alpha.
   HBITMAP bmp = PalCreateBitmapFromPicture(png.data(), png.size());
@@ -158,6 +159,7 @@ TEST(GdiPicture, JpegAndGifDecode) {
   ASSERT_TRUE(Decodes(jpg, &pic));
   EXPECT_EQ(pic.width, 16);
   EXPECT_EQ(pic.height, 8);
+  EXPECT_TRUE(pic.opaque);
   const uint32_t p = pic.pixels[8 * 4 + 8];
   EXPECT_EQ(p >> 24, 0xFFu);
   EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), 200, 3);
@@ -176,6 +178,7 @@ TEST(GdiPicture, JpegAndGifDecode) {
     ASSERT_EQ(pic.height, 9);
     const uint32_t colour[4] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u, 0u};
     for (int i = 0; i < 27; ++i) EXPECT_EQ(pic.pixels[i], colour[idx[i]]) << i;
+    EXPECT_FALSE(pic.opaque);
   }
 }
 

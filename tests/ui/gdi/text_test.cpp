@@ -418,6 +418,36 @@ TEST_F(GdiText, CalculatedRectangleBreaksTheSameWayWhenDrawn) {
   EXPECT_TRUE(SamePixels(centred, shifted));
 }
 
+// The same text measured in turn at other widths, in another font and by another rule: each
+// call breaks it afresh, as the first round did, whatever was laid out just before.
+TEST_F(GdiText, EachCallLaysTheTextOutForItsOwnWidthFontAndRule) {
+  const std::u16string text = u"Slalom, giant slalom and super-G on the lower course.";
+  HFONT big = CreateFont(40, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+  ASSERT_NE(big, nullptr);
+  Canvas c(1, 1);
+  struct Call {
+    HFONT font;
+    int width;
+    UINT rule;
+  } calls[] = {{font_, 120, DT_WORDBREAK}, {font_, 400, DT_WORDBREAK}, {big, 120, DT_WORDBREAK},
+               {font_, 120, DT_SINGLELINE}, {font_, 120, DT_WORDBREAK}};
+  auto measure = [&](const Call& k) {
+    Prepare(c, k.font);
+    RECT r{0, 0, k.width, 0};
+    DrawText(c.dc, text.c_str(), -1, &r, DT_CALCRECT | k.rule);
+    return std::make_pair(r.right, r.bottom);
+  };
+  std::vector<std::pair<LONG, LONG>> first;
+  for (const Call& k : calls) first.push_back(measure(k));
+  EXPECT_GT(first[0].second, first[1].second);  // narrower: more lines
+  EXPECT_GT(first[2].second, first[0].second);  // larger font: more and taller lines
+  EXPECT_EQ(first[3].second, 28);               // one line
+  EXPECT_EQ(first[4], first[0]);
+  for (size_t i = std::size(calls); i-- > 0;) EXPECT_EQ(measure(calls[i]), first[i]) << i;
+  SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(big);
+}
+
 TEST_F(GdiText, SurrogatePairsAreOneCharacterAndLoneHalvesAreReplaced) {
   const std::u16string pair = u"\U0001F600";  // two UTF-16 units, one character
   ASSERT_EQ(pair.size(), 2u);

@@ -139,6 +139,11 @@ TEST_F(PictureAccess, LoadImageGivesAnImageOrNone) {
   ImageInfo info = {};
   EXPECT_EQ(image->GetImageInfo(&info), S_OK);
   EXPECT_EQ(info.Width, 96u);
+  EXPECT_EQ(info.Flags, 0u);  // a JPEG is opaque
+  image->Release();
+  ASSERT_TRUE(lib().LoadImage(23246, u"GIF", &image));  // a page button: transparent around its face
+  EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+  EXPECT_EQ(info.Flags, static_cast<UINT>(IMAGE_INFO_HAS_ALPHA));
   image->Release();
 }
 

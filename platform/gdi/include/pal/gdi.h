@@ -94,6 +94,8 @@ class PalSurface {
   // Looks at every pixel once: a surface made from pixels that are all opaque is known to be so;
   // one with any other alpha blends on blits from then on.
   void NoteAlphaOfPixels();
+  // The same, told by a caller that has already looked at the pixels.
+  void NoteAlphaOfPixels(bool allOpaque);
   // Becomes a copy of `source` without copying: both read the same pixels until either is
   // written. Only for an opaque source of the same size whose rows all hold their pixels, and
   // neither surface's memory handed out by pixels(); false (and no change) otherwise. The caller
@@ -156,8 +158,10 @@ PalSurfaceRef PalGetDCSurface(HDC dc);
 // parts leave what is below them as it was.
 HBITMAP PalCreateBitmapFromPixels(int width, int height, const uint32_t* argb);
 // The same over pixels that stay shared until the bitmap is first drawn into (it then takes a
-// copy of its own). The pixels must not change while anything shares them.
-HBITMAP PalCreateBitmapSharingPixels(int width, int height, std::shared_ptr<const uint32_t> argb);
+// copy of its own). The pixels must not change while anything shares them. `opaque` says whether
+// every pixel has alpha 255, as whoever made the pixels found (PalPicture::opaque): they are not
+// looked at again, so a picture kept for many loads is judged once.
+HBITMAP PalCreateBitmapSharingPixels(int width, int height, std::shared_ptr<const uint32_t> argb, bool opaque);
 
 // The one place where COLORREF (0x00BBGGRR) becomes a surface pixel, opaque.
 constexpr uint32_t PalColorToArgb(COLORREF c) {

@@ -24,6 +24,9 @@ struct PalPicture {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
+  // Every pixel has alpha 255: the decoder notes it as it premultiplies, so whoever makes
+  // bitmaps of a kept picture need not look at its pixels again.
+  bool opaque = false;
 };
 
 // From the signature: PNG 89 50 4E 47, JPEG FF D8 FF, GIF "GIF87a"/"GIF89a".

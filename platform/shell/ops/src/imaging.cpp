@@ -50,13 +50,8 @@ class Image final : public RefCounted<IImage> {
     if (!info) return E_POINTER;
     info->Width = static_cast<UINT>(picture_->width);
     info->Height = static_cast<UINT>(picture_->height);
-    info->Flags = 0;
-    for (uint32_t p : picture_->pixels) {
-      if ((p >> 24) != 0xFF) {
-        info->Flags = IMAGE_INFO_HAS_ALPHA;
-        break;
-      }
-    }
+    // Whether any pixel is not opaque, as the decoder noted it.
+    info->Flags = picture_->opaque ? 0 : IMAGE_INFO_HAS_ALPHA;
     return S_OK;
   }
 

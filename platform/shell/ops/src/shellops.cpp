@@ -30,7 +30,9 @@ HBITMAP Shell_LoadImageResource(HINSTANCE module, UINT id) {
   if (!picture || picture->pixels.size() != static_cast<size_t>(picture->width) * picture->height) return nullptr;
   const int width = picture->width, height = picture->height;
   const uint32_t* pixels = picture->pixels.data();
-  return PalCreateBitmapSharingPixels(width, height, std::shared_ptr<const uint32_t>(std::move(picture), pixels));
+  const bool opaque = picture->opaque;
+  return PalCreateBitmapSharingPixels(width, height, std::shared_ptr<const uint32_t>(std::move(picture), pixels),
+                                      opaque);
 }
 
 HBITMAP Shell_LoadImageFile(LPCWSTR path) {
