@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -56,6 +57,65 @@ long StatusKb(const std::string& field) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   return -1;
+}
+
+// Resident memory by kind, from /proc/self/smaps: the heap (brk and anonymous mappings, which is
+// where malloc's arenas and large blocks live), thread stacks, and mapped files by name.
+struct ResidentParts {
+  long heapKb = 0, anonKb = 0, stackKb = 0, fileKb = 0;
+  std::map<std::string, long> files;
+  std::vector<std::tuple<long, long, std::string>> anons;  // rss kB, size kB, range
+};
+ResidentParts ReadResidentParts() {
+  ResidentParts p;
+  std::ifstream smaps("/proc/self/smaps");
+  std::string name, range;
+  long sizeKb = 0;
+  for (std::string line; std::getline(smaps, line);) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+      std::istringstream in(line);
+      std::string perms, offset, dev, inode;
+      in >> range >> perms >> offset >> dev >> inode;
+      name.clear();
+      std::getline(in >> std::ws, name);
+      continue;
+    }
+    if (line.rfind("Size:", 0) == 0) sizeKb = std::stol(line.substr(5));
+    if (line.rfind("Rss:", 0) != 0) continue;
+    const long kb = std::stol(line.substr(4));
+    if (name == "[heap]") p.heapKb += kb;
+    else if (name == "[stack]" || name.rfind("[stack:", 0) == 0) p.stackKb += kb;
+    else if (name.empty() || name[0] == '[') {
+      p.anonKb += kb;
+      p.anons.emplace_back(kb, sizeKb, range + " " + name);
+    }
+    else {
+      p.fileKb += kb;
+      p.files[name] += kb;
+    }
+  }
+  return p;
+}
+void PrintResidentParts(const char* when, const ResidentParts& p) {
+  struct mallinfo2 mi = mallinfo2();
+  std::printf("memory %s: heap %.1f anon %.1f stack %.1f files %.1f MB; malloc in use %.1f, free %.1f, mmapped %.1f MB\n",
+              when, p.heapKb / 1024.0, p.anonKb / 1024.0, p.stackKb / 1024.0, p.fileKb / 1024.0,
+              mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0);
+  std::vector<std::pair<long, std::string>> files;
+  for (const auto& [f, kb] : p.files) files.emplace_back(kb, f);
+  std::sort(files.rbegin(), files.rend());
+  for (size_t i = 0; i < files.size() && i < 12; ++i)
+    std::printf("  %7.2f MB %s\n", files[i].first / 1024.0, files[i].second.c_str());
+  std::vector<std::tuple<long, long, std::string>> anons = p.anons;
+  std::sort(anons.rbegin(), anons.rend());
+  for (size_t i = 0; i < anons.size() && i < 10; ++i)
+    std::printf("  %7.2f MB of %7.1f MB anon %s\n", std::get<0>(anons[i]) / 1024.0, std::get<1>(anons[i]) / 1024.0,
+                std::get<2>(anons[i]).c_str());
+}
+
+bool MemoryDetail() {
+  const char* v = std::getenv("ZORV_CRAWL_MEMORY");
+  return v != nullptr && std::string(v) == "detail";
 }
 
 // The test process holds more than the program: gtest, the test's side of the harness, and the
@@ -145,7 +205,8 @@ class Crawl : public ProgramTest {
     ProgramTest::SetUp();
     std::string error;
     ASSERT_TRUE(site_.Load(SourcePath("tests/fixtures/site"), &error)) << error;
-    if (kSanitized) LeaveOutWrittenPages();
+    const char* pages = std::getenv("ZORV_CRAWL_PAGES");
+    if (kSanitized || (pages != nullptr && std::string(pages) == "hand-written")) LeaveOutWrittenPages();
   }
 
   // The sanitizer build walks the site without the pages written by the fixture's page generator
@@ -230,6 +291,10 @@ class Crawl : public ProgramTest {
       largestRiseAt_ = o.page.empty() ? shownPage_ : o.page;
     }
     peakKb_ = std::max(peakKb_, peak);
+    if (MemoryDetail() && shownPage_ == "stress-article" && !stressShown_) {
+      stressShown_ = true;
+      PrintResidentParts("on stress-article", ReadResidentParts());
+    }
     return o;
   }
 
@@ -339,12 +404,14 @@ class Crawl : public ProgramTest {
   long peakKb_ = 0;
   long largestRiseKb_ = 0;
   std::string largestRiseAt_;
+  bool stressShown_ = false;
 };
 
 TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   const auto began = std::chrono::steady_clock::now();
   audit_ = std::make_unique<PalTextAudit>();
   const ResidentBaseline before = ResetResidentPeak();
+  if (MemoryDetail()) PrintResidentParts("before the program", ReadResidentParts());
   Start();
   ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
   const long rssStarted = StatusKb("VmRSS");
@@ -365,6 +432,7 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   malloc_trim(0);
   const long rssMainMenuFirst = StatusKb("VmRSS");
   const long fileMainMenuFirst = StatusKb("RssFile");
+  if (MemoryDetail()) PrintResidentParts("at the main menu, first", ReadResidentParts());
   size_t gdiAtStart = 0;
   h().OnUi([&] { gdiAtStart = PalGdiObjectCount(); });
   const size_t descriptorsAtStart = OpenDescriptorCount();
@@ -420,6 +488,7 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   malloc_trim(0);
   const long rssMainMenuLast = StatusKb("VmRSS");
   const long fileMainMenuLast = StatusKb("RssFile");
+  if (MemoryDetail()) PrintResidentParts("at the main menu, last", ReadResidentParts());
   AuditTexts(shownPage_);
 
   // Every page of the site and every local page, by taps alone.
