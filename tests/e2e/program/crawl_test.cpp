@@ -29,6 +29,7 @@
 #include "CCMRegKey.h"
 #include "ScreenTable.h"
 #include "delivery/site.h"
+#include "pal/keptpictures.h"
 #include "pal/text_audit.h"
 #include "program_rig.h"
 #include "screen_taps.h"
@@ -98,6 +99,7 @@ ResidentParts ReadResidentParts() {
 }
 void PrintResidentParts(const char* when, const ResidentParts& p) {
   struct mallinfo2 mi = mallinfo2();
+  std::printf("memory %s: kept pictures %zu, %.1f MB\n", when, PalKeptPictureCount(), PalKeptPictureBytes() / 1048576.0);
   std::printf("memory %s: heap %.1f anon %.1f stack %.1f files %.1f MB; malloc in use %.1f, free %.1f, mmapped %.1f MB\n",
               when, p.heapKb / 1024.0, p.anonKb / 1024.0, p.stackKb / 1024.0, p.fileKb / 1024.0,
               mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0);
