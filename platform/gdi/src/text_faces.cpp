@@ -227,7 +227,7 @@ Engine& engine() {
 // The glyph caches of all faces together stay near this many bytes: a page of long text in several
 // scripts rasterises thousands of glyphs that later pages seldom draw again, while what a screen
 // draws over and over (Latin and Hangul at a handful of sizes) takes a small part of it.
-constexpr size_t kGlyphBudget = 1 << 20;
+constexpr size_t kGlyphBudget = 512 * 1024;
 // Pages of the large font files go back to the system after this many glyphs even within a call.
 constexpr int kRasterisedBeforeRelease = 256;
 
@@ -260,6 +260,19 @@ void TrimLocked(Engine& en) {
     }
   }
   std::unordered_map<uint32_t, int>().swap(en.fallbackFor);
+  // Fallback faces no size reads any more (a face's own first size is all it has left) close:
+  // a page in a rare script should not keep a large face's tables for the rest of the run.
+  for (auto it = en.opened.begin(); it != en.opened.end();) {
+    const std::string& file = it->first.first;
+    FT_Face face = it->second;
+    const bool configured = file == en.regular || file == en.bold || file == en.cjk;
+    if (!configured && face->sizes_list.head == face->sizes_list.tail) {
+      FT_Done_Face(face);
+      it = en.opened.erase(it);
+    } else {
+      ++it;
+    }
+  }
   en.glyphBytes = 0;
   ReleaseFilePages(en);
 }
