@@ -159,64 +159,76 @@ struct TextCall {
   bool clipped = false;
 };
 
+// Places the glyphs of one line from pen position x, marks over the character before them;
+// returns the pen position after the line (caller holds the engine lock).
+int PlaceGlyphs(SizedFace& face, std::u16string_view s, int x, const INT* dx, std::vector<PlacedGlyph>* placed) {
+  placed->reserve(s.size());  // `base` points into it: it must not move
+  int pen = x;
+  const PlacedGlyph* base = nullptr;  // the last character that is not a mark
+  for (size_t i = 0; i < s.size();) {
+    size_t units;
+    uint32_t cp = CodePointAt(s, i, &units);
+    const Glyph& g = face.Get(cp);
+    if (g.mark && base && !base->glyph->coverage.empty()) {
+      // Its ink flush with the right of the character's ink, as Thai marks sit.
+      const Glyph& b = *base->glyph;
+      placed->push_back({&g, base->penX + b.left + b.width - g.width - g.left});
+    } else {
+      placed->push_back({&g, pen});
+    }
+    if (!g.mark) base = &placed->back();
+    int adv = g.advance;
+    if (dx) {
+      adv = dx[i];
+      if (units == 2) adv += dx[i + 1];
+    }
+    pen += adv;
+    i += units;
+  }
+  return pen;
+}
+
+// Tells the text observer about a line about to be drawn: its cell, its ink, where it may go.
+void ReportLine(PalTextObserver observer, const DCState& st, const SizedFace& face, std::u16string_view s, int x,
+                int top, int pen, const std::vector<PlacedGlyph>& placed, const TextCall& call) {
+  PalDrawnText line;
+  line.dc = call.dc;
+  line.drawText = call.drawText;
+  line.given = call.given;
+  line.line = s;
+  line.hasRect = call.rect != nullptr;
+  if (call.rect) line.rect = *call.rect;
+  line.clipped = call.clipped;
+  line.cell = RECT{x, top, pen, top + face.cell};
+  bool any = false;
+  for (const PlacedGlyph& p : placed) {
+    const Glyph& g = *p.glyph;
+    if (g.solidRight <= g.solidLeft || g.solidBottom <= g.solidTop) continue;
+    const int gx = p.penX + g.left, gy = top + face.ascent - g.top;
+    const RECT r{gx + g.solidLeft, gy + g.solidTop, gx + g.solidRight, gy + g.solidBottom};
+    if (!any) line.ink = r;
+    else line.ink = RECT{std::min(line.ink.left, r.left), std::min(line.ink.top, r.top),
+                         std::max(line.ink.right, r.right), std::max(line.ink.bottom, r.bottom)};
+    any = true;
+  }
+  line.drawable = DrawableBox(st);
+  line.surface = RECT{0, 0, st.surface->width(), st.surface->height()};
+  observer(line, gTextObserverContext.load());
+}
+
 // Draws one line of text with its top-left cell corner at (x, top), clipped to `clip`. With an
 // opaque background, the line's cell is filled first. `dx` (optional) replaces the advances.
 void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, int top,
               const RECT& clip, const INT* dx, const TextCall& call) {
   std::vector<PlacedGlyph> placed;
-  placed.reserve(s.size());
   int pen = x;
   std::optional<GlyphsInUse> inUse;  // the glyphs are drawn after the lock is let go
   {
     EngineLock lock;
     inUse.emplace();
-    const PlacedGlyph* base = nullptr;  // the last character that is not a mark
-    for (size_t i = 0; i < s.size();) {
-      size_t units;
-      uint32_t cp = CodePointAt(s, i, &units);
-      const Glyph& g = face.Get(cp);
-      if (g.mark && base && !base->glyph->coverage.empty()) {
-        // Its ink flush with the right of the character's ink, as Thai marks sit.
-        const Glyph& b = *base->glyph;
-        placed.push_back({&g, base->penX + b.left + b.width - g.width - g.left});
-      } else {
-        placed.push_back({&g, pen});
-      }
-      if (!g.mark) base = &placed.back();
-      int adv = g.advance;
-      if (dx) {
-        adv = dx[i];
-        if (units == 2) adv += dx[i + 1];
-      }
-      pen += adv;
-      i += units;
-    }
+    pen = PlaceGlyphs(face, s, x, dx, &placed);
   }
-  if (PalTextObserver observer = gTextObserver.load()) {
-    PalDrawnText line;
-    line.dc = call.dc;
-    line.drawText = call.drawText;
-    line.given = call.given;
-    line.line = s;
-    line.hasRect = call.rect != nullptr;
-    if (call.rect) line.rect = *call.rect;
-    line.clipped = call.clipped;
-    line.cell = RECT{x, top, pen, top + face.cell};
-    bool any = false;
-    for (const PlacedGlyph& p : placed) {
-      const Glyph& g = *p.glyph;
-      if (g.solidRight <= g.solidLeft || g.solidBottom <= g.solidTop) continue;
-      const int gx = p.penX + g.left, gy = top + face.ascent - g.top;
-      const RECT r{gx + g.solidLeft, gy + g.solidTop, gx + g.solidRight, gy + g.solidBottom};
-      if (!any) line.ink = r;
-      else line.ink = RECT{std::min(line.ink.left, r.left), std::min(line.ink.top, r.top),
-                           std::max(line.ink.right, r.right), std::max(line.ink.bottom, r.bottom)};
-      any = true;
-    }
-    line.drawable = DrawableBox(st);
-    line.surface = RECT{0, 0, st.surface->width(), st.surface->height()};
-    observer(line, gTextObserverContext.load());
-  }
+  if (PalTextObserver observer = gTextObserver.load()) ReportLine(observer, st, face, s, x, top, pen, placed, call);
   std::lock_guard<std::mutex> lock(st.surface->mutex());
   RECT box;
   if (!Intersect(&box, clip, DrawableBox(st))) return;
@@ -509,21 +521,15 @@ BOOL PalWrapTextInDC(HDC dc, LPCWSTR text, int count, int width, size_t maxLineU
   return TRUE;
 }
 
-int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
-                      int minCellHeight) {
-  if (!rect) return 0;
-  DCState st;
-  FontContext fc;
-  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
-  std::u16string_view s = TextView(text, count);
-  const int avail = std::max<int>(0, rect->right - rect->left);
-  LOGFONT lf{};
-  if (st.font) lf = st.font->logfont;
-  else lf.lfHeight = kPalSystemFontHeight;
+namespace {
 
-  std::shared_ptr<SizedFace> face = fc.face;
-  std::vector<int> adv;
-  int width = 0;
+// The face of `lf` or the first smaller size of it in which `s` fits `avail` pixels across and
+// `availHeight` down (the smallest tried when none does), with the text's advances and width.
+std::shared_ptr<SizedFace> FitFace(std::shared_ptr<SizedFace> face, const LOGFONT& lf, std::u16string_view s,
+                                   int avail, int availHeight, int minCellHeight, std::vector<int>* advances,
+                                   int* textWidth) {
+  std::vector<int>& adv = *advances;
+  int& width = *textWidth;
   auto measure = [&](const std::shared_ptr<SizedFace>& f) {
     EngineLock lock;
     adv = AdvancesLocked(*f, s);
@@ -531,7 +537,6 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
   };
   measure(face);
   // A line fits when it is no wider than the rectangle and its cell no taller.
-  const int availHeight = std::max<int>(0, rect->bottom - rect->top);
   if ((width > avail && width > 0) || face->cell > availHeight) {
     // Smaller cell heights of the same face, from a little above the size the width ratio
     // suggests (advances round per glyph, so widths are not quite proportional).
@@ -550,6 +555,27 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
       if (width <= avail && face->cell <= availHeight) break;
     }
   }
+  return face;
+}
+
+}  // namespace
+
+int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
+                      int minCellHeight) {
+  if (!rect) return 0;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
+  std::u16string_view s = TextView(text, count);
+  const int avail = std::max<int>(0, rect->right - rect->left);
+  LOGFONT lf{};
+  if (st.font) lf = st.font->logfont;
+  else lf.lfHeight = kPalSystemFontHeight;
+
+  std::vector<int> adv;
+  int width = 0;
+  std::shared_ptr<SizedFace> face = FitFace(fc.face, lf, s, avail, std::max<int>(0, rect->bottom - rect->top),
+                                            minCellHeight, &adv, &width);
   Line line;
   if (width > avail) {
     std::vector<int> dots;
