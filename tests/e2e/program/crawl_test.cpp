@@ -60,8 +60,11 @@ long StatusKb(const std::string& field) {
   return -1;
 }
 
-// Resident memory by kind, from /proc/self/smaps: the heap (brk and anonymous mappings, which is
-// where malloc's arenas and large blocks live), thread stacks, and mapped files by name.
+// Resident memory by kind, from /proc/self/smaps: the heap (brk), anonymous mappings (other malloc
+// arenas, large blocks mapped on their own, thread stacks), the main stack, and mapped files by
+// name; with the allocator's own count of what is in use and what it keeps free. Printed at the
+// main menu's first visit, on the long article page and at the main menu after the crawl when the
+// environment variable ZORV_CRAWL_MEMORY=detail is set.
 struct ResidentParts {
   long heapKb = 0, anonKb = 0, stackKb = 0, fileKb = 0;
   std::map<std::string, long> files;
@@ -142,11 +145,16 @@ ResidentBaseline ResetResidentPeak() {
 
 // The bounds on the program's peak over the crawl and on what it holds more at the main menu after
 // the crawl than after its first exchange. Over the 2,100 pages of the site the program peaks at
-// about 40 MB and the main menu holds about 22 MB more at the end (where that stays is not yet
-// traced); these bounds keep those figures from getting worse. The aim is a peak below 25 MB and a
-// growth below 2 MB.
-constexpr long kProgramPeakBoundKb = 48 * 1024;
-constexpr long kMainMenuGrowthBoundKb = 28 * 1024;
+// about 27.5 MB and the main menu holds about 6 MB more at the end. At the peak, most of it is
+// pixels: the window surfaces, back buffers and list bands of the screen on display and the
+// display's own buffer (some 11 MB), and the decoded pictures the platform keeps (4 MB, its
+// bound); then the page's own data, the program's code and the libraries it loads. What the main
+// menu holds more at the end: the glyph caches and the FreeType faces opened on the way (within
+// their budget), the pages of the picture library read for decoding, and heap the allocator
+// keeps for the next screen. The aim stays a peak below 25 MB and a growth below 2 MB; these
+// bounds sit just above what the program reaches now.
+constexpr long kProgramPeakBoundKb = 29 * 1024;
+constexpr long kMainMenuGrowthBoundKb = 7 * 1024;
 
 // A text drawn outside its cell or window, or cut without an ellipsis, fails the crawl. The
 // environment variable ZORV_CRAWL_TEXT_AUDIT=report lists the findings without failing.
@@ -215,7 +223,8 @@ class Crawl : public ProgramTest {
   // (a page for every sport, country, day and participant a list offers): they show the same
   // screens as the hand-written pages with other words, and they would make that build's crawl
   // four times as long. Their taps are then answered by the pages that answer any query of their
-  // page identifier. The normal build walks them all.
+  // page identifier. The normal build walks them all, unless the environment variable
+  // ZORV_CRAWL_PAGES=hand-written asks for the short walk (a quick look at memory, say).
   void LeaveOutWrittenPages() {
     delivery::Site kept;
     for (const delivery::Page& page : site_.pages()) {
