@@ -15,7 +15,7 @@
 // exactly that many pixels.
 //
 // Font files are mapped, each once. Glyphs are rasterised on first use and cached per face and
-// size within a budget (EngineLock); the pages read from the large files go back to the system
+// size within a budget (EngineLock); the pages read from the files go back to the system
 // once the glyphs are cached.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -87,7 +87,7 @@ struct Engine {
   std::unordered_map<uint32_t, int> fallbackFor;  // code point -> place in `installed`, -1: none
   // What the glyph caches of all faces hold, roughly, in bytes.
   size_t glyphBytes = 0;
-  // Glyphs rasterised since the pages of the large font files were last handed back.
+  // Glyphs rasterised since the pages of the font files were last handed back.
   int rasterised = 0;
   // Lines being drawn from cached glyphs outside the lock.
   int glyphsInUse = 0;
@@ -228,7 +228,7 @@ Engine& engine() {
 // scripts rasterises thousands of glyphs that later pages seldom draw again, while what a screen
 // draws over and over (Latin and Hangul at a handful of sizes) takes a small part of it.
 constexpr size_t kGlyphBudget = 512 * 1024;
-// Pages of the large font files go back to the system after this many glyphs even within a call.
+// Pages of the font files go back to the system after this many glyphs even within a call.
 constexpr int kRasterisedBeforeRelease = 256;
 
 size_t GlyphBytes(const Glyph& g) {
@@ -236,15 +236,13 @@ size_t GlyphBytes(const Glyph& g) {
   return kEntry + g.coverage.capacity();
 }
 
-// Hands the resident pages of the mapped font files back to the system, but those of the
-// configured sans faces, which nearly every line reads. The mappings stay: a later read takes the
-// page from the file again.
+// Hands the resident pages of the mapped font files back to the system: what was read from them
+// is in the glyph caches now. The mappings stay: a later read takes the page from the file again
+// (from the page cache, without a disk read).
 void ReleaseFilePages(Engine& en) {
   en.rasterised = 0;
-  for (const auto& [file, mapping] : en.mapped) {
-    if (file == en.regular || file == en.bold) continue;
+  for (const auto& [file, mapping] : en.mapped)
     madvise(const_cast<FT_Byte*>(mapping.first), mapping.second, MADV_DONTNEED);
-  }
 }
 
 // Forgets every cached glyph once the caches are over budget, and the faces no call is using

@@ -85,8 +85,8 @@ class SizedFace {
 
 // The text engine's lock: faces and their glyph caches are read and filled only while one is
 // held. Taking it first forgets the cached glyphs once they have outgrown their budget (never
-// while a line's glyphs are being drawn); letting it go hands the pages of the large font files
-// read meanwhile back to the system, since what was read from them is in the glyph caches now.
+// while a line's glyphs are being drawn); letting it go hands the pages of the font files read
+// meanwhile back to the system, since what was read from them is in the glyph caches now.
 class EngineLock {
  public:
   EngineLock();
