@@ -225,9 +225,10 @@ Engine& engine() {
 // ---- what the text engine keeps -----------------------------------------------------------------
 
 // The glyph caches of all faces together stay near this many bytes: a page of long text in several
-// scripts rasterises thousands of glyphs that later pages seldom draw again, while what a screen
-// draws over and over (Latin and Hangul at a handful of sizes) takes a small part of it.
-constexpr size_t kGlyphBudget = 512 * 1024;
+// scripts rasterises thousands of glyphs that later pages seldom draw again, while what one screen
+// draws (Latin and Hangul at a handful of sizes) fits. Past the budget everything is forgotten at
+// once, and the next screen rasterises again what it draws.
+constexpr size_t kGlyphBudget = 256 * 1024;
 // Pages of the font files go back to the system after this many glyphs even within a call.
 constexpr int kRasterisedBeforeRelease = 256;
 
