@@ -58,6 +58,8 @@ std::vector<int> AdvancesLocked(SizedFace& face, std::u16string_view s) {
     uint32_t cp = CodePointAt(s, i, &units);
     adv[i] = face.Get(cp).advance;
     i += units;
+    // Only advances are kept here, no glyph: a long text does not hold all its glyphs at once.
+    if (i % 256 == 0) ForgetGlyphsOverBudget();
   }
   return adv;
 }

@@ -567,6 +567,8 @@ EngineLock::~EngineLock() {
   en.mutex.unlock();
 }
 
+void ForgetGlyphsOverBudget() { TrimLocked(engine()); }
+
 GlyphsInUse::GlyphsInUse() { ++engine().glyphsInUse; }  // under the engine lock
 
 GlyphsInUse::~GlyphsInUse() {

@@ -95,6 +95,10 @@ class EngineLock {
   EngineLock& operator=(const EngineLock&) = delete;
 };
 
+// Under an EngineLock, with no glyph reference held: forgets the cached glyphs if they have outgrown
+// their budget, as taking the lock does.
+void ForgetGlyphsOverBudget();
+
 // Held while glyphs found under an EngineLock are used after it is let go (a line is drawn onto
 // its surface outside the lock): the caches keep them until then.
 class GlyphsInUse {
