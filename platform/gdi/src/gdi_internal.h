@@ -46,11 +46,10 @@ struct Pen : Object {
   COLORREF color = 0;
 };
 
-class SizedFace;  // text.cpp
+class SizedFace;  // text_internal.h
 struct Font : Object {
   Font() : Object(Kind::Font) {}
   LOGFONT logfont{};
-  std::shared_ptr<SizedFace> face;
 };
 
 // Everything a drawing call needs from a DC, copied under the DC's lock so the call itself
@@ -118,7 +117,7 @@ class SurfaceLock {
 // Fills a rectangle (already clipped) with an opaque pixel value.
 void FillPixels(PalSurface& s, const RECT& r, uint32_t argb);
 
-// Text (text.cpp).
+// Text (text_faces.cpp).
 std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf);
 std::shared_ptr<Font> SystemFont();
 // Marks that sit on the character before them (Thai vowel and tone marks, Latin accents ...):

@@ -1,522 +1,30 @@
-// Fonts and text with FreeType.
+// Measuring, laying out and drawing text with the faces of text_faces.cpp.
 //
 // One rule for measuring and drawing: every glyph advances by its FreeType advance rounded to
 // whole pixels, with no kerning. GetCharWidth32, GetTextExtentPoint32, the line breaking of
 // DrawText and the glyph placement all read the same cached advances, so a wrap routine that
 // sums character widths agrees with the extent and with what lands on the surface.
-//
-// Every face name resolves to the configured sans face (the bold file for weight >= 600, or the
-// regular face emboldened when no bold file is configured), except the names of East Asian faces
-// (the Korean "돋움" a ticker asks for by default, "Gulim", "MS Gothic" ...): none of them is
-// installed here, so they resolve to the configured CJK face, which has their script. Characters
-// the chosen face lacks are taken from the other one (Hangul and Han from the CJK face under the
-// sans face, Latin from the sans face under the CJK face), at the same em size and on the same
-// baseline, and advance by the same whole-pixel rule. A character neither face has (Han beyond the
-// 16-bit range, Thai ...) comes from the pinned fallback faces or else the first installed face
-// that fontconfig lists for it, so it draws instead of becoming the missing-glyph box; Latin text
-// never reaches that lookup, which keeps what the tests draw independent of the fonts installed.
-// Combining marks advance by nothing and are drawn over the character before them. A positive
-// LOGFONT height is the cell height: the em size is chosen so that winAscent + winDescent fills
-// exactly that many pixels.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
-#include <fcntl.h>
-#include <fontconfig/fontconfig.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
+#include <vector>
 
-#include "gdi_internal.h"
-#include "pal/trace.h"
-
-namespace pal::gdi {
-
-struct Glyph {
-  int advance = 0;
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int rows = 0;
-  bool mark = false;  // drawn over the character before it
-  std::vector<uint8_t> coverage;
-  // The bitmap's pixels at least half covered, [left, right) x [top, bottom) within the bitmap:
-  // what a person sees of the glyph, without the faint anti-aliased fringe. Empty when none.
-  int solidLeft = 0, solidTop = 0, solidRight = 0, solidBottom = 0;
-};
-
-class SizedFace {
- public:
-  ~SizedFace() {
-    if (face) FT_Done_Face(face);
-    if (other) FT_Done_Face(other);
-    for (auto& [index, f] : fallbacks) {
-      if (f) FT_Done_Face(f);
-    }
-  }
-  FT_Face face = nullptr;
-  FT_Face other = nullptr;  // the face that supplies what `face` lacks, at the same em size
-  bool embolden = false;
-  bool otherEmbolden = false;  // bold text whose other face has no bold file of its own
-  int weight = FW_NORMAL;
-  int cell = 0;
-  int ascent = 0;
-  int descent = 0;
-  int internalLeading = 0;
-  int maxWidth = 0;
-  std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
-  std::unordered_map<FT_UInt, Glyph> otherGlyphs;
-  double ppem = 0;
-  // Installed faces opened for characters neither face has, by their place in the engine's list.
-  std::map<int, FT_Face> fallbacks;
-  std::map<std::pair<int, FT_UInt>, Glyph> fallbackGlyphs;
-  std::unordered_map<uint32_t, Glyph> marks;  // combining marks by code point
-  // Latin-1 code points straight to their glyphs: most text on the pages is Latin.
-  std::array<const Glyph*, 256> latin{};
-
-  const Glyph& Get(uint32_t cp) {
-    if (cp < latin.size()) {
-      if (const Glyph* g = latin[cp]) return *g;
-      return *(latin[cp] = &Find(cp));
-    }
-    return Find(cp);
-  }
-
- private:
-  const Glyph& Find(uint32_t cp);
-  const Glyph& FindGlyph(uint32_t cp);
-  double FallbackPpem(FT_Face f) const;
-};
+#include "text_internal.h"
 
 namespace {
 
-constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// The CJK face of fonts-wqy-microhei (Hangul, Han, Kana and Latin).
-constexpr const char* kDefaultCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr int kMaxCellHeight = 1024;
+// The longest text a call reads, in UTF-16 units.
 constexpr size_t kMaxTextUnits = 1 << 20;
 
-// Which code points a face has: 256-bit pages by their first code point, in ascending order.
-struct CoveredPages {
-  std::vector<std::pair<uint32_t, std::array<uint32_t, 8>>> pages;
-  bool Has(uint32_t cp) const {
-    const uint32_t base = cp & ~0xFFu;
-    auto it = std::lower_bound(pages.begin(), pages.end(), base,
-                               [](const auto& page, uint32_t b) { return page.first < b; });
-    if (it == pages.end() || it->first != base) return false;
-    return (it->second[(cp & 0xFF) >> 5] >> (cp & 31)) & 1u;
-  }
-};
-
-struct Engine {
-  std::mutex mutex;
-  FT_Library library = nullptr;
-  std::string regular;
-  std::string bold;
-  std::string cjk;
-  // Each font file mapped once, whatever number of faces and sizes read it: a face opened by name
-  // would map the whole file again for every size, and each mapping's pages count anew.
-  std::map<std::string, std::pair<const FT_Byte*, size_t>> mapped;
-  // (file, other file, embolden, height spec) -> face; the handful of sizes in use stay loaded.
-  std::map<std::tuple<std::string, std::string, bool, int>, std::shared_ptr<SizedFace>> faces;
-  // The pinned fallback faces, then the installed scalable faces in fontconfig's order of
-  // preference for sans-serif text, read on the first character that the configured faces lack,
-  // and which of them has a code point.
-  bool listed = false;
-  std::vector<std::pair<std::string, int>> installed;  // file, face index
-  std::vector<CoveredPages> charsets;
-  std::unordered_map<uint32_t, int> fallbackFor;  // code point -> place in `installed`, -1: none
-};
-
-constexpr size_t kMaxFallbackCache = 1 << 16;
-
-// The code points a face has, as fontconfig lists them, copied so that fontconfig can be closed
-// once the faces are listed (it keeps state that a leak checker cannot follow).
-void CopyCharSet(const FcCharSet* chars, CoveredPages* out) {
-  FcChar32 map[FC_CHARSET_MAP_SIZE];
-  FcChar32 next = 0;
-  for (FcChar32 base = FcCharSetFirstPage(chars, map, &next); base != FC_CHARSET_DONE;
-       base = FcCharSetNextPage(chars, map, &next)) {
-    std::array<uint32_t, 8> bits{};
-    for (size_t w = 0; w < bits.size() && w < FC_CHARSET_MAP_SIZE; ++w) bits[w] = map[w];
-    out->pages.emplace_back(base, bits);
-  }
-}
-
-// Faces the setup script installs for what the configured faces lack, asked first so that Han
-// beyond the 16-bit range and Thai draw the same on every machine set up alike: TLWG's Garuda
-// (Thai, before Hanazono, which has Thai too but drawn poorly) and Hanazono's two files (Han
-// extensions).
-constexpr const char* kPinnedFallbacks[] = {
-    "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
-    "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf",
-    "/usr/share/fonts/truetype/hanazono/HanaMinB.ttf",
-};
-
-void ListInstalledFaces(Engine& en) {
-  en.listed = true;
-  if (!FcInit()) return;
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-  if (!want) {
-    FcFini();
-    return;
-  }
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result;
-  if (FcFontSet* set = FcFontSort(nullptr, want, FcFalse, nullptr, &result)) {
-    // The pinned files first, in their order, then the others in fontconfig's.
-    const size_t pinned = std::size(kPinnedFallbacks);
-    std::vector<std::vector<std::pair<std::pair<std::string, int>, const FcCharSet*>>> ranked(pinned + 1);
-    for (int k = 0; k < set->nfont; ++k) {
-      FcPattern* p = set->fonts[k];
-      FcChar8* file = nullptr;
-      FcCharSet* chars = nullptr;
-      FcBool scalable = FcFalse, color = FcFalse;
-      int index = 0;
-      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch ||
-          FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch)
-        continue;
-      FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
-      FcPatternGetBool(p, FC_COLOR, 0, &color);
-      FcPatternGetInteger(p, FC_INDEX, 0, &index);
-      if (!scalable || color) continue;  // glyphs are drawn as grey coverage only
-      const std::string path = reinterpret_cast<const char*>(file);
-      size_t rank = 0;
-      while (rank < pinned && path != kPinnedFallbacks[rank]) ++rank;
-      ranked[rank].push_back({{path, index}, chars});
-    }
-    for (const auto& group : ranked) {
-      for (const auto& [face, chars] : group) {
-        en.installed.push_back(face);
-        en.charsets.emplace_back();
-        CopyCharSet(chars, &en.charsets.back());
-      }
-    }
-    FcFontSetDestroy(set);
-  }
-  FcPatternDestroy(want);
-  FcFini();
-}
-
-// The place in the installed list of the first face that has `cp`, -1 when none has it (caller
-// holds the engine mutex).
-int FallbackFor(Engine& en, uint32_t cp) {
-  auto it = en.fallbackFor.find(cp);
-  if (it != en.fallbackFor.end()) return it->second;
-  if (!en.listed) ListInstalledFaces(en);
-  int found = -1;
-  for (size_t k = 0; k < en.charsets.size(); ++k) {
-    if (en.charsets[k].Has(cp)) {
-      found = static_cast<int>(k);
-      break;
-    }
-  }
-  if (en.fallbackFor.size() < kMaxFallbackCache) en.fallbackFor.emplace(cp, found);
-  return found;
-}
-
-// The CJK face when the pinned file is not there: the face fontconfig offers for Korean, if it
-// has Hangul. Empty when there is none.
-std::string FindCjkFace() {
-  if (access(kDefaultCjk, R_OK) == 0) return kDefaultCjk;
-  std::string found;
-  if (!FcInit()) return found;
-  FcPattern* want = FcPatternCreate();
-  FcPatternAddString(want, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result;
-  if (FcPattern* got = FcFontMatch(nullptr, want, &result)) {
-    FcChar8* file = nullptr;
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetString(got, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetCharSet(got, FC_CHARSET, 0, &chars) == FcResultMatch &&
-        FcCharSetHasChar(chars, 0xD55C)) {  // HANGUL SYLLABLE HAN
-      found = reinterpret_cast<const char*>(file);
-    }
-    FcPatternDestroy(got);
-  }
-  FcPatternDestroy(want);
-  FcFini();
-  return found;
-}
-
-Engine& engine() {
-  static Engine* e = [] {
-    auto* en = new Engine;  // never destroyed: text may be drawn during process exit
-    if (FT_Init_FreeType(&en->library) != 0) en->library = nullptr;
-    const char* r = std::getenv("ZORV_FONT_FILE");
-    const char* b = std::getenv("ZORV_FONT_BOLD_FILE");
-    const char* k = std::getenv("ZORV_FONT_CJK_FILE");
-    en->regular = (r && *r) ? r : kDefaultRegular;
-    en->bold = (b && *b) ? b : ((r && *r) ? "" : kDefaultBold);
-    en->cjk = (k && *k) ? k : FindCjkFace();
-    return en;
-  }();
-  return *e;
-}
-
-bool IsControl(uint32_t cp) { return cp < 0x20 || cp == 0x7F; }
-
-bool IsCjk(uint32_t cp) {
-  return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) ||
-         (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-         (cp >= 0xFF00 && cp <= 0xFFEF);
-}
-
-// Whether a face name names an East Asian face: written in its script, or one of the Latin
-// names of the handheld's Korean, Japanese and Chinese system faces.
-bool NamesCjkFace(const WCHAR* name) {
-  static const char* const kNames[] = {
-      "Dotum",   "DotumChe",  "Gulim",   "GulimChe",        "Batang",    "BatangChe",
-      "Gungsuh", "GungsuhChe", "Malgun Gothic", "MS Gothic", "MS PGothic", "MS Mincho",
-      "MS PMincho", "Meiryo", "SimSun",  "NSimSun",         "SimHei",    "Microsoft YaHei",
-      "MingLiU", "PMingLiU",  "Microsoft JhengHei"};
-  size_t n = 0;
-  while (n < LF_FACESIZE && name[n]) {
-    if (IsCjk(name[n])) return true;
-    ++n;
-  }
-  for (const char* known : kNames) {
-    size_t i = 0;
-    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    while (i < n && known[i] && lower(name[i]) == lower(static_cast<unsigned char>(known[i]))) ++i;
-    if (i == n && !known[i]) return true;
-  }
-  return false;
-}
-
-// Opens face `index` of a font file through the file's one mapping (made on first use; a file
-// that cannot be mapped is tried again next time). Called with the engine's mutex held.
-FT_Error NewFace(Engine& en, const std::string& file, FT_Long index, FT_Face* face) {
-  auto it = en.mapped.find(file);
-  if (it == en.mapped.end()) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FT_Err_Cannot_Open_Resource;
-    struct stat st {};
-    void* base = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-      base = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (base == MAP_FAILED) return FT_Err_Cannot_Open_Resource;
-    it = en.mapped.emplace(file, std::make_pair(static_cast<const FT_Byte*>(base), static_cast<size_t>(st.st_size))).first;
-  }
-  return FT_New_Memory_Face(en.library, it->second.first, static_cast<FT_Long>(it->second.second), index, face);
-}
-
-FT_Face OpenFace(Engine& en, const std::string& file) {
-  FT_Face face = nullptr;
-  if (!en.library || file.empty() || NewFace(en, file, 0, &face) != 0) return nullptr;
-  if (!FT_IS_SCALABLE(face)) {
-    FT_Done_Face(face);
-    return nullptr;
-  }
-  return face;
-}
-
-std::shared_ptr<SizedFace> LoadFace(Engine& en, const std::string& file,
-                                    const std::string& otherFile, bool embolden, int spec,
-                                    int weight) {
-  auto f = std::make_shared<SizedFace>();
-  f->embolden = embolden;
-  f->weight = weight;
-  if (spec == 0) spec = kPalSystemFontHeight;
-  int cellWanted = std::clamp(std::abs(spec), 1, kMaxCellHeight);
-  FT_Face face = OpenFace(en, file);
-  if (face) {
-    double winA = face->ascender, winD = -face->descender;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-        os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-      winA = os2->usWinAscent;
-      winD = os2->usWinDescent;
-    }
-    const double upem = face->units_per_EM ? face->units_per_EM : 2048;
-    const double units = std::max(1.0, winA + winD);
-    double ppem;
-    if (spec > 0) {
-      f->cell = cellWanted;
-      ppem = cellWanted * upem / units;
-    } else {
-      ppem = cellWanted;
-      f->cell = std::max(1, static_cast<int>(std::lround(units * ppem / upem)));
-    }
-    f->ascent = static_cast<int>(std::lround(winA * f->cell / units));
-    f->internalLeading = std::max(0, f->cell - static_cast<int>(std::lround(ppem)));
-    f->maxWidth = static_cast<int>(std::lround(face->max_advance_width * ppem / upem));
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
-    f->face = face;
-    f->ppem = ppem;
-    if ((f->other = OpenFace(en, otherFile)) != nullptr)
-      FT_Set_Char_Size(f->other, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
-  } else {
-    // No usable font file: text measures and draws as nothing, with sane metrics.
-    DebugTrace(u"[Gdi] cannot load font file \"%hs\"\r\n", file.c_str());
-    f->cell = cellWanted;
-    f->ascent = static_cast<int>(std::lround(cellWanted * 0.8));
-  }
-  f->descent = f->cell - f->ascent;
-  return f;
-}
-
-// The face for a font under the current configuration (caller holds the engine mutex).
-std::shared_ptr<SizedFace> Resolve(Engine& en, const LOGFONT& lf) {
-  const bool bold = lf.lfWeight >= FW_SEMIBOLD;
-  const bool haveBoldFile = !en.bold.empty();
-  const std::string& sans = (bold && haveBoldFile) ? en.bold : en.regular;
-  const bool cjk = !en.cjk.empty() && NamesCjkFace(lf.lfFaceName);
-  const std::string& file = cjk ? en.cjk : sans;
-  const std::string& other = cjk ? sans : en.cjk;
-  const bool embolden = bold && (cjk || !haveBoldFile);
-  int spec = std::clamp<LONG>(lf.lfHeight, -kMaxCellHeight, kMaxCellHeight);
-  auto key = std::make_tuple(file, other, embolden, spec);
-  auto it = en.faces.find(key);
-  if (it != en.faces.end()) return it->second;
-  auto f = LoadFace(en, file, other, embolden, spec, bold ? FW_BOLD : FW_NORMAL);
-  f->otherEmbolden = bold && (!cjk || !haveBoldFile);
-  en.faces.emplace(key, f);
-  return f;
-}
-
 }  // namespace
-
-namespace {
-
-Glyph Rasterise(FT_Face face, FT_UInt index, bool embolden) {
-  Glyph g;
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
-    FT_GlyphSlot slot = face->glyph;
-    if (embolden) FT_GlyphSlot_Embolden(slot);
-    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
-        slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      const FT_Bitmap& bm = slot->bitmap;
-      g.left = slot->bitmap_left;
-      g.top = slot->bitmap_top;
-      g.width = static_cast<int>(bm.width);
-      g.rows = static_cast<int>(bm.rows);
-      g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
-      for (int y = 0; y < g.rows; ++y) {
-        const unsigned char* src =
-            bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
-                          : bm.buffer + static_cast<ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
-        std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
-      }
-      g.solidLeft = g.width;
-      g.solidTop = g.rows;
-      for (int y = 0; y < g.rows; ++y)
-        for (int x = 0; x < g.width; ++x)
-          if (g.coverage[static_cast<size_t>(y) * g.width + x] >= 128) {
-            g.solidLeft = std::min(g.solidLeft, x);
-            g.solidTop = std::min(g.solidTop, y);
-            g.solidRight = std::max(g.solidRight, x + 1);
-            g.solidBottom = std::max(g.solidBottom, y + 1);
-          }
-      if (g.solidRight == 0) g.solidLeft = g.solidTop = 0;
-    }
-  }
-  return g;
-}
-
-}  // namespace
-
-// The em size of an installed face drawn in this one's lines: the same as this face's, or smaller
-// when the installed face's ascent (Thai stacks its marks high) would reach above the cell.
-double SizedFace::FallbackPpem(FT_Face f) const {
-  double winA = f->ascender;
-  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
-    winA = os2->usWinAscent;
-  const double upem = f->units_per_EM ? f->units_per_EM : 2048;
-  return std::max(1.0, winA > 0 ? std::min(ppem, ascent * upem / winA) : ppem);
-}
-
-// A combining mark advances by nothing: the faces that have them rely on positioning tables this
-// renderer does not read, so it is drawn over the character before it instead.
-const Glyph& SizedFace::Find(uint32_t cp) {
-  if (!IsCombiningMark(cp)) return FindGlyph(cp);
-  auto it = marks.find(cp);
-  if (it != marks.end()) return it->second;
-  Glyph m = FindGlyph(cp);
-  m.advance = 0;
-  m.mark = true;
-  return marks.emplace(cp, std::move(m)).first->second;
-}
-
-const Glyph& SizedFace::FindGlyph(uint32_t cp) {
-  static const Glyph kNothing;
-  if (!face || IsControl(cp)) return kNothing;
-  // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
-  FT_UInt index = FT_Get_Char_Index(face, cp);
-  if (index == 0 && other) {
-    if (const FT_UInt o = FT_Get_Char_Index(other, cp)) {
-      auto it = otherGlyphs.find(o);
-      if (it != otherGlyphs.end()) return it->second;
-      return otherGlyphs.emplace(o, Rasterise(other, o, otherEmbolden)).first->second;
-    }
-  }
-  if (index == 0) {
-    // Neither face has it: an installed face that has it, at the same em size.
-    Engine& en = engine();
-    const int k = FallbackFor(en, cp);
-    if (k >= 0) {
-      auto opened = fallbacks.find(k);
-      if (opened == fallbacks.end()) {
-        FT_Face f = nullptr;
-        const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
-        if (!en.library || NewFace(en, file, faceIndex, &f) != 0) f = nullptr;
-        if (f) FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(FallbackPpem(f) * 64)), 72, 72);
-        opened = fallbacks.emplace(k, f).first;
-      }
-      if (FT_Face f = opened->second) {
-        if (const FT_UInt o = FT_Get_Char_Index(f, cp)) {
-          const auto key = std::make_pair(k, o);
-          auto g = fallbackGlyphs.find(key);
-          if (g != fallbackGlyphs.end()) return g->second;
-          return fallbackGlyphs.emplace(key, Rasterise(f, o, weight >= FW_BOLD)).first->second;
-        }
-      }
-    }
-  }
-  // Nothing installed has it: the face's own missing-glyph box.
-  auto it = glyphs.find(index);
-  if (it != glyphs.end()) return it->second;
-  return glyphs.emplace(index, Rasterise(face, index, embolden)).first->second;
-}
-
-std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf) {
-  Engine& en = engine();
-  std::lock_guard<std::mutex> lock(en.mutex);
-  return Resolve(en, lf);
-}
-
-std::shared_ptr<Font> SystemFont() {
-  auto f = std::make_shared<Font>();
-  f->stock = true;
-  f->logfont.lfHeight = kPalSystemFontHeight;
-  f->logfont.lfWeight = FW_NORMAL;
-  f->logfont.lfCharSet = DEFAULT_CHARSET;
-  return f;
-}
-
-}  // namespace pal::gdi
 
 using namespace pal::gdi;
 
@@ -550,6 +58,8 @@ std::vector<int> AdvancesLocked(SizedFace& face, std::u16string_view s) {
     uint32_t cp = CodePointAt(s, i, &units);
     adv[i] = face.Get(cp).advance;
     i += units;
+    // Only advances are kept here, no glyph: a long text does not hold all its glyphs at once.
+    if (i % 256 == 0) ForgetGlyphsOverBudget();
   }
   return adv;
 }
@@ -651,62 +161,76 @@ struct TextCall {
   bool clipped = false;
 };
 
+// Places the glyphs of one line from pen position x, marks over the character before them;
+// returns the pen position after the line (caller holds the engine lock).
+int PlaceGlyphs(SizedFace& face, std::u16string_view s, int x, const INT* dx, std::vector<PlacedGlyph>* placed) {
+  placed->reserve(s.size());  // `base` points into it: it must not move
+  int pen = x;
+  const PlacedGlyph* base = nullptr;  // the last character that is not a mark
+  for (size_t i = 0; i < s.size();) {
+    size_t units;
+    uint32_t cp = CodePointAt(s, i, &units);
+    const Glyph& g = face.Get(cp);
+    if (g.mark && base && !base->glyph->coverage.empty()) {
+      // Its ink flush with the right of the character's ink, as Thai marks sit.
+      const Glyph& b = *base->glyph;
+      placed->push_back({&g, base->penX + b.left + b.width - g.width - g.left});
+    } else {
+      placed->push_back({&g, pen});
+    }
+    if (!g.mark) base = &placed->back();
+    int adv = g.advance;
+    if (dx) {
+      adv = dx[i];
+      if (units == 2) adv += dx[i + 1];
+    }
+    pen += adv;
+    i += units;
+  }
+  return pen;
+}
+
+// Tells the text observer about a line about to be drawn: its cell, its ink, where it may go.
+void ReportLine(PalTextObserver observer, const DCState& st, const SizedFace& face, std::u16string_view s, int x,
+                int top, int pen, const std::vector<PlacedGlyph>& placed, const TextCall& call) {
+  PalDrawnText line;
+  line.dc = call.dc;
+  line.drawText = call.drawText;
+  line.given = call.given;
+  line.line = s;
+  line.hasRect = call.rect != nullptr;
+  if (call.rect) line.rect = *call.rect;
+  line.clipped = call.clipped;
+  line.cell = RECT{x, top, pen, top + face.cell};
+  bool any = false;
+  for (const PlacedGlyph& p : placed) {
+    const Glyph& g = *p.glyph;
+    if (g.solidRight <= g.solidLeft || g.solidBottom <= g.solidTop) continue;
+    const int gx = p.penX + g.left, gy = top + face.ascent - g.top;
+    const RECT r{gx + g.solidLeft, gy + g.solidTop, gx + g.solidRight, gy + g.solidBottom};
+    if (!any) line.ink = r;
+    else line.ink = RECT{std::min(line.ink.left, r.left), std::min(line.ink.top, r.top),
+                         std::max(line.ink.right, r.right), std::max(line.ink.bottom, r.bottom)};
+    any = true;
+  }
+  line.drawable = DrawableBox(st);
+  line.surface = RECT{0, 0, st.surface->width(), st.surface->height()};
+  observer(line, gTextObserverContext.load());
+}
+
 // Draws one line of text with its top-left cell corner at (x, top), clipped to `clip`. With an
 // opaque background, the line's cell is filled first. `dx` (optional) replaces the advances.
 void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, int top,
               const RECT& clip, const INT* dx, const TextCall& call) {
   std::vector<PlacedGlyph> placed;
-  placed.reserve(s.size());
   int pen = x;
+  std::optional<GlyphsInUse> inUse;  // the glyphs are drawn after the lock is let go
   {
-    std::lock_guard<std::mutex> lock(engine().mutex);
-    const PlacedGlyph* base = nullptr;  // the last character that is not a mark
-    for (size_t i = 0; i < s.size();) {
-      size_t units;
-      uint32_t cp = CodePointAt(s, i, &units);
-      const Glyph& g = face.Get(cp);
-      if (g.mark && base && !base->glyph->coverage.empty()) {
-        // Its ink flush with the right of the character's ink, as Thai marks sit.
-        const Glyph& b = *base->glyph;
-        placed.push_back({&g, base->penX + b.left + b.width - g.width - g.left});
-      } else {
-        placed.push_back({&g, pen});
-      }
-      if (!g.mark) base = &placed.back();
-      int adv = g.advance;
-      if (dx) {
-        adv = dx[i];
-        if (units == 2) adv += dx[i + 1];
-      }
-      pen += adv;
-      i += units;
-    }
+    EngineLock lock;
+    inUse.emplace();
+    pen = PlaceGlyphs(face, s, x, dx, &placed);
   }
-  if (PalTextObserver observer = gTextObserver.load()) {
-    PalDrawnText line;
-    line.dc = call.dc;
-    line.drawText = call.drawText;
-    line.given = call.given;
-    line.line = s;
-    line.hasRect = call.rect != nullptr;
-    if (call.rect) line.rect = *call.rect;
-    line.clipped = call.clipped;
-    line.cell = RECT{x, top, pen, top + face.cell};
-    bool any = false;
-    for (const PlacedGlyph& p : placed) {
-      const Glyph& g = *p.glyph;
-      if (g.solidRight <= g.solidLeft || g.solidBottom <= g.solidTop) continue;
-      const int gx = p.penX + g.left, gy = top + face.ascent - g.top;
-      const RECT r{gx + g.solidLeft, gy + g.solidTop, gx + g.solidRight, gy + g.solidBottom};
-      if (!any) line.ink = r;
-      else line.ink = RECT{std::min(line.ink.left, r.left), std::min(line.ink.top, r.top),
-                           std::max(line.ink.right, r.right), std::max(line.ink.bottom, r.bottom)};
-      any = true;
-    }
-    line.drawable = DrawableBox(st);
-    line.surface = RECT{0, 0, st.surface->width(), st.surface->height()};
-    observer(line, gTextObserverContext.load());
-  }
+  if (PalTextObserver observer = gTextObserver.load()) ReportLine(observer, st, face, s, x, top, pen, placed, call);
   std::lock_guard<std::mutex> lock(st.surface->mutex());
   RECT box;
   if (!Intersect(&box, clip, DrawableBox(st))) return;
@@ -768,7 +292,7 @@ std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, in
   std::vector<int> adv;
   std::vector<int> dots;
   {
-    std::lock_guard<std::mutex> lock(engine().mutex);
+    EngineLock lock;
     adv = AdvancesLocked(face, s);
     dots = AdvancesLocked(face, u"...");
   }
@@ -884,26 +408,13 @@ void PalSetTextObserver(PalTextObserver observer, void* context) {
   gTextObserver.store(observer);
 }
 
-void PalSetFontFiles(const char* regularFile, const char* boldFile) {
-  Engine& en = engine();
-  std::lock_guard<std::mutex> lock(en.mutex);
-  en.regular = regularFile ? regularFile : kDefaultRegular;
-  en.bold = boldFile ? boldFile : "";
-}
-
-void PalSetCjkFontFile(const char* file) {
-  Engine& en = engine();
-  std::lock_guard<std::mutex> lock(en.mutex);
-  en.cjk = file ? file : "";
-}
-
 BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, LPSIZE size) {
   if (!size) return FALSE;
   DCState st;
   FontContext fc;
   if (!Snapshot(dc, &st) || !FaceOf(st, &fc) || (count > 0 && !text)) return FALSE;
   std::u16string_view s = TextView(text, count);
-  std::lock_guard<std::mutex> lock(engine().mutex);
+  EngineLock lock;
   std::vector<int> adv = AdvancesLocked(*fc.face, s);
   size->cx = Sum(adv, 0, adv.size());
   size->cy = fc.face->cell;
@@ -915,7 +426,7 @@ BOOL GetCharWidth32(HDC dc, UINT first, UINT last, LPINT widths) {
   DCState st;
   FontContext fc;
   if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return FALSE;
-  std::lock_guard<std::mutex> lock(engine().mutex);
+  EngineLock lock;
   for (UINT c = first; c <= last; ++c) {
     const uint32_t cp = (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c;
     widths[c - first] = fc.face->Get(cp).advance;
@@ -929,7 +440,7 @@ BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm) {
   FontContext fc;
   if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return FALSE;
   SizedFace& f = *fc.face;
-  std::lock_guard<std::mutex> lock(engine().mutex);
+  EngineLock lock;
   *tm = TEXTMETRIC{};
   tm->tmHeight = f.cell;
   tm->tmAscent = f.ascent;
@@ -1038,36 +549,29 @@ BOOL PalWrapTextInDC(HDC dc, LPCWSTR text, int count, int width, size_t maxLineU
   std::u16string_view s = TextView(text, count);
   std::vector<int> adv;
   {
-    std::lock_guard<std::mutex> lock(engine().mutex);
+    EngineLock lock;
     adv = AdvancesLocked(*fc.face, s);
   }
   PalWrapText(s.data(), s.size(), adv.data(), width, maxLineUnits, lines);
   return TRUE;
 }
 
-int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
-                      int minCellHeight) {
-  if (!rect) return 0;
-  DCState st;
-  FontContext fc;
-  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
-  std::u16string_view s = TextView(text, count);
-  const int avail = std::max<int>(0, rect->right - rect->left);
-  LOGFONT lf{};
-  if (st.font) lf = st.font->logfont;
-  else lf.lfHeight = kPalSystemFontHeight;
+namespace {
 
-  std::shared_ptr<SizedFace> face = fc.face;
-  std::vector<int> adv;
-  int width = 0;
+// The face of `lf` or the first smaller size of it in which `s` fits `avail` pixels across and
+// `availHeight` down (the smallest tried when none does), with the text's advances and width.
+std::shared_ptr<SizedFace> FitFace(std::shared_ptr<SizedFace> face, const LOGFONT& lf, std::u16string_view s,
+                                   int avail, int availHeight, int minCellHeight, std::vector<int>* advances,
+                                   int* textWidth) {
+  std::vector<int>& adv = *advances;
+  int& width = *textWidth;
   auto measure = [&](const std::shared_ptr<SizedFace>& f) {
-    std::lock_guard<std::mutex> lock(engine().mutex);
+    EngineLock lock;
     adv = AdvancesLocked(*f, s);
     width = Sum(adv, 0, adv.size());
   };
   measure(face);
   // A line fits when it is no wider than the rectangle and its cell no taller.
-  const int availHeight = std::max<int>(0, rect->bottom - rect->top);
   if ((width > avail && width > 0) || face->cell > availHeight) {
     // Smaller cell heights of the same face, from a little above the size the width ratio
     // suggests (advances round per glyph, so widths are not quite proportional).
@@ -1086,11 +590,32 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
       if (width <= avail && face->cell <= availHeight) break;
     }
   }
+  return face;
+}
+
+}  // namespace
+
+int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
+                      int minCellHeight) {
+  if (!rect) return 0;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
+  std::u16string_view s = TextView(text, count);
+  const int avail = std::max<int>(0, rect->right - rect->left);
+  LOGFONT lf{};
+  if (st.font) lf = st.font->logfont;
+  else lf.lfHeight = kPalSystemFontHeight;
+
+  std::vector<int> adv;
+  int width = 0;
+  std::shared_ptr<SizedFace> face = FitFace(fc.face, lf, s, avail, std::max<int>(0, rect->bottom - rect->top),
+                                            minCellHeight, &adv, &width);
   Line line;
   if (width > avail) {
     std::vector<int> dots;
     {
-      std::lock_guard<std::mutex> lock(engine().mutex);
+      EngineLock lock;
       dots = AdvancesLocked(*face, u"...");
     }
     CutWithEllipsis(s, adv, 0, s.size(), avail, Sum(dots, 0, dots.size()), &line);

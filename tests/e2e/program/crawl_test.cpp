@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "CCMRegKey.h"
 #include "ScreenTable.h"
 #include "delivery/site.h"
+#include "pal/keptpictures.h"
 #include "pal/text_audit.h"
 #include "program_rig.h"
 #include "screen_taps.h"
@@ -58,6 +60,69 @@ long StatusKb(const std::string& field) {
   return -1;
 }
 
+// Resident memory by kind, from /proc/self/smaps: the heap (brk), anonymous mappings (other malloc
+// arenas, large blocks mapped on their own, thread stacks), the main stack, and mapped files by
+// name; with the allocator's own count of what is in use and what it keeps free. Printed at the
+// main menu's first visit, on the long article page and at the main menu after the crawl when the
+// environment variable ZORV_CRAWL_MEMORY=detail is set.
+struct ResidentParts {
+  long heapKb = 0, anonKb = 0, stackKb = 0, fileKb = 0;
+  std::map<std::string, long> files;
+  std::vector<std::tuple<long, long, std::string>> anons;  // rss kB, size kB, range
+};
+ResidentParts ReadResidentParts() {
+  ResidentParts p;
+  std::ifstream smaps("/proc/self/smaps");
+  std::string name, range;
+  long sizeKb = 0;
+  for (std::string line; std::getline(smaps, line);) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+      std::istringstream in(line);
+      std::string perms, offset, dev, inode;
+      in >> range >> perms >> offset >> dev >> inode;
+      name.clear();
+      std::getline(in >> std::ws, name);
+      continue;
+    }
+    if (line.rfind("Size:", 0) == 0) sizeKb = std::stol(line.substr(5));
+    if (line.rfind("Rss:", 0) != 0) continue;
+    const long kb = std::stol(line.substr(4));
+    if (name == "[heap]") p.heapKb += kb;
+    else if (name == "[stack]" || name.rfind("[stack:", 0) == 0) p.stackKb += kb;
+    else if (name.empty() || name[0] == '[') {
+      p.anonKb += kb;
+      p.anons.emplace_back(kb, sizeKb, range + " " + name);
+    }
+    else {
+      p.fileKb += kb;
+      p.files[name] += kb;
+    }
+  }
+  return p;
+}
+void PrintResidentParts(const char* when, const ResidentParts& p) {
+  struct mallinfo2 mi = mallinfo2();
+  std::printf("memory %s: kept pictures %zu, %.1f MB\n", when, PalKeptPictureCount(), PalKeptPictureBytes() / 1048576.0);
+  std::printf("memory %s: heap %.1f anon %.1f stack %.1f files %.1f MB; malloc in use %.1f, free %.1f, mmapped %.1f MB\n",
+              when, p.heapKb / 1024.0, p.anonKb / 1024.0, p.stackKb / 1024.0, p.fileKb / 1024.0,
+              mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0);
+  std::vector<std::pair<long, std::string>> files;
+  for (const auto& [f, kb] : p.files) files.emplace_back(kb, f);
+  std::sort(files.rbegin(), files.rend());
+  for (size_t i = 0; i < files.size() && i < 12; ++i)
+    std::printf("  %7.2f MB %s\n", files[i].first / 1024.0, files[i].second.c_str());
+  std::vector<std::tuple<long, long, std::string>> anons = p.anons;
+  std::sort(anons.rbegin(), anons.rend());
+  for (size_t i = 0; i < anons.size() && i < 10; ++i)
+    std::printf("  %7.2f MB of %7.1f MB anon %s\n", std::get<0>(anons[i]) / 1024.0, std::get<1>(anons[i]) / 1024.0,
+                std::get<2>(anons[i]).c_str());
+}
+
+bool MemoryDetail() {
+  const char* v = std::getenv("ZORV_CRAWL_MEMORY");
+  return v != nullptr && std::string(v) == "detail";
+}
+
 // The test process holds more than the program: gtest, the test's side of the harness, and the
 // delivery server with the fixture site loaded, all made before the program starts. The program's
 // own figure is therefore the process's peak over the crawl less what was resident just before
@@ -80,11 +145,16 @@ ResidentBaseline ResetResidentPeak() {
 
 // The bounds on the program's peak over the crawl and on what it holds more at the main menu after
 // the crawl than after its first exchange. Over the 2,100 pages of the site the program peaks at
-// about 40 MB and the main menu holds about 22 MB more at the end (where that stays is not yet
-// traced); these bounds keep those figures from getting worse. The aim is a peak below 25 MB and a
-// growth below 2 MB.
-constexpr long kProgramPeakBoundKb = 48 * 1024;
-constexpr long kMainMenuGrowthBoundKb = 28 * 1024;
+// 25 to 26.5 MB from run to run and the main menu holds about 4 MB more at the end. At the peak
+// most of it is pixels: the window surfaces, back buffers and list bands of the screen on display
+// and the display's own buffer (some 11 MB), and the decoded pictures the platform keeps (4 MB,
+// their bound); then the page's own data, and the code of the program and of the libraries it
+// loads. What the main menu holds more at the end is heap: the glyph caches and the faces opened
+// on the way (within their budget), the crawl's own record of the pages it reached, and what the
+// allocator keeps for the next screen. The aim stays a peak below 25 MB and a growth below 2 MB;
+// these bounds sit just above what the program reaches now.
+constexpr long kProgramPeakBoundKb = 28 * 1024;
+constexpr long kMainMenuGrowthBoundKb = 5 * 1024;
 
 // A text drawn outside its cell or window, or cut without an ellipsis, fails the crawl. The
 // environment variable ZORV_CRAWL_TEXT_AUDIT=report lists the findings without failing.
@@ -145,14 +215,16 @@ class Crawl : public ProgramTest {
     ProgramTest::SetUp();
     std::string error;
     ASSERT_TRUE(site_.Load(SourcePath("tests/fixtures/site"), &error)) << error;
-    if (kSanitized) LeaveOutWrittenPages();
+    const char* pages = std::getenv("ZORV_CRAWL_PAGES");
+    if (kSanitized || (pages != nullptr && std::string(pages) == "hand-written")) LeaveOutWrittenPages();
   }
 
   // The sanitizer build walks the site without the pages written by the fixture's page generator
   // (a page for every sport, country, day and participant a list offers): they show the same
   // screens as the hand-written pages with other words, and they would make that build's crawl
   // four times as long. Their taps are then answered by the pages that answer any query of their
-  // page identifier. The normal build walks them all.
+  // page identifier. The normal build walks them all, unless the environment variable
+  // ZORV_CRAWL_PAGES=hand-written asks for the short walk (a quick look at memory, say).
   void LeaveOutWrittenPages() {
     delivery::Site kept;
     for (const delivery::Page& page : site_.pages()) {
@@ -230,6 +302,10 @@ class Crawl : public ProgramTest {
       largestRiseAt_ = o.page.empty() ? shownPage_ : o.page;
     }
     peakKb_ = std::max(peakKb_, peak);
+    if (MemoryDetail() && shownPage_ == "stress-article" && !stressShown_) {
+      stressShown_ = true;
+      PrintResidentParts("on stress-article", ReadResidentParts());
+    }
     return o;
   }
 
@@ -339,12 +415,14 @@ class Crawl : public ProgramTest {
   long peakKb_ = 0;
   long largestRiseKb_ = 0;
   std::string largestRiseAt_;
+  bool stressShown_ = false;
 };
 
 TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   const auto began = std::chrono::steady_clock::now();
   audit_ = std::make_unique<PalTextAudit>();
   const ResidentBaseline before = ResetResidentPeak();
+  if (MemoryDetail()) PrintResidentParts("before the program", ReadResidentParts());
   Start();
   ASSERT_EQ(ScreenName(), "ZorvTesra_MainMenuDlg");
   const long rssStarted = StatusKb("VmRSS");
@@ -365,6 +443,7 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   malloc_trim(0);
   const long rssMainMenuFirst = StatusKb("VmRSS");
   const long fileMainMenuFirst = StatusKb("RssFile");
+  if (MemoryDetail()) PrintResidentParts("at the main menu, first", ReadResidentParts());
   size_t gdiAtStart = 0;
   h().OnUi([&] { gdiAtStart = PalGdiObjectCount(); });
   const size_t descriptorsAtStart = OpenDescriptorCount();
@@ -420,6 +499,7 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   malloc_trim(0);
   const long rssMainMenuLast = StatusKb("VmRSS");
   const long fileMainMenuLast = StatusKb("RssFile");
+  if (MemoryDetail()) PrintResidentParts("at the main menu, last", ReadResidentParts());
   AuditTexts(shownPage_);
 
   // Every page of the site and every local page, by taps alone.

@@ -2,6 +2,7 @@
 // The font files are pinned, so results never depend on what fontconfig would pick.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +126,45 @@ TEST_F(GdiText, DrawingPlacesGlyphsWhereMeasuringSaid) {
             (50 - 28) / 2 + 28);
   TextOut(manual.dc, 10 + (100 - Width(u"Ski")) / 2, 5 + (50 - 28) / 2, u"Ski", 3);
   EXPECT_TRUE(SamePixels(centred, manual));
+}
+
+TEST_F(GdiText, SizesOfOneFaceAndGlyphsDrawnAfterTheCachesWereForgottenDrawAsBefore) {
+  // Latin from the sans face and Hangul from the CJK face under it, at two sizes that share the
+  // faces' files.
+  const std::u16string text = u"Ski \uC2A4\uD0A4 Rink";
+  HFONT small = CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+  auto draw = [&](HFONT font) {
+    auto c = std::make_unique<Canvas>(220, 32);
+    Prepare(*c, font);
+    EXPECT_TRUE(TextOut(c->dc, 2, 1, text.c_str(), static_cast<int>(text.size())));
+    return c;
+  };
+  const auto large0 = draw(nullptr), small0 = draw(small);
+  EXPECT_TRUE(AnyInk(*large0, 0, 0, 220, 32));
+  EXPECT_FALSE(SamePixels(*large0, *small0));
+
+  // Five thousand Han characters at once: far more glyphs than the caches keep, so the next call
+  // starts from empty caches. Then both sizes are made again, the small one last, before the
+  // large one draws.
+  std::u16string han;
+  for (char16_t ch = 0x4E00; ch < 0x4E00 + 5000; ++ch) han += ch;
+  {
+    Canvas c(100, 32);
+    Prepare(c);
+    RECT r{0, 0, 100, 32};
+    DrawText(c.dc, han.c_str(), static_cast<int>(han.size()), &r, DT_SINGLELINE);
+  }
+  EXPECT_GT(Width(u" "), 0);
+  {
+    Canvas c(1, 1);
+    Prepare(c, small);
+    SIZE sz{};
+    EXPECT_TRUE(GetTextExtentPoint32(c.dc, u" ", 1, &sz));
+  }
+  const auto large1 = draw(nullptr), small1 = draw(small);
+  EXPECT_TRUE(SamePixels(*small0, *small1));
+  EXPECT_TRUE(SamePixels(*large0, *large1));
+  DeleteObject(small);
 }
 
 TEST_F(GdiText, ColourOrderBackgroundModeAndClipping) {

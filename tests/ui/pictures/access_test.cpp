@@ -347,6 +347,24 @@ TEST_F(PictureAccess, KeptPicturesStayWithinTheirBound) {
   EXPECT_EQ(PalKeptPictureCount(), 1u);
 }
 
+// A picture decoded again, after other pictures of the library were decoded in between (and the
+// library's pages read for them were handed back), has the same pixels.
+TEST_F(PictureAccess, APictureDecodedAgainIsTheSame) {
+  HMODULE module = LoadLibrary(u"ZorvTesraImage.dll");
+  ASSERT_NE(module, nullptr);
+  PalSetKeptPictureLimit(100);  // nothing kept: every load decodes
+  const PalKeptPicture first = PalResourcePicture(module, 23019, u"GIF");
+  ASSERT_NE(first, nullptr);
+  for (UINT id : {40000u, 23011u, 60101u, 50000u}) EXPECT_NE(PalResourcePicture(module, id, u"GIF"), nullptr) << id;
+  const PalKeptPicture again = PalResourcePicture(module, 23019, u"GIF");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(first, again);
+  EXPECT_EQ(first->width, again->width);
+  EXPECT_TRUE(first->pixels == again->pixels);
+  PalSetKeptPictureLimit(kPalKeptPictureBytes);
+  FreeLibrary(module);
+}
+
 // A freed library's pictures are gone, kept or not.
 TEST(KeptPictures, NothingFromAFreedLibrary) {
   HMODULE module = LoadLibrary(u"ZorvTesraImage.dll");

@@ -1,5 +1,10 @@
 #include "pal/keptpictures.h"
 
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <list>
 #include <mutex>
 #include <new>
@@ -45,6 +50,41 @@ Kept& kept() {
   return *k;
 }
 
+// The read-only segment of a loaded library that holds [first, last], if any.
+struct Segment {
+  uintptr_t first = 0, last = 0;
+  uintptr_t from = 0, to = 0;  // the segment's whole pages
+};
+
+int FindReadOnlySegment(dl_phdr_info* info, size_t, void* context) {
+  auto* seg = static_cast<Segment*>(context);
+  if (info->dlpi_name == nullptr || info->dlpi_name[0] == 0) return 0;  // the program itself
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+    if (ph.p_type != PT_LOAD || seg->first < start || seg->last >= start + ph.p_memsz) continue;
+    if (ph.p_flags & PF_W) return 1;
+    seg->from = (start + page - 1) & ~(page - 1);
+    seg->to = (start + ph.p_memsz) & ~(page - 1);
+    return 1;
+  }
+  return 0;
+}
+
+// A picture library's pictures are read only to be decoded, and decoded pictures are kept: once
+// one is decoded, the pages of the read-only segment that holds it go back to the system, to be
+// read from the library's file again when a picture on them is decoded again. Nothing writes such
+// a segment, so reading it again gives the same bytes. The whole segment goes, not only the
+// picture's own pages: reading one page maps its neighbours too.
+void ReleaseReadPages(const void* data, size_t size) {
+  Segment seg;
+  seg.first = reinterpret_cast<uintptr_t>(data);
+  seg.last = seg.first + size - 1;
+  if (size > 0 && dl_iterate_phdr(&FindReadOnlySegment, &seg) != 0 && seg.to > seg.from)
+    madvise(reinterpret_cast<void*>(seg.from), seg.to - seg.from, MADV_DONTNEED);
+}
+
 size_t PixelBytes(const PalPicture& picture) { return picture.pixels.size() * sizeof(uint32_t); }
 
 }  // namespace
@@ -78,7 +118,9 @@ PalKeptPicture PalResourcePicture(HMODULE module, UINT id, LPCWSTR type) {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  if (!PalDecodePicture(data, size, picture.get())) return nullptr;
+  const bool decoded = PalDecodePicture(data, size, picture.get());
+  ReleaseReadPages(data, size);
+  if (!decoded) return nullptr;
   const size_t bytes = PixelBytes(*picture);
 
   std::lock_guard<std::mutex> lock(k.mutex);
