@@ -91,7 +91,7 @@ int CZorvTesra_CalendarDlg::OnCreate(LPCREATESTRUCT cs) {
 
 void CZorvTesra_CalendarDlg::LoadData() {
   m_nHeaderPicture = GetTitleImageId(CalendarInfoData.title);
-  WStrCpyN(m_szSubTitle, 128, CalendarInfoData.subTitle);
+  WStrCpyN(m_szSubTitle, CalendarInfoData.subTitle);
   const bool subTitle = m_szSubTitle[0] != 0;
   const Layout& layout = subTitle ? kWithSubTitle : kWithoutSubTitle;
   if (subTitle && CScreenFrame::TextWidth(*this, m_titleFont, m_szSubTitle) > CScreenFrame::kBandTextLimit) {
@@ -109,7 +109,7 @@ void CZorvTesra_CalendarDlg::LoadData() {
   for (const PageListItem& item : CopyItems<PageListItem>(CalendarInfoData.list.items)) {
     CalendarDayRecord record{};
     if (!ParseCalendarDate(item.text, &record.month, &record.day)) continue;
-    WStrCpyN(record.query, 256, item.param);
+    WStrCpyN(record.query, item.param);
     m_days.push_back(record);
     if (record.month > m_nCurrentMonth) m_nCurrentMonth = record.month;
   }

@@ -36,7 +36,7 @@ void CZorvTesra_CountryDlg::LoadData() {
   const NocListRecord& page = NocListData;
   m_nHeaderPicture = GetTitleImageId(page.title);
   m_mode = CScreenFrame::BandModeOf(page.combo, page.subTitle);
-  if (m_mode == CScreenFrame::BandMode::kSubTitle) WStrCpyN(m_szSubTitle, 128, page.subTitle);
+  if (m_mode == CScreenFrame::BandMode::kSubTitle) WStrCpyN(m_szSubTitle, page.subTitle);
   CScreenFrame::FillCombo(m_combo, page.combo, &m_comboRecords);
   if (page.list.items.GetCount() > 0) CreateGrid(page.list.items);
   DrawScreen();
@@ -49,7 +49,7 @@ void CZorvTesra_CountryDlg::CreateGrid(const CPtrList& countries) {
   m_grid.SetStyle(kFlagStyle);
   for (const PageListItem& item : CopyItems<PageListItem>(countries)) {
     CountryFlagRecord record{GetCountryIndex(item.nocId), {}};
-    WStrCpyN(record.query, 256, item.param);
+    WStrCpyN(record.query, item.param);
     m_flags.push_back(record);
     const int flag = record.countryIndex >= kCountryCodes ? 0 : record.countryIndex;
     m_grid.AddItem(0, kLargeFlagPicture + flag, 0, item.nocId);

@@ -47,8 +47,8 @@ CZorvTesra_HistoryDlg::~CZorvTesra_HistoryDlg() = default;
 void CZorvTesra_HistoryDlg::AddEntry(UINT index, LPCWSTR title, LPCWSTR query) {
   HistoryRow row{};
   row.index = index;
-  WStrCpyN(row.title, sizeof row.title / sizeof row.title[0], title ? title : u"");
-  WStrCpyN(row.query, sizeof row.query / sizeof row.query[0], query ? query : u"");
+  WStrCpyN(row.title, title ? title : u"");
+  WStrCpyN(row.query, query ? query : u"");
   m_rows.push_back(row);
 }
 

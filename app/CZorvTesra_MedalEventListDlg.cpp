@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CodeTables.h"
 #include "ControlKit.h"
@@ -46,15 +47,10 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 MedalEventRow MakeMedalEventRow(const PageListItem& item) {
   MedalEventRow row{};
   row.medalIndex = GetMedalIndex(item.medalKind);
-  const std::u16string text(item.text);
-  const size_t bar = text.find(u'|');
-  if (bar == std::u16string::npos) {
-    WStrCpyN(row.detail, 128, text.c_str());
-  } else {
-    WStrCpyN(row.name, 128, text.substr(0, bar).c_str());
-    WStrCpyN(row.detail, 128, text.substr(bar + 1).c_str());
-  }
-  WStrCpyN(row.query, 256, item.param);
+  const std::vector<std::u16string_view> parts = WStrSplit(item.text, u'|', 2);
+  if (parts.size() == 2) WStrCpyN(row.name, std::u16string(parts[0]).c_str());
+  WStrCpyN(row.detail, std::u16string(parts.back()).c_str());
+  WStrCpyN(row.query, item.param);
   return row;
 }
 

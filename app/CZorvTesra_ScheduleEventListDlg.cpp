@@ -35,7 +35,7 @@ int CZorvTesra_ScheduleEventListDlg::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CZorvTesra_ScheduleEventListDlg::LoadData() {
-  WStrCpyN(m_szSubTitle, 128, EventListData.subTitle);
+  WStrCpyN(m_szSubTitle, EventListData.subTitle);
   const bool subTitle = m_szSubTitle[0] != 0;
   CScreenFrame::CreateCombo(m_combo, *this, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle);
   CScreenFrame::FillCombo(m_combo, EventListData.combo, &m_comboRecords);

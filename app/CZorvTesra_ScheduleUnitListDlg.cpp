@@ -38,15 +38,15 @@ int CZorvTesra_ScheduleUnitListDlg::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CZorvTesra_ScheduleUnitListDlg::LoadData() {
-  WStrCpyN(m_szSubTitle, 128, UnitListData.subTitle);
+  WStrCpyN(m_szSubTitle, UnitListData.subTitle);
   const bool subTitle = m_szSubTitle[0] != 0;
   CScreenFrame::CreateCombo(m_combo, *this, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle, kComboId);
   CScreenFrame::FillCombo(m_combo, UnitListData.combo, &m_comboRecords);
   // Each row starts empty: a text without a time leaves the time empty, whatever came before.
   for (const PageListItem& item : CopyItems<PageListItem>(UnitListData.list.items)) {
     ScheduleUnitRecord record{};
-    CScreenFrame::SplitTimeText(item.text, record.time, 16, record.unit, 128);
-    WStrCpyN(record.query, 255, item.param);
+    CScreenFrame::SplitTimeText(item.text, record.time, record.unit);
+    WStrCpyN(record.query, item.param);
     m_rows.push_back(record);
   }
   if (!m_rows.empty()) CreateList();

@@ -36,7 +36,7 @@ void CZorvTesra_SportsDlg::LoadData() {
   const DisciplineListRecord& page = DisciplineListData;
   m_nHeaderPicture = GetTitleImageId(page.title);
   m_mode = CScreenFrame::BandModeOf(page.combo, page.subTitle);
-  if (m_mode == CScreenFrame::BandMode::kSubTitle) WStrCpyN(m_szSubTitle, 128, page.subTitle);
+  if (m_mode == CScreenFrame::BandMode::kSubTitle) WStrCpyN(m_szSubTitle, page.subTitle);
   CScreenFrame::FillCombo(m_combo, page.combo, &m_comboRecords);
   if (page.disciplines.items.GetCount() > 0) CreateGrid(page.disciplines.items);
   DrawScreen();
@@ -49,7 +49,7 @@ void CZorvTesra_SportsDlg::CreateGrid(const CPtrList& disciplines) {
   m_grid.SetStyle(kPictogramStyle);
   for (const PageListItem& item : CopyItems<PageListItem>(disciplines)) {
     SportIconRecord record{GetSportIndex(item.disciplineId), {}};
-    WStrCpyN(record.query, 256, item.param);
+    WStrCpyN(record.query, item.param);
     m_icons.push_back(record);
     const int picture = record.sportIndex >= kSportCodes ? 0 : record.sportIndex;
     m_grid.AddItem(0, kSportPicture + picture, kSportPictureSecond + picture, item.text);

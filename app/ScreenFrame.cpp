@@ -112,11 +112,7 @@ void CScreenFrame::DrawPicture(UINT picture, const RECT& rect) {
 }
 
 void CScreenFrame::Fill(const RECT& rect, COLORREF color) {
-  HDC dc = m_back.GetDC();
-  if (dc == nullptr) return;
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  if (HDC dc = m_back.GetDC()) FillSolid(dc, rect, color);
 }
 
 void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color, UINT format) {
@@ -227,15 +223,9 @@ void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars
   if (timeChars > 0) time[0] = 0;
   if (textChars > 0) text[0] = 0;
   if (itemText == nullptr || itemText[0] == 0) return;
-  const WCHAR* bar = itemText;
-  while (*bar != 0 && *bar != u'|') ++bar;
-  if (*bar == 0) {
-    WStrCpyN(text, textChars, itemText);
-    return;
-  }
-  const std::u16string before(itemText, static_cast<size_t>(bar - itemText));
-  WStrCpyN(time, timeChars, before.c_str());
-  if (bar[1] != 0) WStrCpyN(text, textChars, bar + 1);
+  const std::vector<std::u16string_view> parts = WStrSplit(itemText, u'|', 2);
+  if (parts.size() == 2) WStrCpyN(time, timeChars, std::u16string(parts[0]).c_str());
+  WStrCpyN(text, textChars, std::u16string(parts.back()).c_str());
 }
 
 void CScreenFrame::AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,

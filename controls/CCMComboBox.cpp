@@ -91,10 +91,10 @@ void CCMComboBox::SetButtonImages(HBITMAP normal, HBITMAP pressed) {
     if (normal != nullptr) DeleteObject(normal);
     return;
   }
-  BITMAP info{};
-  if (normal != nullptr) GetObject(normal, sizeof info, &info);
-  const RECT place{m_nWidth - info.bmWidth - kOpenerMargin, (m_nHeight - info.bmHeight) / 2,
-                   m_nWidth - kOpenerMargin, (m_nHeight - info.bmHeight) / 2 + info.bmHeight};
+  int width = 0, height = 0;
+  BitmapSize(normal, &width, &height);
+  const RECT place{m_nWidth - width - kOpenerMargin, (m_nHeight - height) / 2, m_nWidth - kOpenerMargin,
+                   (m_nHeight - height) / 2 + height};
   if (m_opener.GetSafeHwnd() == nullptr) {
     m_opener.Create(place, this, kOpenerId, WS_CHILD | WS_VISIBLE);
   } else {
@@ -112,7 +112,7 @@ void CCMComboBox::SetButtonImages(HBITMAP normal, HBITMAP pressed) {
 void CCMComboBox::AddItem(int32_t id, LPCWSTR text) {
   ComboItem item{};
   item.id = id;
-  if (text != nullptr) WStrCpyN(item.text, kTextChars, text);
+  if (text != nullptr) WStrCpyN(item.text, text);
   m_items.push_back(item);
   ++m_nCount;
 }
@@ -137,7 +137,7 @@ BOOL CCMComboBox::GetItemText(int32_t id, WCHAR* buffer, size_t cch) const {
 }
 
 void CCMComboBox::SetDefaultText(LPCWSTR text) {
-  if (text != nullptr) WStrCpyN(m_szDefaultText, kDefaultTextChars, text);
+  if (text != nullptr) WStrCpyN(m_szDefaultText, text);
 }
 
 void CCMComboBox::EnableCombo(BOOL enable) {

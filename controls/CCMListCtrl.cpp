@@ -40,20 +40,6 @@ int ClampInt(long long v) {
 
 void CopyText(WCHAR* field, LPCWSTR text) { WStrCpyN(field, kListTextChars, text != nullptr ? text : u""); }
 
-void Fill(HDC dc, const RECT& rect, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
-bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
-  BITMAP bm{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return false;
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
-  return true;
-}
-
 // A bitmap at its own size at x, centred vertically in the row; the bitmap is deleted.
 void DrawCentred(HDC dc, HBITMAP bitmap, int x, const RECT& row) {
   int w = 0, h = 0;
@@ -414,7 +400,7 @@ void CCMListCtrl::StartPressedTicker(HDC dc) {
 // row, and every row whose drawing reaches into them, in list order.
 void CCMListCtrl::DrawPiece(HDC dc, int top, int bottom, int dy) {
   HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
-  if (top <= -1 && bottom > -1) Fill(dc, RECT{0, dy - 1, m_nClientWidth, dy}, kLine);
+  if (top <= -1 && bottom > -1) FillSolid(dc, RECT{0, dy - 1, m_nClientWidth, dy}, kLine);
   for (const RowInk& ink : m_ink)
     if (ink.bottom > top && ink.top < bottom) DrawRow(dc, *ink.row, dy);
   if (oldFont != nullptr) SelectObject(dc, oldFont);
@@ -425,7 +411,7 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
   RECT r = row.rowRect;
   OffsetRect(&r, 0, dy);
   const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
-  if (selected) Fill(dc, r, kSelectedFill);
+  if (selected) FillSolid(dc, r, kSelectedFill);
   for (const ListCell& cell : row.cells) {
     if (cell.x == 0) continue;
     switch (cell.type) {
@@ -448,7 +434,7 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
   if (selected && m_nMode == kModeMarker && m_nMarkerPicture != 0) {
     DrawCentred(dc, LibraryBitmap(m_nMarkerPicture), m_nMarkerX, r);
   }
-  Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
+  FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
 }
 
 // A text cell ends where the next cell of its row starts (the last one at the margin) and is cut
