@@ -25,6 +25,7 @@ constexpr UINT kCloseNormal = 23138, kClosePressed = 23139;
 // The list: rows 72 high, the number at x 10 and the title (up to two lines) at x 64, in white.
 constexpr int kRowHeight = 72;
 constexpr int kRowWidth = 438;
+constexpr int kNumberX = 10, kTitleX = 64;
 constexpr int kListLeft = 14, kListTop = 60, kListRight = 438, kListBottomMargin = 60;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -94,8 +95,7 @@ void CZorvTesra_HistoryDlg::CreateList() {
     // Numbered by the entry's place in the history, so a row missing in between keeps the others'.
     WCHAR number[16];
     FormatW(number, sizeof number / sizeof number[0], u"%d", static_cast<int>(row.index) + 1);
-    if (m_pList->AddItem(0, 0, 0, 10, number, kWhite, u"", 0, 0, 0) == nullptr) continue;
-    m_pList->SetItemCell(2, m_pList->GetRowCount() - 1, 1, 64, row.title, kWhite, u"", 0, 0, 0);
+    ListRow(*m_pList).Text(kNumberX, number, kWhite).Wrapped(kTitleX, row.title, kWhite);
   }
   RECT client;
   GetClientRect(&client);

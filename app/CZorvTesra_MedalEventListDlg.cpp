@@ -90,13 +90,13 @@ void CZorvTesra_MedalEventListDlg::CreateList() {
   m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalEventRow& row = m_rows[r];
-      const int i = static_cast<int>(r);
       const int w = std::min(CScreenFrame::TextWidth(*this, nullptr, row.name),
                              CScreenFrame::kListWidth - kDetailX - kMinDetailWidth);
-      list.AddItem(4, i, 0, kMedalX, nullptr, 0, nullptr, 0, kMedalPicture + row.medalIndex, 0);
-      list.SetItemCell(0, i, 1, kNameX, row.name, kWhite, nullptr, 0, 0, 0);
-      list.SetItemCell(4, i, 2, kSeparatorX + w, nullptr, 0, nullptr, 0, kSeparator, 0);
-      list.SetItemCell(2, i, 3, kDetailX + w, row.detail, kWhite, nullptr, 0, 0, 0);
+      ListRow(list)
+          .Picture(kMedalX, kMedalPicture + row.medalIndex)
+          .Text(kNameX, row.name, kWhite)
+          .Picture(kSeparatorX + w, kSeparator)
+          .Wrapped(kDetailX + w, row.detail, kWhite);
     }
   });
 }

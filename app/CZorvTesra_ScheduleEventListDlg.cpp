@@ -47,8 +47,7 @@ void CZorvTesra_ScheduleEventListDlg::LoadData() {
 void CZorvTesra_ScheduleEventListDlg::CreateList() {
   const int top = m_szSubTitle[0] != 0 ? kListTopWithSubTitle : kListTopWithoutSubTitle;
   m_pList = CScreenFrame::CreateList(*this, top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-      list.AddItem(0, static_cast<int>(r), 0, kTextX, m_rows[r].text, kWhite, nullptr, 0, 0, 0);
+    for (const auto& row : m_rows) ListRow(list).Text(kTextX, row.text, kWhite);
   });
 }
 

@@ -56,8 +56,7 @@ void CZorvTesra_ScheduleUnitListDlg::LoadData() {
 void CZorvTesra_ScheduleUnitListDlg::CreateList() {
   const int top = m_szSubTitle[0] != 0 ? kListTopWithSubTitle : kListTopWithoutSubTitle;
   m_pList = CScreenFrame::CreateList(*this, top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-      CScreenFrame::AddTimedRow(list, *this, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].unit);
+    for (const auto& row : m_rows) CScreenFrame::AddTimedRow(list, *this, kCells, row.time, row.unit);
   });
 }
 

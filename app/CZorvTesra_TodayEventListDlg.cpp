@@ -64,8 +64,7 @@ void CZorvTesra_TodayEventListDlg::LoadData() {
 
 void CZorvTesra_TodayEventListDlg::CreateList() {
   m_pList = CScreenFrame::CreateList(*this, kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-      CScreenFrame::AddTimedRow(list, *this, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].event);
+    for (const auto& row : m_rows) CScreenFrame::AddTimedRow(list, *this, kCells, row.time, row.event);
   });
 }
 

@@ -228,24 +228,20 @@ void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars
   WStrCpyN(text, textChars, std::u16string(parts.back()).c_str());
 }
 
-void CScreenFrame::AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
+void CScreenFrame::AddTimedRow(CCMListCtrl& list, CWnd& screen, const TimedCells& cells, LPCWSTR time,
                                LPCWSTR text) {
-  if (list.AddItem(0, row, cells.time, kRowTimeX, time, kWhite, nullptr, 0, 0, 0) == nullptr) return;
-  const int index = list.GetRowCount() - 1;
-  int x = kRowTimeX + TextWidth(screen, nullptr, time) + kRowGap;
-  list.SetItemCell(4, index, cells.separator, x, nullptr, 0, nullptr, 0, kRowSeparator, 0);
-  x += kRowGap;
-  list.SetItemCell(2, index, cells.text, x, text, kWhite, nullptr, 0, 0, 0);
+  ListRow built(list);
+  if (!built.Made()) return;
+  const int x = kRowTimeX + TextWidth(screen, nullptr, time) + kRowGap;
+  built.At(cells.time).Text(kRowTimeX, time, kWhite);
+  built.At(cells.separator).Picture(x, kRowSeparator);
+  built.At(cells.text).Wrapped(x + kRowGap, text, kWhite);
 }
 
 std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(CWnd& screen, int top,
                                                             const std::vector<const WCHAR*>& texts) {
   return CreateList(screen, top, kBulletRowHeight, CCMListCtrl::kMaxListHeight, [&texts](CCMListCtrl& list) {
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const int row = static_cast<int>(i);
-      list.AddItem(4, row, 0, kBulletX, nullptr, 0, nullptr, 0, kBulletPicture, 0);
-      list.SetItemCell(2, row, 1, kBulletTextX, texts[i], RGB(255, 255, 255), nullptr, 0, 0, 0);
-    }
+    for (const WCHAR* text : texts) ListRow(list).Picture(kBulletX, kBulletPicture).Wrapped(kBulletTextX, text, kWhite);
   });
 }
 

@@ -148,7 +148,7 @@ class CScreenFrame {
   struct TimedCells {
     int time, separator, text;  // cell indices
   };
-  static void AddTimedRow(CCMListCtrl& list, CWnd& screen, int row, const TimedCells& cells, LPCWSTR time,
+  static void AddTimedRow(CCMListCtrl& list, CWnd& screen, const TimedCells& cells, LPCWSTR time,
                           LPCWSTR text);
 
   // ---- requests -----------------------------------------------------------------------------------
