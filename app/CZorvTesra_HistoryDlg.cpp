@@ -1,12 +1,9 @@
 #include "CZorvTesra_HistoryDlg.h"
 
 #include "CCMListCtrl.h"
-#include "CZorvTesra_DataManager.h"
-#include "CZorvTesra_MainWnd.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "Rotation.h"
-#include "ZorvMessages.h"
 #include "pal/format.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
@@ -110,14 +107,9 @@ void CZorvTesra_HistoryDlg::OnPaint() {
 
 // ---- choices -------------------------------------------------------------------------------------
 
-// The request names the data manager's own entry: the row copies go with this dialog, before the
-// request is read.
 LRESULT CZorvTesra_HistoryDlg::OnListClick(WPARAM position, LPARAM) {
   const HistoryRow* row = GetEntry(static_cast<int>(position));
-  if (row == nullptr || m_pMainWnd == nullptr || m_pMainWnd->GetDataManager() == nullptr) return 0;
-  const HistoryEntry* entry = m_pMainWnd->GetDataManager()->GetHistoryItem(static_cast<int>(row->index));
-  if (entry == nullptr) return 0;
-  m_pMainWnd->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(entry->query), 0);
+  if (row == nullptr || !m_onChosen || !m_onChosen(row->index)) return 0;
   EndDialog(kEndChosen);
   return 0;
 }
