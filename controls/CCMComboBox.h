@@ -72,7 +72,7 @@ class CCMComboBox : public CWnd {
     WCHAR text[kTextChars];
   };
 
-  void Render();    // asks for a paint, which draws the face
+  void Render();    // asks for a paint, which draws the face again
   void DrawFace();  // the band and the shown text into m_back
   void ToggleDropList();
   void CloseDropList();  // destroys and deletes the open list, telling no one
@@ -98,4 +98,5 @@ class CCMComboBox : public CWnd {
   int32_t m_bCloseTimer = 0;
   int32_t m_bClosing = 0;
   int32_t m_bSwallowClick = 0;
+  BOOL m_bFaceStale = TRUE;  // the face in m_back no longer shows the text and state
 };
