@@ -108,7 +108,7 @@ LRESULT CZorvTesra_MainWnd::OnSendRequest(WPARAM query, LPARAM) {
 LRESULT CZorvTesra_MainWnd::OnResponseFromServer(WPARAM aidParam, LPARAM) {
   PrintMemoryStatus(u"[CZorvTesra_MainWnd] Response");
   const LPCWSTR aid = aidParam ? reinterpret_cast<LPCWSTR>(aidParam) : u"";
-  WStrCpyN(g_szCurrentAid, kCurrentAidChars, aid);
+  WStrCpyN(g_szCurrentAid, aid);
   DebugTrace(u"[CZorvTesra_MainWnd] OnResponseFromServer(aid:%s)  __________  START\r\n", g_szCurrentAid);
   const ScreenRow* row = FindScreenRow(g_szCurrentAid);
   if (row == nullptr || row->make == nullptr) TellPageKept(m_hWnd);
