@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CCMListCtrl.h"
+#include "DrawHelpers.h"
 #include "temp_root.h"
 #include "ui_test.h"
 
@@ -97,9 +98,7 @@ class ListTest : public UiTest {
       HBITMAP bitmap = CreateCompatibleBitmap(dc, w, hgt);
       HGDIOBJ old = SelectObject(dc, bitmap);
       RECT all{0, 0, w, hgt};
-      HBRUSH white = CreateSolidBrush(kWhite);
-      FillRect(dc, &all, white);
-      DeleteObject(white);
+      FillSolid(dc, all, kWhite);
       g_pImageLibrary->DrawImage(dc, &all, id, u"GIF");
       for (int py = 0; py < hgt && same; ++py) {
         for (int px = 0; px < w && same; ++px) {
