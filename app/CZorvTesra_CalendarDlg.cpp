@@ -90,13 +90,13 @@ int CZorvTesra_CalendarDlg::OnCreate(LPCREATESTRUCT cs) {
 
 void CZorvTesra_CalendarDlg::LoadData() {
   m_nHeaderPicture = GetTitleImageId(CalendarInfoData.title);
-  WStrCpyN(m_szSubTitle, 128, CalendarInfoData.subTitle);
+  WStrCpyN(m_szSubTitle, CalendarInfoData.subTitle);
   // The latest month that occurs is shown; entries that are no date are left out.
   m_nCurrentMonth = 0;
   for (const PageListItem& item : CopyItems<PageListItem>(CalendarInfoData.list.items)) {
     CalendarDayRecord record{};
     if (!ParseCalendarDate(item.text, &record.month, &record.day)) continue;
-    WStrCpyN(record.query, 256, item.param);
+    WStrCpyN(record.query, item.param);
     m_days.push_back(record);
     if (record.month > m_nCurrentMonth) m_nCurrentMonth = record.month;
   }

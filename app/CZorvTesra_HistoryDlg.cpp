@@ -1,12 +1,9 @@
 #include "CZorvTesra_HistoryDlg.h"
 
 #include "CCMListCtrl.h"
-#include "CZorvTesra_DataManager.h"
-#include "CZorvTesra_MainWnd.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "Rotation.h"
-#include "ZorvMessages.h"
 #include "pal/format.h"
 #include "pal/shellops.h"
 #include "pal/trace.h"
@@ -25,6 +22,7 @@ constexpr UINT kCloseNormal = 23138, kClosePressed = 23139;
 // The list: rows 72 high, the number at x 10 and the title (up to two lines) at x 64, in white.
 constexpr int kRowHeight = 72;
 constexpr int kRowWidth = 438;
+constexpr int kNumberX = 10, kTitleX = 64;
 constexpr int kListLeft = 14, kListTop = 60, kListRight = 438, kListBottomMargin = 60;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -47,8 +45,8 @@ CZorvTesra_HistoryDlg::~CZorvTesra_HistoryDlg() = default;
 void CZorvTesra_HistoryDlg::AddEntry(UINT index, LPCWSTR title, LPCWSTR query) {
   HistoryRow row{};
   row.index = index;
-  WStrCpyN(row.title, sizeof row.title / sizeof row.title[0], title ? title : u"");
-  WStrCpyN(row.query, sizeof row.query / sizeof row.query[0], query ? query : u"");
+  WStrCpyN(row.title, title ? title : u"");
+  WStrCpyN(row.query, query ? query : u"");
   m_rows.push_back(row);
 }
 
@@ -94,8 +92,7 @@ void CZorvTesra_HistoryDlg::CreateList() {
     // Numbered by the entry's place in the history, so a row missing in between keeps the others'.
     WCHAR number[16];
     FormatW(number, sizeof number / sizeof number[0], u"%d", static_cast<int>(row.index) + 1);
-    if (m_pList->AddItem(0, 0, 0, 10, number, kWhite, u"", 0, 0, 0) == nullptr) continue;
-    m_pList->SetItemCell(2, m_pList->GetRowCount() - 1, 1, 64, row.title, kWhite, u"", 0, 0, 0);
+    ListRow(*m_pList).Text(kNumberX, number, kWhite).Wrapped(kTitleX, row.title, kWhite);
   }
   RECT client;
   GetClientRect(&client);
@@ -110,14 +107,9 @@ void CZorvTesra_HistoryDlg::OnPaint() {
 
 // ---- choices -------------------------------------------------------------------------------------
 
-// The request names the data manager's own entry: the row copies go with this dialog, before the
-// request is read.
 LRESULT CZorvTesra_HistoryDlg::OnListClick(WPARAM position, LPARAM) {
   const HistoryRow* row = GetEntry(static_cast<int>(position));
-  if (row == nullptr || m_pMainWnd == nullptr || m_pMainWnd->GetDataManager() == nullptr) return 0;
-  const HistoryEntry* entry = m_pMainWnd->GetDataManager()->GetHistoryItem(static_cast<int>(row->index));
-  if (entry == nullptr) return 0;
-  m_pMainWnd->PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(entry->query), 0);
+  if (row == nullptr || !m_onChosen || !m_onChosen(row->index)) return 0;
   EndDialog(kEndChosen);
   return 0;
 }

@@ -1,12 +1,14 @@
 // The list of visited pages behind the fifth navigation button: a framed panel over the current
-// screen listing the pages, numbered from 1, with a close button. Choosing a row asks the main
-// window for that page; the close button only ends the dialog.
+// screen listing the pages, numbered from 1, with a close button. Choosing a row hands the entry's
+// place in the history to the owner's choice handler, which asks for that page; the close button
+// only ends the dialog.
 //
-// The rows are the dialog's own copies, gone when the dialog is; the query a chosen row posts is
-// the data manager's own history entry, which lives until the next page is stored.
+// The rows are the dialog's own copies, gone when the dialog is.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CBackBuffer.h"
@@ -14,7 +16,6 @@
 #include "CKWButton.h"
 
 class CCMListCtrl;
-class CZorvTesra_MainWnd;
 
 struct HistoryRow {
   UINT index;         // the entry's position in the history
@@ -31,8 +32,10 @@ class CZorvTesra_HistoryDlg : public CCMBaseDlg {
   explicit CZorvTesra_HistoryDlg(CWnd* parent = nullptr);
   ~CZorvTesra_HistoryDlg() override;
 
-  // The window that receives the chosen page's request, and whose history the rows come from.
-  void SetMainWnd(CZorvTesra_MainWnd* mainWnd) { m_pMainWnd = mainWnd; }
+  // Called with a chosen row's place in the history; true when the page was asked for, which ends
+  // the dialog. Without one, a choice does nothing.
+  using ChoiceHandler = std::function<bool(UINT index)>;
+  void SetChoiceHandler(ChoiceHandler onChosen) { m_onChosen = std::move(onChosen); }
   // Appends a row with copies of the texts (cut to their fields).
   void AddEntry(UINT index, LPCWSTR title, LPCWSTR query);
   // The row at position (from 0), or null past the end.
@@ -58,5 +61,5 @@ class CZorvTesra_HistoryDlg : public CCMBaseDlg {
   CKWButton m_closeButton;
   std::vector<HistoryRow> m_rows;
   std::unique_ptr<CCMListCtrl> m_pList;
-  CZorvTesra_MainWnd* m_pMainWnd = nullptr;
+  ChoiceHandler m_onChosen;
 };

@@ -108,7 +108,7 @@ LRESULT CZorvTesra_MainWnd::OnSendRequest(WPARAM query, LPARAM) {
 LRESULT CZorvTesra_MainWnd::OnResponseFromServer(WPARAM aidParam, LPARAM) {
   PrintMemoryStatus(u"[CZorvTesra_MainWnd] Response");
   const LPCWSTR aid = aidParam ? reinterpret_cast<LPCWSTR>(aidParam) : u"";
-  WStrCpyN(g_szCurrentAid, kCurrentAidChars, aid);
+  WStrCpyN(g_szCurrentAid, aid);
   DebugTrace(u"[CZorvTesra_MainWnd] OnResponseFromServer(aid:%s)  __________  START\r\n", g_szCurrentAid);
   const ScreenRow* row = FindScreenRow(g_szCurrentAid);
   if (row == nullptr || row->make == nullptr) TellPageKept(m_hWnd);
@@ -210,11 +210,17 @@ LRESULT CZorvTesra_MainWnd::OnNavigate(WPARAM button, LPARAM) {
 void CZorvTesra_MainWnd::ShowHistoryList() {
   if (!m_pDataManager || m_pDataManager->GetHistoryCount() < 1) return;
   CZorvTesra_HistoryDlg dialog(nullptr);
-  dialog.SetMainWnd(this);
   for (int i = 0; i < m_pDataManager->GetHistoryCount(); ++i) {
     if (const HistoryEntry* entry = m_pDataManager->GetHistoryItem(i)) dialog.AddEntry(i, entry->title, entry->query);
   }
-  // The dialog posts the chosen page's request itself.
+  // The request names the data manager's own entry, which lives until the next page is stored:
+  // the dialog's row copies are gone before the request is read.
+  dialog.SetChoiceHandler([this](UINT index) {
+    const HistoryEntry* entry = m_pDataManager ? m_pDataManager->GetHistoryItem(static_cast<int>(index)) : nullptr;
+    if (entry == nullptr) return false;
+    PostMessage(WM_ZT_REQUEST, reinterpret_cast<WPARAM>(entry->query), 0);
+    return true;
+  });
   dialog.DoModal();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CodeTables.h"
 #include "ControlMessages.h"
@@ -45,15 +46,10 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 MedalEventRow MakeMedalEventRow(const PageListItem& item) {
   MedalEventRow row{};
   row.medalIndex = GetMedalIndex(item.medalKind);
-  const std::u16string text(item.text);
-  const size_t bar = text.find(u'|');
-  if (bar == std::u16string::npos) {
-    WStrCpyN(row.detail, 128, text.c_str());
-  } else {
-    WStrCpyN(row.name, 128, text.substr(0, bar).c_str());
-    WStrCpyN(row.detail, 128, text.substr(bar + 1).c_str());
-  }
-  WStrCpyN(row.query, 256, item.param);
+  const std::vector<std::u16string_view> parts = WStrSplit(item.text, u'|', 2);
+  if (parts.size() == 2) WStrCpyN(row.name, std::u16string(parts[0]).c_str());
+  WStrCpyN(row.detail, std::u16string(parts.back()).c_str());
+  WStrCpyN(row.query, item.param);
   return row;
 }
 
@@ -92,13 +88,13 @@ void CZorvTesra_MedalEventListDlg::CreateList() {
   m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalEventRow& row = m_rows[r];
-      const int i = static_cast<int>(r);
       const int w = std::min(m_frame.TextWidth(nullptr, row.name),
                              CScreenFrame::kListWidth - kDetailX - kMinDetailWidth);
-      list.AddItem(4, i, 0, kMedalX, nullptr, 0, nullptr, 0, kMedalPicture + row.medalIndex, 0);
-      list.SetItemCell(0, i, 1, kNameX, row.name, kWhite, nullptr, 0, 0, 0);
-      list.SetItemCell(4, i, 2, kSeparatorX + w, nullptr, 0, nullptr, 0, kSeparator, 0);
-      list.SetItemCell(2, i, 3, kDetailX + w, row.detail, kWhite, nullptr, 0, 0, 0);
+      ListRow(list)
+          .Picture(kMedalX, kMedalPicture + row.medalIndex)
+          .Text(kNameX, row.name, kWhite)
+          .Picture(kSeparatorX + w, kSeparator)
+          .Wrapped(kDetailX + w, row.detail, kWhite);
     }
   });
 }

@@ -28,13 +28,13 @@ MedalResultHeader MakeMedalResultHeader(LPCWSTR subTitle) {
   if (subTitle == nullptr || subTitle[0] == 0) return header;
   const std::u16string work(subTitle);
   if (work.find(u'|') == std::u16string::npos) {
-    WStrCpyN(header.text, 128, work.c_str());
+    WStrCpyN(header.text, work.c_str());
     return header;
   }
   const WCHAR letter[2] = {work[0], 0};
   header.medalIndex = GetMedalIndex(letter);
   // The title starts at the third character; a sub-title shorter than that has none.
-  WStrCpyN(header.text, 128, work.size() > 2 ? work.c_str() + 2 : u"");
+  WStrCpyN(header.text, work.size() > 2 ? work.c_str() + 2 : u"");
   return header;
 }
 
@@ -78,13 +78,8 @@ void CZorvTesra_MedalResultDlg::CreateDetail() {
 }
 
 void CZorvTesra_MedalResultDlg::AddTexts(LPCWSTR text) {
-  const std::u16string all(text);
-  for (size_t start = 0; start <= all.size();) {
-    size_t bar = all.find(u'|', start);
-    if (bar == std::u16string::npos) bar = all.size();
-    if (bar > start) m_frame.AddDetailText(all.substr(start, bar - start).c_str());
-    start = bar + 1;
-  }
+  for (std::u16string_view piece : WStrSplit(text, u'|'))
+    if (!piece.empty()) m_frame.AddDetailText(std::u16string(piece).c_str());
 }
 
 void CZorvTesra_MedalResultDlg::OnDestroy() {

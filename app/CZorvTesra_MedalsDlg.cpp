@@ -60,14 +60,14 @@ void CZorvTesra_MedalsDlg::CreateList() {
     list.SetFitCells(TRUE);
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalCountItem& row = m_rows[r];
-      const int i = static_cast<int>(r);
-      list.AddItem(0, i, 0, kRankX, row.rank, kWhite, nullptr, 0, 0, 0);
-      list.SetItemCell(4, i, 1, kFlagX, nullptr, 0, nullptr, 0, FlagPicture(row.nocId), 0);
-      list.SetItemCell(0, i, 2, kCodeX, row.nocId, kWhite, nullptr, 0, 0, 0);
-      list.SetItemCell(0, i, 3, kGoldX, row.gold, kWhite, nullptr, 0, 0, 0);
-      list.SetItemCell(0, i, 4, kSilverX, row.silver, kWhite, nullptr, 0, 0, 0);
-      list.SetItemCell(0, i, 5, kBronzeX, row.bronze, kWhite, nullptr, 0, 0, 0);
-      list.SetItemCell(0, i, 6, kTotalX, row.total, kWhite, nullptr, 0, 0, 0);
+      ListRow(list)
+          .Text(kRankX, row.rank, kWhite)
+          .Picture(kFlagX, FlagPicture(row.nocId))
+          .Text(kCodeX, row.nocId, kWhite)
+          .Text(kGoldX, row.gold, kWhite)
+          .Text(kSilverX, row.silver, kWhite)
+          .Text(kBronzeX, row.bronze, kWhite)
+          .Text(kTotalX, row.total, kWhite);
     }
   });
 }

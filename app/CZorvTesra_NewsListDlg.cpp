@@ -49,14 +49,12 @@ void CZorvTesra_NewsListDlg::CreateList() {
   m_pList = m_frame.CreateList(kListTop, kRowHeight, kListBottom, [this](CCMListCtrl& list) {
     for (size_t i = 0; i < m_headlines.size(); ++i) {
       const PageListItem& headline = m_headlines[i];
-      const int row = static_cast<int>(i);
       if (headline.imageId[0] != 0) {
         WCHAR path[kPicturePathChars];
         ServerPicturePath(headline.imageId, path);  // a refused or missing picture leaves the cell empty
-        list.AddItem(4, row, 0, kPictureX, path, 0, nullptr, 0, 0, 0);
-        list.SetItemCell(2, row, 1, kTextBesidePictureX, headline.text, kHeadlineColor, nullptr, 0, 0, 0);
+        ListRow(list).PictureFile(kPictureX, path).Wrapped(kTextBesidePictureX, headline.text, kHeadlineColor);
       } else {
-        list.AddItem(2, row, 0, kTextX, headline.text, kHeadlineColor, nullptr, 0, 0, 0);
+        ListRow(list).Wrapped(kTextX, headline.text, kHeadlineColor);
       }
     }
   });

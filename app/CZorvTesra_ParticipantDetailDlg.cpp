@@ -4,6 +4,7 @@
 
 #include "CodeTables.h"
 #include "PageRecords.h"
+#include "pal/wstr.h"
 
 namespace {
 
@@ -15,13 +16,8 @@ constexpr CScreenFrame::Heading kName{.tickerRect = {17, 96, 463, 156},
 // The pieces of a remark between its "|", empty ones left out.
 std::vector<std::u16string> Pieces(const std::u16string& remark) {
   std::vector<std::u16string> pieces;
-  size_t start = 0;
-  while (start <= remark.size()) {
-    size_t bar = remark.find(u'|', start);
-    if (bar == std::u16string::npos) bar = remark.size();
-    if (bar > start) pieces.push_back(remark.substr(start, bar - start));
-    start = bar + 1;
-  }
+  for (std::u16string_view piece : WStrSplit(remark, u'|'))
+    if (!piece.empty()) pieces.emplace_back(piece);
   return pieces;
 }
 

@@ -65,11 +65,9 @@ void CZorvTesra_ParticipantsResultsDlg::CreateList() {
       [this, rows](CCMListCtrl& list) {
         for (size_t i = 0; i < rows; ++i) {
           const PageListItem& participant = m_participants[i];
-          const int row = static_cast<int>(i);
           const int sport = GetSportIndex(participant.disciplineId);
           const UINT pictogram = sport < kSportCodes ? kSmallSportPicture + static_cast<UINT>(sport) : 0;
-          list.AddItem(4, row, 0, kPictogramX, nullptr, 0, nullptr, 0, pictogram, 0);
-          list.SetItemCell(2, row, 1, kTextX, participant.text, kTextColor, nullptr, 0, 0, 0);
+          ListRow(list).Picture(kPictogramX, pictogram).Wrapped(kTextX, participant.text, kTextColor);
         }
       },
       kListExtra);

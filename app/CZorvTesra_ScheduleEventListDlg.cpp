@@ -33,7 +33,7 @@ int CZorvTesra_ScheduleEventListDlg::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CZorvTesra_ScheduleEventListDlg::LoadData() {
-  WStrCpyN(m_szSubTitle, 128, EventListData.subTitle);
+  WStrCpyN(m_szSubTitle, EventListData.subTitle);
   const bool subTitle = m_szSubTitle[0] != 0;
   m_frame.CreateCombo(m_combo, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle);
   CScreenFrame::FillCombo(m_combo, EventListData.combo, &m_comboRecords);
@@ -45,8 +45,7 @@ void CZorvTesra_ScheduleEventListDlg::LoadData() {
 void CZorvTesra_ScheduleEventListDlg::CreateList() {
   const int top = m_szSubTitle[0] != 0 ? kListTopWithSubTitle : kListTopWithoutSubTitle;
   m_pList = m_frame.CreateList(top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-      list.AddItem(0, static_cast<int>(r), 0, kTextX, m_rows[r].text, kWhite, nullptr, 0, 0, 0);
+    for (const auto& row : m_rows) ListRow(list).Text(kTextX, row.text, kWhite);
   });
 }
 

@@ -32,15 +32,15 @@ int CZorvTesra_ScheduleUnitListDlg::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CZorvTesra_ScheduleUnitListDlg::LoadData() {
-  WStrCpyN(m_szSubTitle, 128, UnitListData.subTitle);
+  WStrCpyN(m_szSubTitle, UnitListData.subTitle);
   const bool subTitle = m_szSubTitle[0] != 0;
   m_frame.CreateCombo(m_combo, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle, kComboId);
   CScreenFrame::FillCombo(m_combo, UnitListData.combo, &m_comboRecords);
   // Each row starts empty: a text without a time leaves the time empty, whatever came before.
   for (const PageListItem& item : CopyItems<PageListItem>(UnitListData.list.items)) {
     ScheduleUnitRecord record{};
-    CScreenFrame::SplitTimeText(item.text, record.time, 16, record.unit, 128);
-    WStrCpyN(record.query, 255, item.param);
+    CScreenFrame::SplitTimeText(item.text, record.time, record.unit);
+    WStrCpyN(record.query, item.param);
     m_rows.push_back(record);
   }
   if (!m_rows.empty()) CreateList();
@@ -50,8 +50,7 @@ void CZorvTesra_ScheduleUnitListDlg::LoadData() {
 void CZorvTesra_ScheduleUnitListDlg::CreateList() {
   const int top = m_szSubTitle[0] != 0 ? kListTopWithSubTitle : kListTopWithoutSubTitle;
   m_pList = m_frame.CreateList(top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-      m_frame.AddTimedRow(list, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].unit);
+    for (const auto& row : m_rows) m_frame.AddTimedRow(list, kCells, row.time, row.unit);
   });
 }
 

@@ -91,7 +91,7 @@ int CZorvTesra_SelectTimeDlg::OnCreate(LPCREATESTRUCT cs) {
 
 void CZorvTesra_SelectTimeDlg::LoadData() {
   m_nHeaderPicture = GetTitleImageId(CalendarInfoData.title);
-  WStrCpyN(m_szSubTitle, 128, CalendarInfoData.subTitle);
+  WStrCpyN(m_szSubTitle, CalendarInfoData.subTitle);
   m_slots = CopyItems<PageListItem>(CalendarInfoData.list.items);
   const int hour = SlotStartHour(CalendarInfoData.listSelected);
   const Opening* opening = &kOpenings[0];
@@ -99,7 +99,7 @@ void CZorvTesra_SelectTimeDlg::LoadData() {
     if (row.hour == hour) opening = &row;
   m_nQuadrant = opening->quadrant;
   m_nHalfDay = opening->halfDay;
-  WStrCpyN(m_szLabel, 16, opening->label);
+  WStrCpyN(m_szLabel, opening->label);
   DrawScreen();
 }
 

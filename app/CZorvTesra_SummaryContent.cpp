@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr COLORREF kNavy = RGB(6, 25, 45);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 constexpr int kArticleHeight = 720;
@@ -170,9 +169,7 @@ void CZorvTesra_SummaryContent::DrawArticle() {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kWhite);
   const RECT all{0, 0, m_nContentWidth, m_nContentHeight};
-  HBRUSH navy = CreateSolidBrush(kNavy);
-  FillRect(dc, &all, navy);
-  DeleteObject(navy);
+  FillSolid(dc, all, kNavyBackground);
   if (m_nContentHeight == kNoticeArticleHeight) {
     RECT box = all;
     DrawText(dc, m_notice.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
@@ -219,9 +216,7 @@ void CZorvTesra_SummaryContent::DrawTableWindow(int left, int top) {
   const int width = m_nContentWidth, height = m_nContentHeight;
   const int dx = -left, dy = -top;
   const RECT all{0, 0, m_back.Width(), m_back.Height()};
-  HBRUSH navy = CreateSolidBrush(kNavy);
-  FillRect(dc, &all, navy);
-  DeleteObject(navy);
+  FillSolid(dc, all, kNavyBackground);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kWhite);
   HGDIOBJ oldFont = SelectObject(dc, m_font);
@@ -277,9 +272,9 @@ void CZorvTesra_SummaryContent::DrawTableWindow(int left, int top) {
   const bool allLines = y >= static_cast<long long>(m_rows.size()) * kLineHeight + (m_headerCells.empty() ? 0 : kLineHeight);
   if (y < height && allLines) {
     if (HBITMAP closing = LibraryBitmap(kTableEnd)) {
-      BITMAP info{};
-      GetObject(closing, sizeof info, &info);
-      StretchBitmap(dc, dx, static_cast<int>(y) + dy, dx + width, static_cast<int>(y) + dy + info.bmHeight, closing);
+      int closingWidth = 0, closingHeight = 0;
+      BitmapSize(closing, &closingWidth, &closingHeight);
+      StretchBitmap(dc, dx, static_cast<int>(y) + dy, dx + width, static_cast<int>(y) + dy + closingHeight, closing);
       DeleteObject(closing);
     }
   }
@@ -310,9 +305,7 @@ void CZorvTesra_SummaryContent::OnPaint() {
   }
   if (m_back.Width() < m_nViewWidth || m_back.Height() < m_nViewHeight) {
     const RECT all{0, 0, m_nViewWidth, m_nViewHeight};
-    HBRUSH navy = CreateSolidBrush(kNavy);
-    FillRect(dc, &all, navy);
-    DeleteObject(navy);
+    FillSolid(dc, all, kNavyBackground);
   }
   const int w = std::min(m_nViewWidth, m_back.Width()), h = std::min(m_nViewHeight, m_back.Height());
   m_back.PaintTo(dc, m_sweep.OffsetX(), m_sweep.Offset(), w, h);

@@ -28,7 +28,7 @@ int CZorvTesra_SummaryDlg::OnCreate(LPCREATESTRUCT cs) {
 
 void CZorvTesra_SummaryDlg::LoadData() {
   m_nHeaderPicture = GetTitleImageId(SportsInfoData.title);
-  WStrCpyN(m_szSubTitle, 128, SportsInfoData.subTitle);
+  WStrCpyN(m_szSubTitle, SportsInfoData.subTitle);
   CScreenFrame::FillCombo(m_combo, SportsInfoData.combo, &m_comboRecords);
   DrawScreen();
   m_content.Create(kContentRect, this, 0, WS_CHILD | WS_VISIBLE);

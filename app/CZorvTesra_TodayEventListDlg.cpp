@@ -1,6 +1,7 @@
 #include "CZorvTesra_TodayEventListDlg.h"
 
 #include "ControlMessages.h"
+#include "DrawHelpers.h"
 #include "pal/wstr.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr int kRowHeight = 72;
 constexpr CScreenFrame::TimedCells kCells{1, 2, 3};
 constexpr RECT kNoticePanel{14, 226, 467, 629};
 constexpr RECT kNoticeText{34, 246, 447, 609};
-constexpr COLORREF kNavy = RGB(6, 25, 45);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr UINT kClockId = 3000;
 constexpr RECT kClockRect{426, 184, 446, 212};
@@ -41,17 +41,17 @@ int CZorvTesra_TodayEventListDlg::OnCreate(LPCREATESTRUCT cs) {
 
 // Rows together with a notice show neither: only the bands, the time bar and the clock.
 void CZorvTesra_TodayEventListDlg::LoadData() {
-  if (UnitListData.time[0] != 0) WStrCpyN(m_szTimeTitle, 128, UnitListData.time);
-  if (UnitListData.timeParam[0] != 0) WStrCpyN(m_szButtonQuery, 256, UnitListData.timeParam);
-  WStrCpyN(m_szSubTitle, 128, UnitListData.subTitle);
-  WStrCpyN(m_szNotice, 255, UnitListData.unitNotice.text);
+  if (UnitListData.time[0] != 0) WStrCpyN(m_szTimeTitle, UnitListData.time);
+  if (UnitListData.timeParam[0] != 0) WStrCpyN(m_szButtonQuery, UnitListData.timeParam);
+  WStrCpyN(m_szSubTitle, UnitListData.subTitle);
+  WStrCpyN(m_szNotice, UnitListData.unitNotice.text);
   m_bHasItems = !UnitListData.list.items.IsEmpty();
   if (m_bHasItems && m_szNotice[0] == 0) {
     // Each row starts empty: a text without a time leaves the time empty, whatever came before.
     for (const PageListItem& item : CopyItems<PageListItem>(UnitListData.list.items)) {
       TodayRowRecord record{};
-      CScreenFrame::SplitTimeText(item.text, record.time, 128, record.event, 128);
-      WStrCpyN(record.query, 256, item.param);
+      CScreenFrame::SplitTimeText(item.text, record.time, record.event);
+      WStrCpyN(record.query, item.param);
       m_rows.push_back(record);
     }
     CreateList();
@@ -62,8 +62,7 @@ void CZorvTesra_TodayEventListDlg::LoadData() {
 
 void CZorvTesra_TodayEventListDlg::CreateList() {
   m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-      m_frame.AddTimedRow(list, static_cast<int>(r), kCells, m_rows[r].time, m_rows[r].event);
+    for (const auto& row : m_rows) m_frame.AddTimedRow(list, kCells, row.time, row.event);
   });
 }
 
@@ -74,7 +73,7 @@ void CZorvTesra_TodayEventListDlg::DrawScreen() {
   m_frame.DrawPicture(kTimeBarPicture, kTimeBar.x, kTimeBar.y);
   if (m_szTimeTitle[0] != 0) m_frame.DrawTextIn(kTimeText, m_szTimeTitle, m_frame.Font(), kTimeColor);
   if (!m_bHasItems && m_szNotice[0] != 0) {
-    m_frame.Fill(kNoticePanel, kNavy);
+    m_frame.Fill(kNoticePanel, kNavyBackground);
     m_frame.DrawTextIn(kNoticeText, m_szNotice, m_frame.Font(), kWhite, DT_LEFT | DT_TOP | DT_WORDBREAK);
   }
 }

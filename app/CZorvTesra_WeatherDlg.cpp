@@ -46,25 +46,25 @@ int CZorvTesra_WeatherDlg::OnCreate(LPCREATESTRUCT cs) {
 // At most four regions of four places each; longer names and place texts are cut.
 void CZorvTesra_WeatherDlg::LoadData() {
   m_nWeatherIndex = GetWeatherIndex(WeatherInfoData.weatherId);
-  WStrCpyN(m_szTemperature, 8, WeatherInfoData.temperature);
-  WStrCpyN(m_szWindSpeed, 8, WeatherInfoData.windSpeed);
-  WStrCpyN(m_szHumidity, 8, WeatherInfoData.humidity);
+  WStrCpyN(m_szTemperature, WeatherInfoData.temperature);
+  WStrCpyN(m_szWindSpeed, WeatherInfoData.windSpeed);
+  WStrCpyN(m_szHumidity, WeatherInfoData.humidity);
   int r = 0;
   for (POSITION pos = WeatherInfoData.regions.GetHeadPosition(); pos != nullptr && r < kRegions;) {
     const auto* set = static_cast<const ComboSet*>(WeatherInfoData.regions.GetNext(pos));
     if (set == nullptr) continue;
     WeatherRegion& region = m_regions[r++];
-    WStrCpyN(region.name, 34, set->name);
+    WStrCpyN(region.name, set->name);
     int c = 0;
     for (POSITION item = set->items.GetHeadPosition(); item != nullptr && c < kCities;) {
       const auto* city = static_cast<const LinkItem*>(set->items.GetNext(item));
       if (city == nullptr) continue;
-      WStrCpyN(region.cities[c].text, 34, city->text);
-      WStrCpyN(region.cities[c].query, 256, city->param);
+      WStrCpyN(region.cities[c].text, city->text);
+      WStrCpyN(region.cities[c].query, city->param);
       ++c;
     }
   }
-  WStrCpyN(m_szPlaceTitle, 128, WeatherInfoData.subTitle);
+  WStrCpyN(m_szPlaceTitle, WeatherInfoData.subTitle);
   DrawScreen();
   CreateCombos();
 }
@@ -76,9 +76,9 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
   // The place title is "region|place", drawn "region - place"; a title without "|" is drawn as
   // it stands.
   if (m_szPlaceTitle[0] != 0) {
-    std::u16string title = m_szPlaceTitle;
-    const size_t bar = title.find(u'|');
-    if (bar != std::u16string::npos) title = title.substr(0, bar) + u" - " + title.substr(bar + 1);
+    const std::vector<std::u16string_view> parts = WStrSplit(m_szPlaceTitle, u'|', 2);
+    std::u16string title(parts[0]);
+    if (parts.size() == 2) title.append(u" - ").append(parts[1]);
     HGDIOBJ old = SelectObject(dc, m_frame.Font());
     SetTextColor(dc, kPlaceColor);
     DrawLineWithin(dc, title.c_str(), CScreenFrame::kSubTitleBand, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -137,8 +137,8 @@ LRESULT CZorvTesra_WeatherDlg::OnComboSelect(WPARAM city, LPARAM control) {
   if (city >= static_cast<WPARAM>(kCities)) return 0;
   const WeatherRegion& region = m_regions[control - kFirstComboId];
   const WeatherCity& chosen = region.cities[city];
-  WStrCpyN(m_szPlaceTitle, 128, region.name);
-  WStrCpyN(m_szChosenCity, 128, chosen.text);
+  WStrCpyN(m_szPlaceTitle, region.name);
+  WStrCpyN(m_szChosenCity, chosen.text);
   SetWeatherURL(chosen.query);
   m_frame.PostRequest(chosen.query);
   return 0;

@@ -116,11 +116,7 @@ void CScreenFrame::DrawPicture(UINT picture, const RECT& rect) {
 }
 
 void CScreenFrame::Fill(const RECT& rect, COLORREF color) {
-  HDC dc = m_back.GetDC();
-  if (dc == nullptr) return;
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  if (HDC dc = m_back.GetDC()) FillSolid(dc, rect, color);
 }
 
 void CScreenFrame::DrawTextIn(const RECT& rect, LPCWSTR text, HFONT font, COLORREF color, UINT format) {
@@ -256,33 +252,23 @@ void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars
   if (timeChars > 0) time[0] = 0;
   if (textChars > 0) text[0] = 0;
   if (itemText == nullptr || itemText[0] == 0) return;
-  const WCHAR* bar = itemText;
-  while (*bar != 0 && *bar != u'|') ++bar;
-  if (*bar == 0) {
-    WStrCpyN(text, textChars, itemText);
-    return;
-  }
-  const std::u16string before(itemText, static_cast<size_t>(bar - itemText));
-  WStrCpyN(time, timeChars, before.c_str());
-  if (bar[1] != 0) WStrCpyN(text, textChars, bar + 1);
+  const std::vector<std::u16string_view> parts = WStrSplit(itemText, u'|', 2);
+  if (parts.size() == 2) WStrCpyN(time, timeChars, std::u16string(parts[0]).c_str());
+  WStrCpyN(text, textChars, std::u16string(parts.back()).c_str());
 }
 
-void CScreenFrame::AddTimedRow(CCMListCtrl& list, int row, const TimedCells& cells, LPCWSTR time, LPCWSTR text) {
-  if (list.AddItem(0, row, cells.time, kRowTimeX, time, kWhite, nullptr, 0, 0, 0) == nullptr) return;
-  const int index = list.GetRowCount() - 1;
-  int x = kRowTimeX + TextWidth(nullptr, time) + kRowGap;
-  list.SetItemCell(4, index, cells.separator, x, nullptr, 0, nullptr, 0, kRowSeparator, 0);
-  x += kRowGap;
-  list.SetItemCell(2, index, cells.text, x, text, kWhite, nullptr, 0, 0, 0);
+void CScreenFrame::AddTimedRow(CCMListCtrl& list, const TimedCells& cells, LPCWSTR time, LPCWSTR text) {
+  ListRow built(list);
+  if (!built.Made()) return;
+  const int x = kRowTimeX + TextWidth(nullptr, time) + kRowGap;
+  built.At(cells.time).Text(kRowTimeX, time, kWhite);
+  built.At(cells.separator).Picture(x, kRowSeparator);
+  built.At(cells.text).Wrapped(x + kRowGap, text, kWhite);
 }
 
 std::unique_ptr<CCMListCtrl> CScreenFrame::CreateBulletList(int top, const std::vector<const WCHAR*>& texts) {
   return CreateList(top, kBulletRowHeight, CCMListCtrl::kMaxListHeight, [&texts](CCMListCtrl& list) {
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const int row = static_cast<int>(i);
-      list.AddItem(4, row, 0, kBulletX, nullptr, 0, nullptr, 0, kBulletPicture, 0);
-      list.SetItemCell(2, row, 1, kBulletTextX, texts[i], RGB(255, 255, 255), nullptr, 0, 0, 0);
-    }
+    for (const WCHAR* text : texts) ListRow(list).Picture(kBulletX, kBulletPicture).Wrapped(kBulletTextX, text, kWhite);
   });
 }
 

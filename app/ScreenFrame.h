@@ -191,12 +191,16 @@ class CScreenFrame {
   // An item text "time|text" split at its first '|': the part before is the time, the part after
   // the text; a text without '|' is all text. Both start empty and are cut to their fields.
   static void SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars, WCHAR* text, size_t textChars);
+  template <size_t T, size_t N>
+  static void SplitTimeText(LPCWSTR itemText, WCHAR (&time)[T], WCHAR (&text)[N]) {
+    SplitTimeText(itemText, time, T, text, N);
+  }
   // The cells of such a row: the time at x 10, the separator picture 7 pixels past the time's width
   // (measured on the screen window's DC) and the text, wrapped over two lines, 7 pixels past that.
   struct TimedCells {
     int time, separator, text;  // cell indices
   };
-  void AddTimedRow(CCMListCtrl& list, int row, const TimedCells& cells, LPCWSTR time, LPCWSTR text);
+  void AddTimedRow(CCMListCtrl& list, const TimedCells& cells, LPCWSTR time, LPCWSTR text);
 
   // ---- requests -----------------------------------------------------------------------------------
   // Posts WM_ZT_REQUEST with the query to the screen's parent, the main window. The query must

@@ -91,10 +91,10 @@ void CCMComboBox::SetButtonImages(HBITMAP normal, HBITMAP pressed) {
     if (normal != nullptr) DeleteObject(normal);
     return;
   }
-  BITMAP info{};
-  if (normal != nullptr) GetObject(normal, sizeof info, &info);
-  const RECT place{m_nWidth - info.bmWidth - kOpenerMargin, (m_nHeight - info.bmHeight) / 2,
-                   m_nWidth - kOpenerMargin, (m_nHeight - info.bmHeight) / 2 + info.bmHeight};
+  int width = 0, height = 0;
+  BitmapSize(normal, &width, &height);
+  const RECT place{m_nWidth - width - kOpenerMargin, (m_nHeight - height) / 2, m_nWidth - kOpenerMargin,
+                   (m_nHeight - height) / 2 + height};
   if (m_opener.GetSafeHwnd() == nullptr) {
     m_opener.Create(place, this, kOpenerId, WS_CHILD | WS_VISIBLE);
   } else {
@@ -103,6 +103,7 @@ void CCMComboBox::SetButtonImages(HBITMAP normal, HBITMAP pressed) {
   if (m_opener.GetSafeHwnd() != nullptr) {
     m_opener.SetImageHandles(normal, pressed);
     m_opener.EnableButton(m_bEnabled);
+    m_bFaceStale = TRUE;  // the text keeps clear of the button where it now stands
   } else {
     if (pressed != normal && pressed != nullptr) DeleteObject(pressed);
     if (normal != nullptr) DeleteObject(normal);
@@ -112,15 +113,17 @@ void CCMComboBox::SetButtonImages(HBITMAP normal, HBITMAP pressed) {
 void CCMComboBox::AddItem(int32_t id, LPCWSTR text) {
   ComboItem item{};
   item.id = id;
-  if (text != nullptr) WStrCpyN(item.text, kTextChars, text);
+  if (text != nullptr) WStrCpyN(item.text, text);
   m_items.push_back(item);
   ++m_nCount;
+  m_bFaceStale = TRUE;
 }
 
 void CCMComboBox::RemoveAllItems() {
   m_items.clear();
   m_items.shrink_to_fit();
   m_nCount = 0;
+  m_bFaceStale = TRUE;
 }
 
 void CCMComboBox::SetCurSel(int32_t id) {
@@ -137,7 +140,9 @@ BOOL CCMComboBox::GetItemText(int32_t id, WCHAR* buffer, size_t cch) const {
 }
 
 void CCMComboBox::SetDefaultText(LPCWSTR text) {
-  if (text != nullptr) WStrCpyN(m_szDefaultText, kDefaultTextChars, text);
+  if (text == nullptr) return;
+  WStrCpyN(m_szDefaultText, text);
+  m_bFaceStale = TRUE;
 }
 
 void CCMComboBox::EnableCombo(BOOL enable) {
@@ -154,14 +159,17 @@ const CCMComboBox::ComboItem* CCMComboBox::FindItem(int32_t id) const {
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-// The face is drawn when the box is painted, not when it changes: what lies beneath it (the
-// screen's own drawing) is only there once the screen has painted.
+// The face is drawn again only after its text or state changed, and then at the next paint, not
+// at the change: what lies beneath it (the screen's own drawing) is only there once the screen
+// has painted.
 void CCMComboBox::Render() {
+  m_bFaceStale = TRUE;
   if (m_hWnd != nullptr) Invalidate(FALSE);
 }
 
 void CCMComboBox::DrawFace() {
   if (!m_back.IsReady() && !m_back.Create(m_hWnd, m_nWidth, m_nHeight)) return;
+  m_bFaceStale = FALSE;
   HDC dc = m_back.GetDC();
   SetBkMode(dc, TRANSPARENT);
   // Without a background the last text would show through the next one.
@@ -195,7 +203,7 @@ void CCMComboBox::DrawFace() {
 
 void CCMComboBox::OnPaint() {
   CPaintDC dc(this);
-  DrawFace();
+  if (m_bFaceStale) DrawFace();
   m_back.PaintTo(dc);
 }
 
@@ -310,6 +318,7 @@ void CCMComboBox::OnDestroy() {
   FreeBitmaps();
   m_font.DeleteObject();
   m_back.Free();
+  m_bFaceStale = TRUE;
 }
 
 void CCMComboBox::FreeBitmaps() {

@@ -39,7 +39,7 @@ class CCMComboBox : public CWnd {
   // Places the opener button at the right edge, at the normal picture's size.
   void SetButtonImages(HBITMAP normal, HBITMAP pressed);
 
-  // Longer texts are cut to 255 characters. Not drawn until the next render.
+  // Longer texts are cut to 255 characters. Shown from the next paint on, which this does not ask for.
   void AddItem(int32_t id, LPCWSTR text);
   void RemoveAllItems();
   void SetCurSel(int32_t id);
@@ -48,7 +48,7 @@ class CCMComboBox : public CWnd {
   // Copies the text of the entry with this identifier (cut to fit); FALSE, and nothing copied,
   // when there is none.
   BOOL GetItemText(int32_t id, WCHAR* buffer, size_t cch) const;
-  // Shown instead of the chosen entry from the next render on (cut to 99 characters).
+  // Shown instead of the chosen entry from the next paint on (cut to 99 characters).
   void SetDefaultText(LPCWSTR text);
   void EnableCombo(BOOL enable);
 
@@ -72,7 +72,7 @@ class CCMComboBox : public CWnd {
     WCHAR text[kTextChars];
   };
 
-  void Render();    // asks for a paint, which draws the face
+  void Render();    // asks for a paint, which draws the face again
   void DrawFace();  // the band and the shown text into m_back
   void ToggleDropList();
   void CloseDropList();  // destroys and deletes the open list, telling no one
@@ -98,4 +98,5 @@ class CCMComboBox : public CWnd {
   int32_t m_bCloseTimer = 0;
   int32_t m_bClosing = 0;
   int32_t m_bSwallowClick = 0;
+  BOOL m_bFaceStale = TRUE;  // the face in m_back no longer shows the text and state
 };

@@ -113,9 +113,7 @@ void CCMComboDropList::OnPaint() {
   CPaintDC dc(this);
   if (!m_band.IsReady()) {
     const RECT all{0, 0, m_nWidth, m_nVisibleHeight};
-    HBRUSH navy = CreateSolidBrush(kScrolledBackground);
-    FillRect(dc, &all, navy);
-    DeleteObject(navy);
+    FillSolid(dc, all, kNavyBackground);
     return;
   }
   m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); });

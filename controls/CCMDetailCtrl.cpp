@@ -84,10 +84,7 @@ DetailItem* CCMDetailCtrl::AddImageItem(uint32_t kind, int x, UINT picture, LPCW
   if (m_nContentHeight >= kScrollExtentLimit) return Append(std::move(item), -1);
   int width = 0, height = 0;
   if (HBITMAP bitmap = ItemBitmap(*item)) {
-    BITMAP info{};
-    GetObject(bitmap, sizeof info, &info);
-    width = info.bmWidth;
-    height = info.bmHeight;
+    BitmapSize(bitmap, &width, &height);
     DeleteObject(bitmap);
   }
   item->rect.left = x;

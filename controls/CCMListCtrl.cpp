@@ -38,20 +38,6 @@ int ClampInt(long long v) {
 
 void CopyText(WCHAR* field, LPCWSTR text) { WStrCpyN(field, kListTextChars, text != nullptr ? text : u""); }
 
-void Fill(HDC dc, const RECT& rect, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
-bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
-  BITMAP bm{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return false;
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
-  return true;
-}
-
 // A bitmap at its own size at x, centred vertically in the row; the bitmap is deleted.
 void DrawCentred(HDC dc, HBITMAP bitmap, int x, const RECT& row) {
   int w = 0, h = 0;
@@ -91,12 +77,18 @@ void DrawWrappedText(HDC dc, const RECT& rect, int maxLines, const WCHAR* text) 
 
 bool HasPictureAtTop(const ListItem& row) {
   for (const ListCell& cell : row.cells) {
-    if (cell.type == 6) return true;
+    if (cell.type == ListCellType::TopPicture) return true;
   }
   return false;
 }
 
 }  // namespace
+
+ListRow& ListRow::Fill(ListCellType type, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2, COLORREF attr2,
+                       UINT param1, UINT param2) {
+  m_list.SetItemCell(static_cast<UINT>(type), m_row, m_next++, x, text1, attr1, text2, attr2, param1, param2);
+  return *this;
+}
 
 IMPLEMENT_DYNAMIC(CCMListCtrl, CWnd)
 
@@ -164,22 +156,32 @@ void CCMListCtrl::PlaceRow(ListItem* row) const {
   row->rowRect = RECT{0, ClampInt(top), m_nRowWidth, ClampInt(top + m_nRowHeight)};
 }
 
-POSITION CCMListCtrl::AddItem(UINT type, int, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
-                              COLORREF attr2, UINT param1, UINT param2) {
+POSITION CCMListCtrl::AppendRow() {
   ListItem* row = NewRow();
   if (row == nullptr) return nullptr;
   POSITION pos = m_rows.AddTail(row);
   m_rowAt.push_back(row);
-  FillCell(row, type, cell, x, text1, attr1, text2, attr2, param1, param2);
+  m_nContentHeight = row->rowRect.bottom;
+  return pos;
+}
+
+int CCMListCtrl::AddRow() { return AppendRow() != nullptr ? GetRowCount() - 1 : -1; }
+
+POSITION CCMListCtrl::AddItem(UINT type, int, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
+                              COLORREF attr2, UINT param1, UINT param2) {
+  POSITION pos = AppendRow();
+  if (pos != nullptr)
+    FillCell(m_rowAt.back(), static_cast<ListCellType>(type), cell, x, text1, attr1, text2, attr2, param1, param2);
   return pos;
 }
 
 void CCMListCtrl::SetItemCell(UINT type, int rowIndex, int cell, int x, LPCWSTR text1, COLORREF attr1,
                               LPCWSTR text2, COLORREF attr2, UINT param1, UINT param2) {
-  if (ListItem* row = GetRow(rowIndex)) FillCell(row, type, cell, x, text1, attr1, text2, attr2, param1, param2);
+  if (ListItem* row = GetRow(rowIndex))
+    FillCell(row, static_cast<ListCellType>(type), cell, x, text1, attr1, text2, attr2, param1, param2);
 }
 
-void CCMListCtrl::FillCell(ListItem* row, UINT type, int cell, int x, LPCWSTR text1, COLORREF attr1,
+void CCMListCtrl::FillCell(ListItem* row, ListCellType type, int cell, int x, LPCWSTR text1, COLORREF attr1,
                            LPCWSTR text2, COLORREF attr2, UINT param1, UINT param2) {
   PlaceRow(row);
   // A cell index outside the row's ten cells fills nothing.
@@ -188,23 +190,23 @@ void CCMListCtrl::FillCell(ListItem* row, UINT type, int cell, int x, LPCWSTR te
     c.type = type;
     c.x = x;
     switch (type) {
-      case 0:
-      case 2:
-      case 3:
+      case ListCellType::Text:
+      case ListCellType::Wrapped:
+      case ListCellType::Stored:
         CopyText(c.text1, text1);
         c.attr1 = attr1;
         break;
-      case 1:
+      case ListCellType::TextPair:
         CopyText(c.text1, text1);
         c.attr1 = attr1;
         CopyText(c.text2, text2);
         c.attr2 = attr2;
         break;
-      case 4:
+      case ListCellType::Picture:
         if (text1 != nullptr && text1[0] != 0) CopyText(c.text1, text1);
         c.param1 = param1;
         break;
-      case 5: {
+      case ListCellType::Button: {
         c.param1 = param1;
         c.param2 = param2;
         const RECT& r = row->rowRect;
@@ -212,7 +214,7 @@ void CCMListCtrl::FillCell(ListItem* row, UINT type, int cell, int x, LPCWSTR te
                                r.top + (m_nRowHeight + m_nButtonHeight) / 2};
         break;
       }
-      case 6: c.param1 = param1; break;
+      case ListCellType::TopPicture: c.param1 = param1; break;
       default: break;
     }
   }
@@ -247,7 +249,7 @@ void CCMListCtrl::SetBackground(HBITMAP bitmap) {
 }
 
 POSITION CCMListCtrl::AddPictureRow(int x, UINT picture) {
-  POSITION pos = AddItem(6, 0, 0, x, nullptr, 0, nullptr, 0, picture, 0);
+  POSITION pos = AddItem(static_cast<UINT>(ListCellType::TopPicture), 0, 0, x, nullptr, 0, nullptr, 0, picture, 0);
   if (pos == nullptr) return nullptr;
   const int height = g_pImageLibrary != nullptr ? g_pImageLibrary->GetImageHeight(picture, u"GIF") : 0;
   ListItem* row = static_cast<ListItem*>(m_rows.GetAt(pos));
@@ -359,7 +361,7 @@ CCMListCtrl::RowInk CCMListCtrl::MeasureRow(HDC dc, const ListItem& row) const {
   for (const ListCell& cell : row.cells) {
     if (cell.x == 0) continue;
     switch (cell.type) {
-      case 2: {
+      case ListCellType::Wrapped: {
         const RECT cellRect{cell.x, r.top, r.right - kTextMargin, r.bottom};
         if (selected && m_nLook == kPressed && LinesIn(dc, cellRect, cell.text1) < 2) break;
         SIZE extent{};
@@ -367,7 +369,7 @@ CCMListCtrl::RowInk CCMListCtrl::MeasureRow(HDC dc, const ListItem& row) const {
         take(r.top + (rowHeight - 2 * extent.cy) / 2, 2LL * extent.cy);
         break;
       }
-      case 4:
+      case ListCellType::Picture:
         if (cell.text1[0] != 0) {
           takeCentred(heightOf(Shell_LoadImageFile(cell.text1)));
         } else if (g_pImageLibrary != nullptr) {
@@ -376,8 +378,8 @@ CCMListCtrl::RowInk CCMListCtrl::MeasureRow(HDC dc, const ListItem& row) const {
           if (g_pImageLibrary->GetImageWidth(id, u"GIF") > 0) takeCentred(g_pImageLibrary->GetImageHeight(id, u"GIF"));
         }
         break;
-      case 5: takeCentred(heightOf(LibraryBitmap(selected && m_nLook == kPressed ? cell.param2 : cell.param1))); break;
-      case 6: take(r.top, heightOf(LibraryBitmap(cell.param1))); break;
+      case ListCellType::Button: takeCentred(heightOf(LibraryBitmap(selected && m_nLook == kPressed ? cell.param2 : cell.param1))); break;
+      case ListCellType::TopPicture: take(r.top, heightOf(LibraryBitmap(cell.param1))); break;
       default: break;
     }
   }
@@ -395,12 +397,12 @@ void CCMListCtrl::StartPressedTicker(HDC dc) {
   const RECT onScreen{0, r.top - offset, r.right, r.bottom - offset - 1};
   for (const ListCell& cell : row->cells) {
     if (cell.x == 0) continue;
-    if (cell.type == 0) {
+    if (cell.type == ListCellType::Text) {
       SIZE extent{};
       GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
       if (extent.cx > r.right - cell.x - kTextMargin)
         StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1);
-    } else if (cell.type == 2) {
+    } else if (cell.type == ListCellType::Wrapped) {
       if (LinesIn(dc, RECT{cell.x, r.top, r.right - kTextMargin, r.bottom}, cell.text1) > 2)
         StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1);
     }
@@ -411,7 +413,7 @@ void CCMListCtrl::StartPressedTicker(HDC dc) {
 // row, and every row whose drawing reaches into them, in list order.
 void CCMListCtrl::DrawPiece(HDC dc, int top, int bottom, int dy) {
   HGDIOBJ oldFont = SelectObject(dc, m_font.GetSafeHandle());
-  if (top <= -1 && bottom > -1) Fill(dc, RECT{0, dy - 1, m_nClientWidth, dy}, kLine);
+  if (top <= -1 && bottom > -1) FillSolid(dc, RECT{0, dy - 1, m_nClientWidth, dy}, kLine);
   for (const RowInk& ink : m_ink)
     if (ink.bottom > top && ink.top < bottom) DrawRow(dc, *ink.row, dy);
   if (oldFont != nullptr) SelectObject(dc, oldFont);
@@ -422,12 +424,12 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
   RECT r = row.rowRect;
   OffsetRect(&r, 0, dy);
   const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
-  if (selected) Fill(dc, r, kSelectedFill);
+  if (selected) FillSolid(dc, r, kSelectedFill);
   for (const ListCell& cell : row.cells) {
     if (cell.x == 0) continue;
     switch (cell.type) {
-      case 0: DrawTextCell(dc, row, cell, r); break;
-      case 1: {
+      case ListCellType::Text: DrawTextCell(dc, row, cell, r); break;
+      case ListCellType::TextPair: {
         RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
         SetTextColor(dc, cell.attr1);
         DrawText(dc, cell.text1, -1, &at, kTopCut);
@@ -435,17 +437,19 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
         DrawText(dc, cell.text2, -1, &at, kTopCut);
         break;
       }
-      case 2: DrawWrappedCell(dc, row, cell, r); break;
-      case 4:
-      case 5:
-      case 6: DrawPictureCell(dc, cell, r, selected && (cell.type != 5 || m_nLook == kPressed)); break;
+      case ListCellType::Wrapped: DrawWrappedCell(dc, row, cell, r); break;
+      case ListCellType::Picture:
+      case ListCellType::Button:
+      case ListCellType::TopPicture:
+        DrawPictureCell(dc, cell, r, selected && (cell.type != ListCellType::Button || m_nLook == kPressed));
+        break;
       default: break;
     }
   }
   if (selected && m_nMode == kModeMarker && m_nMarkerPicture != 0) {
     DrawCentred(dc, LibraryBitmap(m_nMarkerPicture), m_nMarkerX, r);
   }
-  Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
+  FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kLine);
 }
 
 // A text cell ends where the next cell of its row starts (the last one at the margin) and is cut
@@ -482,15 +486,15 @@ void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& c
   DrawWrappedText(dc, RECT{cell.x, top, r.right - kTextMargin, top + 2 * lineHeight}, 2, cell.text1);
 }
 
-// selected: the row is the selected one (types 4 and 6), or it is drawn pressed (type 5).
+// selected: the row is the selected one (a picture), or it is drawn pressed (a button).
 void CCMListCtrl::DrawPictureCell(HDC dc, const ListCell& cell, const RECT& r, bool selected) {
-  if (cell.type == 6) {
+  if (cell.type == ListCellType::TopPicture) {
     HBITMAP bitmap = LibraryBitmap(cell.param1);
     DrawBitmap(dc, cell.x, r.top, 0, 0, bitmap);
     if (bitmap != nullptr) DeleteObject(bitmap);
     return;
   }
-  if (cell.type == 5) {
+  if (cell.type == ListCellType::Button) {
     DrawCentred(dc, LibraryBitmap(selected ? cell.param2 : cell.param1), cell.x, r);
     return;
   }

@@ -9,16 +9,8 @@
 // content with one visible height of margin above and below; only the part in view and a few
 // rows beyond are drawn, into the ring of a ScrollBand, as they come into view.
 //
-// Cell types:
-//   0  text1 in attr1, one line centred vertically, up to the next cell of the row (the last one
-//      to the margin), cut there with an ellipsis
-//   1  text1 in attr1 and text2 in attr2, top-aligned, cut with an ellipsis
-//   2  text1 in attr1 word-wrapped over at most two lines, centred vertically
-//   3  text1 stored, not drawn
-//   4  a picture: the file text1 when given, else library picture param1 (a sport pictogram
-//      30400..30514 shows its selected form param1 + 100 on the selected row), centred vertically
-//   5  a button picture param1 (param2 while its row is pressed), centred vertically
-//   6  library picture param1 at the row's top; a row holding one ends the search for a tapped row
+// The kinds of cell (ListCellType) are described beside the type below; ListRow fills a row's
+// cells by name, in drawing order.
 #pragma once
 
 #include <vector>
@@ -32,8 +24,28 @@
 constexpr int kListCells = 10;
 constexpr int kListTextChars = 512;  // with the terminator: longer texts are cut
 
+// What a cell shows. The values are the numbers AddItem and SetItemCell take.
+enum class ListCellType : UINT {
+  // text1 in attr1, one line centred vertically, up to the next cell of the row (the last one to
+  // the margin), cut there with an ellipsis
+  Text = 0,
+  // text1 in attr1 and text2 in attr2, top-aligned, cut with an ellipsis
+  TextPair = 1,
+  // text1 in attr1 word-wrapped over at most two lines, centred vertically
+  Wrapped = 2,
+  // text1 stored, not drawn
+  Stored = 3,
+  // a picture: the file text1 when given, else library picture param1 (a sport pictogram
+  // 30400..30514 shows its selected form param1 + 100 on the selected row), centred vertically
+  Picture = 4,
+  // a button picture param1 (param2 while its row is pressed), centred vertically
+  Button = 5,
+  // library picture param1 at the row's top; a row holding one ends the search for a tapped row
+  TopPicture = 6,
+};
+
 struct ListCell {
-  UINT type;
+  ListCellType type;
   UINT param1;
   UINT param2;
   int x;  // 0: the cell is not drawn
@@ -47,7 +59,7 @@ struct ListItem {
   UINT index;
   ListCell cells[kListCells];
   RECT rowRect;     // content coordinates
-  RECT buttonRect;  // the type-5 button's area
+  RECT buttonRect;  // the Button cell's area
 };
 
 class CCMListCtrl : public CWnd {
@@ -65,8 +77,11 @@ class CCMListCtrl : public CWnd {
   void Init();
   void SetRowHeight(int height) { m_nRowHeight = height; }
   void SetWidth(int width) { m_nRowWidth = width; }
-  // Appends a row (its index is the row count so far) and fills one of its cells; the row number
-  // argument is not used. Null when the row cannot be made.
+  // Appends a row with no cell filled (its index is the row count so far): its index, or -1 when
+  // the row cannot be made. ListRow builds on it.
+  int AddRow();
+  // Appends a row and fills one of its cells; the row number argument is not used. The type is a
+  // ListCellType's number. Null when the row cannot be made.
   POSITION AddItem(UINT type, int row, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
                    COLORREF attr2, UINT param1, UINT param2);
   // Fills a cell of an existing row; nothing when there is no such row or cell.
@@ -111,7 +126,8 @@ class CCMListCtrl : public CWnd {
   static constexpr int kPressed = 1;
 
   ListItem* NewRow();
-  void FillCell(ListItem* row, UINT type, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
+  POSITION AppendRow();  // a new empty row at the end; null when it cannot be made
+  void FillCell(ListItem* row, ListCellType type, int cell, int x, LPCWSTR text1, COLORREF attr1, LPCWSTR text2,
                 COLORREF attr2, UINT param1, UINT param2);
   void PlaceRow(ListItem* row) const;
   // A row as the last rendering took it in, and the rows of content its drawing can touch.
@@ -166,4 +182,45 @@ class CCMListCtrl : public CWnd {
   int m_nLook = kNormal;
   int m_nDrawnSelected = -1;
   HBITMAP m_hBackground = nullptr;
+};
+
+// One row of a list, filled cell by cell in drawing order:
+//   ListRow(list).Picture(kFlagX, flag).Text(kCodeX, code, kWhite);
+// The row is appended when the builder is made; each call fills the next cell, or the one At
+// names. When the row cannot be made (Made() is false) the calls fill nothing.
+class ListRow {
+ public:
+  explicit ListRow(CCMListCtrl& list) : m_list(list), m_row(list.AddRow()) {}
+
+  bool Made() const { return m_row >= 0; }
+  int Index() const { return m_row; }
+
+  // The next call fills this cell (0..9) instead of the one after the last.
+  ListRow& At(int cell) {
+    m_next = cell;
+    return *this;
+  }
+  ListRow& Text(int x, LPCWSTR text, COLORREF color) { return Fill(ListCellType::Text, x, text, color); }
+  ListRow& TextPair(int x, LPCWSTR upper, COLORREF upperColor, LPCWSTR lower, COLORREF lowerColor) {
+    return Fill(ListCellType::TextPair, x, upper, upperColor, lower, lowerColor);
+  }
+  ListRow& Wrapped(int x, LPCWSTR text, COLORREF color) { return Fill(ListCellType::Wrapped, x, text, color); }
+  ListRow& Stored(int x, LPCWSTR text) { return Fill(ListCellType::Stored, x, text); }
+  ListRow& Picture(int x, UINT picture) { return Fill(ListCellType::Picture, x, nullptr, 0, nullptr, 0, picture); }
+  // A picture file (device path); a missing or unreadable file leaves the cell empty.
+  ListRow& PictureFile(int x, LPCWSTR path) { return Fill(ListCellType::Picture, x, path); }
+  ListRow& Button(int x, UINT picture, UINT pressed) {
+    return Fill(ListCellType::Button, x, nullptr, 0, nullptr, 0, picture, pressed);
+  }
+  ListRow& TopPicture(int x, UINT picture) {
+    return Fill(ListCellType::TopPicture, x, nullptr, 0, nullptr, 0, picture);
+  }
+
+ private:
+  ListRow& Fill(ListCellType type, int x, LPCWSTR text1, COLORREF attr1 = 0, LPCWSTR text2 = nullptr,
+                COLORREF attr2 = 0, UINT param1 = 0, UINT param2 = 0);
+
+  CCMListCtrl& m_list;
+  int m_row;
+  int m_next = 0;
 };

@@ -9,14 +9,6 @@ constexpr UINT_PTR kUpTimer = 1, kDownTimer = 2, kPageUpTimer = 3, kPageDownTime
 constexpr UINT kRepeatMs = 50;
 constexpr UINT kLeaveMs = 100;
 
-bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
-  BITMAP bm{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return false;
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
-  return true;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCMScrollIndicator, CWnd)

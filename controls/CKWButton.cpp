@@ -187,10 +187,9 @@ void CKWButton::PaintBitmap(HDC dc) {
     DrawBitmap(dc, 0, 0, client.right, client.bottom, bitmap);
     return;
   }
-  BITMAP info{};
-  GetObject(bitmap, sizeof info, &info);
-  TransparentImage(dc, 0, 0, client.right, client.bottom, bitmap, 0, 0, info.bmWidth, info.bmHeight,
-                   m_transparentKey);
+  int width = 0, height = 0;
+  BitmapSize(bitmap, &width, &height);
+  TransparentImage(dc, 0, 0, client.right, client.bottom, bitmap, 0, 0, width, height, m_transparentKey);
 }
 
 void CKWButton::PaintImage(HDC dc) {

@@ -185,10 +185,10 @@ int CWEFlowText::DrawFrame(int x) {
     // Centred across the window: a band picture wider than the window (the screen's own band
     // under a ticker inset in it) then lies where the band beneath does, and one narrower
     // leaves the band beneath showing at both ends.
-    BITMAP info{};
-    GetObject(m_hBackground, sizeof info, &info);
+    int width = 0, height = 0;
+    BitmapSize(m_hBackground, &width, &height);
     m_back.FillWithBackground(m_hWnd);
-    DrawBitmap(dc, (client.right - info.bmWidth) / 2, 0, 0, 0, m_hBackground);
+    DrawBitmap(dc, (client.right - width) / 2, 0, 0, 0, m_hBackground);
   } else if (m_hBrush != nullptr) {
     FillRect(dc, &client, m_hBrush);
   }

@@ -7,6 +7,7 @@
 #include "pal/format.h"
 #include "pal/shellops.h"
 #include "pal/sysinfo.h"
+#include "pal/wstr.h"
 
 namespace {
 
@@ -65,13 +66,9 @@ CalendarMonth LayoutCalendarMonth(int32_t yyyymm) {
 
 void ParseEventDays(LPCWSTR text, int32_t (&flags)[kCalendarMaxDays]) {
   if (text == nullptr) return;
-  const WCHAR* piece = text;
-  for (const WCHAR* p = text;; ++p) {
-    if (*p != u'|' && *p != 0) continue;
-    const long long day = PieceNumber(piece, static_cast<size_t>(p - piece));
+  for (std::u16string_view piece : WStrSplit(text, u'|')) {
+    const long long day = PieceNumber(piece.data(), piece.size());
     if (day >= 1 && day <= kCalendarMaxDays) flags[day - 1] = 1;
-    if (*p == 0) return;
-    piece = p + 1;
   }
 }
 
@@ -156,9 +153,7 @@ void CWVCalendar::Render() {
   if (m_hBackground != nullptr) {
     DrawBitmap(dc, 0, 0, client.right, client.bottom, m_hBackground);
   } else {
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(dc, &client, black);
-    DeleteObject(black);
+    FillSolid(dc, client, RGB(0, 0, 0));
   }
   SYSTEMTIME now{};
   GetLocalTime(&now);

@@ -35,12 +35,6 @@ const Look kLooks[5] = {
 // Half the height of the band each line is centred in.
 constexpr int kLineHalfBand = 14;
 
-SIZE BitmapSize(HBITMAP bitmap) {
-  BITMAP bm{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return SIZE{0, 0};
-  return SIZE{bm.bmWidth, bm.bmHeight};
-}
-
 bool Known(int type) { return type >= 0 && type <= 4; }
 
 }  // namespace
@@ -154,8 +148,9 @@ void CZorvTesra_MessageDlg::DrawBody(HDC dc) {
 void CZorvTesra_MessageDlg::DrawButton(HDC dc, Button button, int x, int y) {
   HBITMAP look = m_hButton[button][m_nButtonState[button] ? 1 : 0];
   DrawBitmap(dc, x, y, 0, 0, look != nullptr ? look : m_hButton[button][0]);
-  const SIZE size = BitmapSize(m_hButton[button][0]);
-  SetRect(&m_rcButton[button], x, y, x + size.cx, y + size.cy);
+  int width = 0, height = 0;
+  BitmapSize(m_hButton[button][0], &width, &height);
+  SetRect(&m_rcButton[button], x, y, x + width, y + height);
 }
 
 void CZorvTesra_MessageDlg::OnPaint() {

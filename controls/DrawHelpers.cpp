@@ -7,14 +7,6 @@
 
 namespace {
 
-bool BitmapSize(HBITMAP bitmap, LONG* width, LONG* height) {
-  BITMAP bm = {};
-  if (!bitmap || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return false;
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
-  return true;
-}
-
 // Runs a blit from a memory DC holding the bitmap.
 template <typename Blit>
 bool WithMemoryDC(HDC dc, HBITMAP bitmap, Blit blit) {
@@ -29,10 +21,24 @@ bool WithMemoryDC(HDC dc, HBITMAP bitmap, Blit blit) {
 
 }  // namespace
 
+bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
+  BITMAP bm = {};
+  if (!bitmap || GetObject(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return false;
+  *width = bm.bmWidth;
+  *height = bm.bmHeight;
+  return true;
+}
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
 HBITMAP LibraryBitmap(UINT id) { return g_pImageLibrary ? g_pImageLibrary->LoadBitmap(id) : nullptr; }
 
 int DrawBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap) {
-  LONG bw = 0, bh = 0;
+  int bw = 0, bh = 0;
   if (!dc || !BitmapSize(bitmap, &bw, &bh)) return 0;
   if (width == 0) width = bw;
   if (height == 0) height = bh;
@@ -42,7 +48,7 @@ int DrawBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap) {
 }
 
 int StretchBitmap(HDC dc, int left, int top, int right, int bottom, HBITMAP bitmap) {
-  LONG bw = 0, bh = 0;
+  int bw = 0, bh = 0;
   if (!dc || !BitmapSize(bitmap, &bw, &bh)) return 0;
   WithMemoryDC(dc, bitmap, [&](HDC mem) {
     return StretchBlt(dc, left, top, right - left, bottom - top, mem, 0, 0, bw, bh, SRCCOPY);
@@ -53,7 +59,7 @@ int StretchBitmap(HDC dc, int left, int top, int right, int bottom, HBITMAP bitm
 DWORD StretchFileBitmap(HDC dc, LPCWSTR path, int x, int y, int width, int height) {
   if (!dc) return 0;
   HBITMAP bitmap = Shell_LoadImageFile(path);
-  LONG bw = 0, bh = 0;
+  int bw = 0, bh = 0;
   if (!BitmapSize(bitmap, &bw, &bh)) {
     if (bitmap) DeleteObject(bitmap);
     return 0;
@@ -70,7 +76,7 @@ DWORD StretchFileBitmap(HDC dc, LPCWSTR path, int x, int y, int width, int heigh
 DWORD DrawImageById(HDC dc, int x, int y, int width, int height, UINT id) {
   if (!dc) return 0;
   HBITMAP bitmap = LibraryBitmap(id);
-  LONG bw = 0, bh = 0;
+  int bw = 0, bh = 0;
   if (!BitmapSize(bitmap, &bw, &bh)) {
     if (bitmap) DeleteObject(bitmap);
     return 0;
@@ -83,7 +89,7 @@ DWORD DrawImageById(HDC dc, int x, int y, int width, int height, UINT id) {
 void DrawGifCentered(HDC dc, int left, int top, int right, int bottom, UINT id) {
   if (!dc) return;
   HBITMAP bitmap = LibraryBitmap(id);
-  LONG bw = 0, bh = 0;
+  int bw = 0, bh = 0;
   if (BitmapSize(bitmap, &bw, &bh)) {
     // Integer division truncates toward zero, so an oversized picture is shifted by half the
     // excess, rounded toward the rectangle.

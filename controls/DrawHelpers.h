@@ -8,6 +8,15 @@
 #include "pal/gdi.h"
 #include "pal/types.h"
 
+// The program's dark navy background: behind scrolled content, and the panels screens fill.
+constexpr COLORREF kNavyBackground = RGB(6, 25, 45);
+
+// The bitmap's width and height; false, and nothing written, for a null or unknown bitmap.
+bool BitmapSize(HBITMAP bitmap, int* width, int* height);
+
+// The rectangle filled with a solid colour.
+void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+
 // A library picture as a bitmap the caller owns and deletes; null when it is missing or no
 // picture library is loaded.
 HBITMAP LibraryBitmap(UINT id);

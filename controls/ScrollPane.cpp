@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pal/shellops.h"
+#include "DrawHelpers.h"
 #include "pal/trace.h"
 
 int ClampScrollExtent(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, kScrollExtentLimit)); }
@@ -50,9 +51,7 @@ void ScrollBand::Paint(HDC dc, int offset, const DrawFn& draw, COLORREF transpar
   // Dragged beyond the margins: the part outside them shows the background.
   if (top < m_nVirtualTop || bottom > m_nVirtualBottom) {
     const RECT all{0, 0, m_nWidth, m_nVisibleHeight};
-    HBRUSH navy = CreateSolidBrush(kScrolledBackground);
-    FillRect(dc, &all, navy);
-    DeleteObject(navy);
+    FillSolid(dc, all, kNavyBackground);
   }
   const int from = std::max(top, m_nVirtualTop);
   const int to = static_cast<int>(std::min<long long>(bottom, m_nVirtualBottom));
@@ -108,17 +107,15 @@ void ScrollBand::DrawBand(int top, int bottom, const DrawFn& draw) {
   if (dc == nullptr) return;
   const int ring = m_back.Height();
   SetBkMode(dc, TRANSPARENT);
-  HBRUSH navy = CreateSolidBrush(kScrolledBackground);
   for (int y = top; y < bottom;) {
     const int at = RingRow(y);
     const int end = std::min(bottom, y + (ring - at));
     const RECT piece{0, at, m_nWidth, at + (end - y)};
     PalSetClipRect(dc, &piece);
-    FillRect(dc, &piece, navy);
+    FillSolid(dc, piece, kNavyBackground);
     draw(dc, y, end, at - y);
     y = end;
   }
-  DeleteObject(navy);
   PalSetClipRect(dc, nullptr);
 }
 

@@ -17,8 +17,6 @@
 #include "DragGesture.h"
 #include "pal/afxwin.h"
 
-// The dark navy behind scrolled content.
-constexpr COLORREF kScrolledBackground = RGB(6, 25, 45);
 // Content coordinates stay below this, whatever the server sends, so sums of them and of the
 // offsets cannot overflow; no real page comes within orders of magnitude of it.
 constexpr int kScrollExtentLimit = INT_MAX / 8;

@@ -174,7 +174,7 @@ BOOL CZorvTesra_DataManager::RequestToServer(LPCWSTR query) {
   WStrCpyN(m_szRequestQuery, kQueryChars, query);
   // The aid is the 8 characters after "aid=", as far as the query has them.
   m_szCurrentAid[0] = 0;
-  if (WStrLen(m_szRequestQuery) > 4) WStrCpyN(m_szCurrentAid, 9, m_szRequestQuery + 4);
+  if (WStrLen(m_szRequestQuery) > 4) WStrCpyN(m_szCurrentAid, m_szRequestQuery + 4);
 
   if (IsLocalPdu(m_szCurrentAid)) return AnswerLocalPage();
 
@@ -474,7 +474,7 @@ int CZorvTesra_DataManager::Answer(CZorvTesra_ProtocolParser& parser, const char
                          meta ? meta->GetHistoryTitle().c_str() : u"",
                          meta ? meta->GetUparam().c_str() : u"");
 
-  WStrCpyN(m_szStoredAid, 9, m_szCurrentAid);
+  WStrCpyN(m_szStoredAid, m_szCurrentAid);
   PostMessage(m_hOwner, WM_ZT_DATAREADY, reinterpret_cast<WPARAM>(m_szStoredAid), 0);
   DebugTrace(u"[CZorvTesra_DataManager] OnResponse() ________ END \r\n");
   return 0;

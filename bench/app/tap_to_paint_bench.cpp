@@ -37,6 +37,7 @@
 #include "CZorvTesraDlg.h"
 #include "CZorvTesra_DataManager.h"
 #include "CodeTables.h"
+#include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "ScreenFrame.h"
 #include "ScrollPane.h"
@@ -251,8 +252,8 @@ class PlainHelpScreen {
   static constexpr UINT kButtonPicture = 23245;  // + button number: enabled
   static constexpr int kCell = 28;
   static constexpr int kTextX = 14, kTextTop = 10, kTextWidth = 413 - 2 * kTextX;
-  static constexpr uint32_t kNavy = 0xFF000000u | (kScrolledBackground & 0xFFu) << 16 |
-                                    (kScrolledBackground >> 8 & 0xFFu) << 8 | (kScrolledBackground >> 16 & 0xFFu);
+  static constexpr uint32_t kNavy = 0xFF000000u | (kNavyBackground & 0xFFu) << 16 |
+                                    (kNavyBackground >> 8 & 0xFFu) << 8 | (kNavyBackground >> 16 & 0xFFu);
 
   static void Copy(const Picture& p, uint32_t* to, int x, int y) {
     for (int r = 0; r < p.height; ++r)

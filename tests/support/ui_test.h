@@ -28,6 +28,7 @@
 
 #include "CImageLibrary.h"
 #include "ControlMessages.h"
+#include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "ZorvMessages.h"
 #include "pal/afxwin.h"
@@ -43,7 +44,7 @@ using Log = std::vector<std::string>;
 // "flowtext 1 9"; and each request a screen posts to it: "request aid=A_ME_001".
 class CNotifyLog : public CWnd {
  public:
-  explicit CNotifyLog(COLORREF color = RGB(6, 25, 45)) : m_color(color) {}
+  explicit CNotifyLog(COLORREF color = kNavyBackground) : m_color(color) {}
   Log log;
 
   // A top-level window at rect (screen coordinates), or a child of parent.
@@ -76,9 +77,7 @@ class CNotifyLog : public CWnd {
       HDC dc = BeginPaint(m_hWnd, &ps);
       RECT r;
       ::GetClientRect(m_hWnd, &r);
-      HBRUSH brush = CreateSolidBrush(m_color);
-      FillRect(dc, &r, brush);
-      DeleteObject(brush);
+      FillSolid(dc, r, m_color);
       EndPaint(m_hWnd, &ps);
       return 0;
     }

@@ -59,6 +59,15 @@ WCHAR* WStrCatN(WCHAR* dst, size_t cchDst, const WCHAR* src) {
   return dst;
 }
 
+std::vector<std::u16string_view> WStrSplit(std::u16string_view text, WCHAR separator, size_t maxPieces) {
+  std::vector<std::u16string_view> pieces;
+  size_t start = 0;
+  for (size_t bar; pieces.size() + 1 < maxPieces && (bar = text.find(separator, start)) != text.npos; start = bar + 1)
+    pieces.push_back(text.substr(start, bar - start));
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
 const WCHAR* WStrStr(const WCHAR* hay, const WCHAR* needle) {
   if (!hay) return nullptr;
   needle = orEmpty(needle);

@@ -58,6 +58,39 @@ TEST(WStr, BoundedCopyAndAppendCutAndTerminate) {
   }
 }
 
+TEST(WStr, CopyIntoAWholeArrayTakesItsSize) {
+  struct {
+    WCHAR field[4];
+    WCHAR after;
+  } record{{u'#', u'#', u'#', u'#'}, u'#'};
+  WStrCpyN(record.field, u"abcdef");
+  EXPECT_EQ(std::u16string(record.field), u"abc");
+  EXPECT_EQ(record.after, u'#');
+}
+
+TEST(WStr, SplitAtASeparator) {
+  struct Case {
+    std::u16string text;
+    size_t maxPieces;
+    std::vector<std::u16string> want;
+  };
+  const Case cases[] = {
+      {u"", SIZE_MAX, {u""}},
+      {u"a", SIZE_MAX, {u"a"}},
+      {u"a||b|", SIZE_MAX, {u"a", u"", u"b", u""}},
+      {u"|", SIZE_MAX, {u"", u""}},
+      {u"10:00|Final|Men", 2, {u"10:00", u"Final|Men"}},
+      {u"no bar", 2, {u"no bar"}},
+      {u"a|b", 1, {u"a|b"}},
+      {u"a|b", 0, {u"a|b"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::u16string> got;
+    for (std::u16string_view piece : WStrSplit(c.text, u'|', c.maxPieces)) got.emplace_back(piece);
+    EXPECT_EQ(got, c.want) << WStrToUtf8(c.text) << " / " << c.maxPieces;
+  }
+}
+
 TEST(WStr, NumberParsing) {
   struct Case {
     const WCHAR* text;

@@ -3,10 +3,12 @@
 // how they look, and what hostile entries do to them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CCMComboBox.h"
 #include "CCMComboDropList.h"
 #include "DrawHelpers.h"
+#include "pal/text_audit.h"
 #include "ui_test.h"
 
 namespace {
@@ -233,6 +235,28 @@ TEST_F(ComboTest, Looks) {
     ExpectScreen(row.name);
   }
   EXPECT_TRUE(parent_.log.empty());
+}
+
+// The face is drawn again when the chosen text changes, not on every paint: a paint asked for
+// without a change copies the face drawn before and draws no text.
+TEST_F(ComboTest, FaceIsDrawnWhenItChanges) {
+  auto face = [this] {
+    std::vector<uint32_t> pixels;
+    for (int y = 148; y < 208; ++y)
+      for (int x = 14; x < 466; ++x) pixels.push_back(h().Pixel(x, y));
+    return pixels;
+  };
+  h().RunUntilIdle();
+  const std::vector<uint32_t> before = face();
+  PalTextAudit audit;
+  h().OnUi([&] { combo_.Invalidate(FALSE); });
+  h().RunUntilIdle();
+  EXPECT_EQ(audit.LinesSeen(), 0u);
+  EXPECT_EQ(face(), before);
+  h().OnUi([&] { combo_.SetCurSel(3); });
+  h().RunUntilIdle();
+  EXPECT_EQ(audit.LinesSeen(), 1u);
+  EXPECT_NE(face(), before);
 }
 
 TEST_F(ComboTest, OpenAboveLooks) {

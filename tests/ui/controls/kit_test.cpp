@@ -3,6 +3,7 @@
 
 #include "CBackBuffer.h"
 #include "CLoopTimer.h"
+#include "DrawHelpers.h"
 #include "ui_test.h"
 
 namespace {
@@ -41,9 +42,7 @@ TEST_F(KitTest, BackBufferPaintsItsPartAtTheWindowsOrigin) {
     CBackBuffer back;
     ASSERT_TRUE(back.Create(window_.m_hWnd, 100, 200));
     RECT lower{0, 100, 100, 200};
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(back.GetDC(), &lower, red);
-    DeleteObject(red);
+    FillSolid(back.GetDC(), lower, RGB(255, 0, 0));
     HDC dc = ::GetDC(window_.m_hWnd);
     back.PaintTo(dc, 0, 50, 100, 100);  // the black half above the red one
     ::ReleaseDC(window_.m_hWnd, dc);

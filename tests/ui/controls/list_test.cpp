@@ -1,12 +1,14 @@
 // The list control: what its parent hears for each gesture, how it looks (mixed rows, a tapped
 // row, a long-pressed row's ticker, a drag with the indicator, a drag past the end), the bounds
 // of what it stores, and hostile rows.
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CCMListCtrl.h"
+#include "DrawHelpers.h"
 #include "temp_root.h"
 #include "ui_test.h"
 
@@ -96,9 +98,7 @@ class ListTest : public UiTest {
       HBITMAP bitmap = CreateCompatibleBitmap(dc, w, hgt);
       HGDIOBJ old = SelectObject(dc, bitmap);
       RECT all{0, 0, w, hgt};
-      HBRUSH white = CreateSolidBrush(kWhite);
-      FillRect(dc, &all, white);
-      DeleteObject(white);
+      FillSolid(dc, all, kWhite);
       g_pImageLibrary->DrawImage(dc, &all, id, u"GIF");
       for (int py = 0; py < hgt && same; ++py) {
         for (int px = 0; px < w && same; ++px) {
@@ -278,12 +278,63 @@ TEST_F(ListTest, StoredRowsAndTheirBounds) {
     EXPECT_EQ(l.GetRow(0)->rowRect.top, 0);
     EXPECT_EQ(std::u16string(l.GetRow(0)->cells[0].text1).substr(0, 5), u"Men's");
     // Rows are found by their new places: the picture row is last, nothing lies beyond it.
-    EXPECT_EQ(l.GetRow(12)->cells[0].type, 6u);
+    EXPECT_EQ(l.GetRow(12)->cells[0].type, ListCellType::TopPicture);
     EXPECT_EQ(l.GetRow(13), nullptr);
     EXPECT_EQ(l.GetRow(-1), nullptr);
     l.SetItemCell(0, 11, 2, 60, u"moved", kWhite, nullptr, 0, 0, 0);
     EXPECT_EQ(std::u16string(l.GetRow(11)->cells[2].text1), u"moved");
     EXPECT_EQ(l.GetRow(11)->index, 11u);
+  });
+}
+
+// A row built by name holds what the numbered calls would store, cell after cell or where At
+// puts it; a row the list cannot take fills nothing.
+TEST_F(ListTest, RowsBuiltByName) {
+  h().OnUi([&] {
+    CCMListCtrl byName, byNumber;
+    for (CCMListCtrl* l : {&byName, &byNumber}) {
+      l->Init();
+      l->SetRowHeight(kRow);
+      l->SetWidth(480);
+    }
+    ListRow(byName).Picture(10, 40083).Text(80, u"Norway", kWhite).Wrapped(200, u"Two lines", kGreen);
+    ListRow(byName).At(2).TextPair(10, u"Up", kWhite, u"Down", kLightBlue).PictureFile(300, u"\\a.png");
+    ListRow(byName).Button(400, 23138, 23139).TopPicture(20, 23020).Stored(30, u"kept");
+    byNumber.AddItem(4, 0, 0, 10, nullptr, 0, nullptr, 0, 40083, 0);
+    byNumber.SetItemCell(0, 0, 1, 80, u"Norway", kWhite, nullptr, 0, 0, 0);
+    byNumber.SetItemCell(2, 0, 2, 200, u"Two lines", kGreen, nullptr, 0, 0, 0);
+    byNumber.AddItem(1, 1, 2, 10, u"Up", kWhite, u"Down", kLightBlue, 0, 0);
+    byNumber.SetItemCell(4, 1, 3, 300, u"\\a.png", 0, nullptr, 0, 0, 0);
+    byNumber.AddItem(5, 2, 0, 400, nullptr, 0, nullptr, 0, 23138, 23139);
+    byNumber.SetItemCell(6, 2, 1, 20, nullptr, 0, nullptr, 0, 23020, 0);
+    byNumber.SetItemCell(3, 2, 2, 30, u"kept", 0, nullptr, 0, 0, 0);
+    ASSERT_EQ(byName.GetRowCount(), 3);
+    ASSERT_EQ(byNumber.GetRowCount(), 3);
+    EXPECT_EQ(byName.GetContentHeight(), byNumber.GetContentHeight());
+    for (int r = 0; r < 3; ++r) {
+      const ListItem& a = *byName.GetRow(r);
+      const ListItem& b = *byNumber.GetRow(r);
+      EXPECT_EQ(std::memcmp(&a.rowRect, &b.rowRect, sizeof a.rowRect), 0) << r;
+      for (int c = 0; c < kListCells; ++c) {
+        SCOPED_TRACE(testing::Message() << "row " << r << ", cell " << c);
+        const ListCell &x = a.cells[c], &y = b.cells[c];
+        EXPECT_EQ(x.type, y.type);
+        EXPECT_EQ(x.x, y.x);
+        EXPECT_EQ(std::u16string(x.text1), std::u16string(y.text1));
+        EXPECT_EQ(std::u16string(x.text2), std::u16string(y.text2));
+        EXPECT_EQ(x.attr1, y.attr1);
+        EXPECT_EQ(x.attr2, y.attr2);
+        EXPECT_EQ(x.param1, y.param1);
+        EXPECT_EQ(x.param2, y.param2);
+      }
+    }
+    EXPECT_EQ(byName.GetRow(1)->cells[0].x, 0);  // At(2) left the first cells empty
+
+    while (byName.GetRowCount() < CCMListCtrl::kMaxRows) ListRow(byName).Text(10, u"row", kWhite);
+    ListRow full(byName);
+    EXPECT_FALSE(full.Made());
+    full.Text(10, u"nowhere", kWhite);
+    EXPECT_EQ(byName.GetRowCount(), CCMListCtrl::kMaxRows);
   });
 }
 

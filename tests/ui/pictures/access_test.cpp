@@ -303,9 +303,7 @@ TEST_F(PictureAccess, KeptPicturesGiveFreshEqualBitmapsAndImages) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, first);
   RECT all = {0, 0, fresh.width, fresh.height};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(dc, &all, red);
-  DeleteObject(red);
+  FillSolid(dc, all, RGB(255, 0, 0));
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(first);

@@ -2,9 +2,11 @@
 // wchar_t and must never see WCHAR data; these stand in for them.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pal/types.h"
 
@@ -23,11 +25,21 @@ int WStrNICmp(const WCHAR* a, const WCHAR* b, size_t n);
 // Both return dst.
 WCHAR* WStrCpyN(WCHAR* dst, size_t cchDst, const WCHAR* src);
 WCHAR* WStrCatN(WCHAR* dst, size_t cchDst, const WCHAR* src);
+// The same into a whole array, its size taken from its type: no size is written at the call.
+template <size_t N>
+WCHAR* WStrCpyN(WCHAR (&dst)[N], const WCHAR* src) {
+  return WStrCpyN(dst, N, src);
+}
 
 // First occurrence, or null. An empty needle is found at the start of hay.
 const WCHAR* WStrStr(const WCHAR* hay, const WCHAR* needle);
 // First occurrence of c (the terminating NUL counts, as in strchr), or null.
 const WCHAR* WStrChr(const WCHAR* s, WCHAR c);
+
+// The pieces of a text between separators, left to right, empty ones kept: "a||b" gives "a", "",
+// "b", and "" gives one empty piece. At most maxPieces (at least one): the last holds the rest of
+// the text, separators and all. The pieces point into the text.
+std::vector<std::u16string_view> WStrSplit(std::u16string_view text, WCHAR separator, size_t maxPieces = SIZE_MAX);
 
 // Case folding for ASCII and Latin-1 letters; every other code unit is returned unchanged.
 WCHAR WCharLower(WCHAR c);
