@@ -32,7 +32,7 @@ void CZorvTesra_IconGridDlg::LoadData() {
   const Page page = m_config.page();
   m_nHeaderPicture = GetTitleImageId(page.info.title);
   m_mode = CScreenFrame::BandModeOf(page.combo, page.info.subTitle);
-  if (m_mode == CScreenFrame::BandMode::kSubTitle) WStrCpyN(m_szSubTitle, 128, page.info.subTitle);
+  if (m_mode == CScreenFrame::BandMode::kSubTitle) WStrCpyN(m_szSubTitle, page.info.subTitle);
   CScreenFrame::FillCombo(m_combo, page.combo, &m_comboRecords);
   if (page.items.GetCount() > 0) CreateGrid(page.items);
   DrawScreen();
@@ -44,7 +44,7 @@ void CZorvTesra_IconGridDlg::CreateGrid(const CPtrList& items) {
   m_grid.SetStyle(m_config.gridStyle);
   for (const PageListItem& item : CopyItems<PageListItem>(items)) {
     IconRecord record{};
-    WStrCpyN(record.query, 256, item.param);
+    WStrCpyN(record.query, item.param);
     m_icons.push_back(record);
     const Icon icon = m_config.icon(item);
     m_grid.AddItem(0, icon.picture, icon.pressed, icon.caption);
