@@ -194,14 +194,11 @@ size_t FindHeaderEnd(const char* buf, size_t length, size_t from) {
   return 0;
 }
 
-bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
-  out->version[0] = '\0';
-  out->status = 0;
-  out->reason[0] = '\0';
-  out->ClearFields();
-  const char* p = text;
-  const char* end = text + length;
-  // The status line.
+namespace {
+
+// The status line "VERSION STATUS REASON" from `p`; `p` moves past its CR LF. False when it does
+// not parse.
+bool ParseStatusLine(const char*& p, const char* end, ResponseHead* out) {
   const char* eol = p;
   while (eol + 1 < end && !(eol[0] == '\r' && eol[1] == '\n')) ++eol;
   if (eol + 1 >= end) return false;
@@ -219,6 +216,48 @@ bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
   while (p < eol && IsBlank(*p)) ++p;
   CopyRange(out->reason, kReasonSize, p, eol);
   p = eol + 2;
+  return true;
+}
+
+// One field line "Name: value" (the value may go on over lines that begin with a blank or tab)
+// from `p` into `line`, its name in capitals; `p` moves past it. False when it does not parse.
+bool ParseFieldLine(const char*& p, const char* end, Field& line) {
+  while (p < end && IsBlank(*p)) ++p;
+  const char* name = p;
+  while (p < end && *p != ':' && *p != '\r') ++p;
+  if (p >= end || *p != ':') return false;  // a line without a colon
+  const char* nameEnd = p++;
+  while (p < end && IsBlank(*p)) ++p;
+  const char* value = p;
+  // The value ends at a CR LF that is not followed by a blank or tab.
+  for (;;) {
+    while (p + 1 < end && !(p[0] == '\r' && p[1] == '\n')) ++p;
+    if (p + 1 >= end) return false;
+    if (p + 2 < end && IsBlank(p[2])) {
+      p += 2;
+      continue;
+    }
+    break;
+  }
+  const char* valueEnd = p;
+  p += 2;
+  TrimBlanks(value, valueEnd);
+  CopyRange(line.name, kNameSize, name, nameEnd);
+  for (char* c = line.name; *c; ++c) *c = Upper(*c);
+  CopyRange(line.value, kValueSize, value, valueEnd);
+  return true;
+}
+
+}  // namespace
+
+bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
+  out->version[0] = '\0';
+  out->status = 0;
+  out->reason[0] = '\0';
+  out->ClearFields();
+  const char* p = text;
+  const char* end = text + length;
+  if (!ParseStatusLine(p, end, out)) return false;
 
   // Field lines up to the empty line.
   size_t lines = 0;
@@ -229,30 +268,8 @@ bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
       break;
     }
     if (++lines > kMaxFieldLines) return false;
-    while (p < end && IsBlank(*p)) ++p;
-    const char* name = p;
-    while (p < end && *p != ':' && *p != '\r') ++p;
-    if (p >= end || *p != ':') return false;  // a line without a colon
-    const char* nameEnd = p++;
-    while (p < end && IsBlank(*p)) ++p;
-    const char* value = p;
-    // The value ends at a CR LF that is not followed by a blank or tab.
-    for (;;) {
-      while (p + 1 < end && !(p[0] == '\r' && p[1] == '\n')) ++p;
-      if (p + 1 >= end) return false;
-      if (p + 2 < end && IsBlank(p[2])) {
-        p += 2;
-        continue;
-      }
-      break;
-    }
-    const char* valueEnd = p;
-    p += 2;
-    TrimBlanks(value, valueEnd);
     Field line;
-    CopyRange(line.name, kNameSize, name, nameEnd);
-    for (char* c = line.name; *c; ++c) *c = Upper(*c);
-    CopyRange(line.value, kValueSize, value, valueEnd);
+    if (!ParseFieldLine(p, end, line)) return false;
     if (out->fields.count < kMaxFields) out->fields.fields[out->fields.count++] = line;
     // A real server's own fields can push these two past the table; they are kept anyway.
     if (!out->contentLength.name[0] && std::strcmp(line.name, "CONTENT-LENGTH") == 0) {
