@@ -120,6 +120,38 @@ size_t EncodedTargetLength(const char* target) {
   return n;
 }
 
+namespace {
+
+// ":PORT" for a port other than 0, else nothing, into `out` (room for ":" and five digits).
+void PortSuffix(uint16_t port, char (&out)[8]) {
+  out[0] = '\0';
+  if (port == 0) return;
+  char digits[6];
+  int n = 0;
+  for (uint16_t v = port; v; v /= 10) digits[n++] = char('0' + v % 10);
+  out[0] = ':';
+  for (int i = 0; i < n; ++i) out[1 + i] = digits[n - 1 - i];
+  out[1 + n] = '\0';
+}
+
+// Writes the target at `p`, percent-encoding what may not stand in it; returns the end.
+char* PutEncodedTarget(const char* target, char* p) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char* t = target; *t; ++t) {
+    if (StandsInTarget(t)) {
+      *p++ = *t;
+    } else {
+      const unsigned char c = static_cast<unsigned char>(*t);
+      *p++ = '%';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
 char* BuildRequestText(const char* method, const char* url, const char* version, const char* host,
                        uint16_t port, const char* proxyHost, uint16_t proxyPort,
                        const FieldTable& fields, uint32_t* length) {
@@ -127,16 +159,8 @@ char* BuildRequestText(const char* method, const char* url, const char* version,
   const bool viaProxy = proxyHost && proxyHost[0];
   const char* hostText = viaProxy ? proxyHost : host;
   const uint16_t hostPort = viaProxy ? proxyPort : port;
-  char portText[8] = "";
-  if (hostPort != 0) {
-    // ":" and at most five digits.
-    char digits[6];
-    int n = 0;
-    for (uint16_t v = hostPort; v; v /= 10) digits[n++] = char('0' + v % 10);
-    portText[0] = ':';
-    for (int i = 0; i < n; ++i) portText[1 + i] = digits[n - 1 - i];
-    portText[1 + n] = '\0';
-  }
+  char portText[8];
+  PortSuffix(hostPort, portText);
   // Every piece is bounded (URL 254, method 4, version 19, host 127, 20 fields of 49 + 254), so
   // the sum cannot overflow.
   size_t total = std::strlen(method) + 1 + EncodedTargetLength(target) + 1 + std::strlen(version) + 2;
@@ -155,17 +179,7 @@ char* BuildRequestText(const char* method, const char* url, const char* version,
   };
   put(method);
   put(" ");
-  static const char kHex[] = "0123456789ABCDEF";
-  for (const char* t = target; *t; ++t) {
-    if (StandsInTarget(t)) {
-      *p++ = *t;
-    } else {
-      const unsigned char c = static_cast<unsigned char>(*t);
-      *p++ = '%';
-      *p++ = kHex[c >> 4];
-      *p++ = kHex[c & 15];
-    }
-  }
+  p = PutEncodedTarget(target, p);
   put(" ");
   put(version);
   put("\r\nHost: ");

@@ -442,6 +442,31 @@ InBatch resolveInBatchFolder(LPCWSTR devicePath, BeneathPath& out) {
   return InBatch::Resolved;
 }
 
+// The components of a device path as host names; false with the last error set for a path that
+// leaves the root or a name the host cannot hold as one component.
+bool HostNames(LPCWSTR devicePath, std::vector<std::string>& names, bool& trailing) {
+  if (!DeviceNames(devicePath, names, trailing)) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return false;
+  }
+  for (const std::string& name : names) {
+    if (name.find('\0') != std::string::npos) {
+      SetLastError(ERROR_INVALID_NAME);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The root's descriptor for a path of `components`; a root folder removed (and perhaps made
+// again under its name) is opened anew when the path names the root or an entry in it.
+int rootFor(size_t components) {
+  const int root = rootFolder(false);
+  struct stat st;
+  if (root >= 0 && components <= 1 && ::fstat(root, &st) == 0 && st.st_nlink == 0) return rootFolder(true);
+  return root;
+}
+
 }  // namespace
 
 bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
@@ -456,23 +481,8 @@ bool ResolveBeneath(LPCWSTR devicePath, BeneathPath& out) {
     case InBatch::No: break;
   }
   std::vector<std::string> names;
-  if (!DeviceNames(devicePath, names, out.trailing)) {
-    SetLastError(ERROR_BAD_PATHNAME);
-    return false;
-  }
-  for (const std::string& name : names) {
-    // A name the host cannot hold as one component is no device name either.
-    if (name.find('\0') != std::string::npos) {
-      SetLastError(ERROR_INVALID_NAME);
-      return false;
-    }
-  }
-  int root = rootFolder(false);
-  if (root >= 0) {
-    // A root folder removed (and perhaps made again under its name) is opened anew.
-    struct stat st;
-    if (names.size() <= 1 && ::fstat(root, &st) == 0 && st.st_nlink == 0) root = rootFolder(true);
-  }
+  if (!HostNames(devicePath, names, out.trailing)) return false;
+  const int root = rootFor(names.size());
   if (root < 0) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
