@@ -107,40 +107,6 @@ int openNoLinks(int dirfd, const std::string& rel, int flags) {
   }
 }
 
-// Reads the folder behind `dirfd` once for the entry that equals `name`, exactly or else
-// ignoring case.
-bool scanFolderAt(int dirfd, const std::string& name, std::string& found) {
-  int fd;
-  do {
-    fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  std::u16string wideName;
-  bool any = false;
-  alignas(dirent64) char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    for (ssize_t offset = 0; offset < n;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
-      offset += e->d_reclen;
-      const std::string_view entry(e->d_name);
-      if (entry == "." || entry == "..") continue;
-      if (entry == name) {
-        found = name;
-        ::close(fd);
-        return true;
-      }
-      if (SameIgnoringCase(entry, name, wideName) && (!any || entry < std::string_view(found))) {
-        found = entry;
-        any = true;
-      }
-    }
-  }
-  ::close(fd);
-  return any;
-}
-
 // ---- lookup batches ----
 // While a PalFolderLookupBatch is alive on this thread, the case variants of ASCII names in its
 // folder come from one reading of that folder, kept up to date with the entries this thread
@@ -361,7 +327,7 @@ std::string StoredName(int dirfd, const std::string& name, bool& exists, struct 
     return exists ? *it : name;
   }
   std::string found;
-  exists = scanFolderAt(dirfd, name, found) && ::fstatat(dirfd, found.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
+  exists = FindEntryIn(dirfd, ".", name, found) && ::fstatat(dirfd, found.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
   return exists ? found : name;
 }
 

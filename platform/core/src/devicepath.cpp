@@ -65,44 +65,38 @@ bool SameIgnoringCase(std::string_view entry, std::string_view name, std::u16str
   return WStrICmp(WStrFromUtf8(entry).c_str(), wideName.c_str()) == 0;
 }
 
-namespace {
-
-// Reads the folder once for the entry that equals name, exactly or else ignoring case.
-// `opened` tells whether the folder could be read at all.
-bool ScanFolder(const std::string& folder, const std::string& name, std::string& found, bool& opened) {
+bool FindEntryIn(int dirfd, const char* folder, const std::string& name, std::string& found) {
   int fd;
   do {
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = ::openat(dirfd, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  opened = fd >= 0;
-  if (!opened) return false;
+  if (fd < 0) return false;
   std::u16string wideName;
   bool any = false;
-  bool exact = false;
   alignas(dirent64) char buffer[8192];
-  while (!exact) {
+  for (;;) {
     const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
     if (n <= 0) break;  // the end, or an error: what was read stands
-    for (ssize_t offset = 0; offset < n && !exact;) {
+    for (ssize_t offset = 0; offset < n;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer + offset);
       offset += e->d_reclen;
       const std::string_view entry(e->d_name);
       if (entry == "." || entry == "..") continue;
       if (entry == name) {
-        exact = true;
         found = name;
-      } else if (SameIgnoringCase(entry, name, wideName)) {
-        // Directory order is arbitrary: take the smallest spelling so the choice is stable.
-        if (!any || entry < std::string_view(found)) found = entry;
+        ::close(fd);
+        return true;
+      }
+      // Directory order is arbitrary: take the smallest spelling so the choice is stable.
+      if (SameIgnoringCase(entry, name, wideName) && (!any || entry < std::string_view(found))) {
+        found = entry;
         any = true;
       }
     }
   }
   ::close(fd);
-  return exact || any;
+  return any;
 }
-
-}  // namespace
 
 bool ResolveEntryIgnoringCase(const std::string& folder, const std::string& name, std::string& found) {
   struct stat st;
@@ -110,8 +104,7 @@ bool ResolveEntryIgnoringCase(const std::string& folder, const std::string& name
     found = name;
     return true;
   }
-  bool opened = false;
-  return ScanFolder(folder, name, found, opened);
+  return FindEntryIn(AT_FDCWD, folder.c_str(), name, found);
 }
 
 bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }

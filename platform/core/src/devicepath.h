@@ -24,6 +24,10 @@ std::string JoinHost(const std::string& folder, const std::string& name);
 // Finds the entry of folder whose name equals name ignoring case (exact name first). Returns
 // false when there is none.
 bool ResolveEntryIgnoringCase(const std::string& folder, const std::string& name, std::string& found);
+// Reads the folder `folder` (relative to the folder `dirfd`, or AT_FDCWD) once for the entry that
+// equals `name`, exactly or else ignoring case (the smallest such spelling). False when there is
+// none or the folder cannot be read.
+bool FindEntryIn(int dirfd, const char* folder, const std::string& name, std::string& found);
 
 bool IsAscii(std::string_view s);
 char AsciiLower(char c);
