@@ -85,6 +85,66 @@ bool IsPlainUtf8(const char* text, size_t size) {
   return true;
 }
 
+// Finds the occurrences of one boundary text left to right, without overlapping, in one pass over
+// the body: a mismatch falls back along the boundary's own prefixes instead of starting over.
+class BoundaryScanner {
+ public:
+  BoundaryScanner(const char* boundary, size_t length) : m_boundary(boundary), m_length(length) {}
+  BoundaryScanner(const BoundaryScanner&) = delete;
+  BoundaryScanner& operator=(const BoundaryScanner&) = delete;
+
+  size_t Length() const { return m_length; }
+
+  // Builds the fall-back table; false when a very long boundary's table cannot be had.
+  bool Prepare() {
+    if (m_length > kFewPrefixes) {
+      try {
+        m_many.assign(m_length, 0);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      m_fallback = m_many.data();
+    }
+    m_fallback[0] = 0;
+    for (size_t k = 1, matched = 0; k < m_length; ++k) {
+      while (matched > 0 && m_boundary[k] != m_boundary[matched]) matched = m_fallback[matched - 1];
+      if (m_boundary[k] == m_boundary[matched]) ++matched;
+      m_fallback[k] = matched;
+    }
+    return true;
+  }
+
+  // Offset of the first occurrence that begins at or after `from`, or npos.
+  size_t Next(const char* body, size_t length, size_t from) const {
+    size_t matched = 0;
+    for (size_t i = from; i < length; ++i) {
+      if (matched == 0) {
+        // Outside a partial match only the boundary's first character can start one, and only
+        // where the boundary's fixed beginning follows: a '-' inside a picture or a text is
+        // passed over without stepping through the match.
+        const void* next = std::memchr(body + i, m_boundary[0], length - i);
+        if (next == nullptr) break;
+        i = static_cast<size_t>(static_cast<const char*>(next) - body);
+        if (length - i < kBoundaryStart.size() ||
+            std::memcmp(body + i, kBoundaryStart.data(), kBoundaryStart.size()) != 0)
+          continue;
+      }
+      while (matched > 0 && body[i] != m_boundary[matched]) matched = m_fallback[matched - 1];
+      if (body[i] == m_boundary[matched]) ++matched;
+      if (matched == m_length) return i + 1 - m_length;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  static constexpr size_t kFewPrefixes = 64;
+  const char* m_boundary;
+  size_t m_length;
+  size_t m_few[kFewPrefixes];
+  std::vector<size_t> m_many;
+  size_t* m_fallback = m_few;
+};
+
 }  // namespace
 
 CZorvTesra_ProtocolParser::CZorvTesra_ProtocolParser() { m_attachments.reserve(10); }
@@ -142,51 +202,17 @@ BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length
   if (start == std::string_view::npos) return TRUE;  // nothing to parse
   const size_t crlf = FindText(body + start + 1, length - start - 1, "\r\n");
   if (crlf == std::string_view::npos) return FALSE;
-  const char* boundary = body + start;
-  const size_t boundaryLength = crlf + 1;
+  BoundaryScanner scanner(body + start, crlf + 1);
+  if (!scanner.Prepare()) return FALSE;
 
   // Every occurrence of the boundary closes the part that began at the previous one; what
   // follows the last occurrence (the closing delimiter's "--" and any epilogue) is never read.
-  // Occurrences are found left to right without overlapping, in one pass over the body: a
-  // mismatch falls back along the boundary's own prefixes instead of starting over.
-  constexpr size_t kFewPrefixes = 64;
-  size_t fewFallbacks[kFewPrefixes];
-  std::vector<size_t> manyFallbacks;
-  size_t* fallback = fewFallbacks;
-  if (boundaryLength > kFewPrefixes) {
-    try {
-      manyFallbacks.assign(boundaryLength, 0);
-    } catch (const std::bad_alloc&) {
-      return FALSE;
-    }
-    fallback = manyFallbacks.data();
-  }
-  fallback[0] = 0;
-  for (size_t k = 1, matched = 0; k < boundaryLength; ++k) {
-    while (matched > 0 && boundary[k] != boundary[matched]) matched = fallback[matched - 1];
-    if (boundary[k] == boundary[matched]) ++matched;
-    fallback[k] = matched;
-  }
   bool havePart = false;
   size_t partStart = 0;
   int parts = 0;
-  size_t matched = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (matched == 0) {
-      // Outside a partial match only the boundary's first character can start one, and only
-      // where the boundary's fixed beginning follows: a '-' inside a picture or a text is passed
-      // over without stepping through the match.
-      const void* next = std::memchr(body + i, boundary[0], length - i);
-      if (next == nullptr) break;
-      i = static_cast<size_t>(static_cast<const char*>(next) - body);
-      if (length - i < kBoundaryStart.size() ||
-          std::memcmp(body + i, kBoundaryStart.data(), kBoundaryStart.size()) != 0)
-        continue;
-    }
-    while (matched > 0 && body[i] != boundary[matched]) matched = fallback[matched - 1];
-    if (body[i] == boundary[matched]) ++matched;
-    if (matched < boundaryLength) continue;
-    const size_t at = i + 1 - boundaryLength;
+  for (size_t from = 0;;) {
+    const size_t at = scanner.Next(body, length, from);
+    if (at == std::string_view::npos) break;
     if (havePart) {
       // Far more parts than any page carries: the answer is refused as a whole.
       if (++parts > kMaxParts) return FALSE;
@@ -194,8 +220,7 @@ BOOL CZorvTesra_ProtocolParser::ParseMultipart(const char* body, unsigned length
     }
     havePart = true;
     partStart = at;
-    matched = 0;
-    ++i;  // the byte after the boundary text is skipped
+    from = at + scanner.Length() + 1;  // the byte after the boundary text is skipped
   }
   return TRUE;
 }

@@ -120,6 +120,38 @@ size_t EncodedTargetLength(const char* target) {
   return n;
 }
 
+namespace {
+
+// ":PORT" for a port other than 0, else nothing, into `out` (room for ":" and five digits).
+void PortSuffix(uint16_t port, char (&out)[8]) {
+  out[0] = '\0';
+  if (port == 0) return;
+  char digits[6];
+  int n = 0;
+  for (uint16_t v = port; v; v /= 10) digits[n++] = char('0' + v % 10);
+  out[0] = ':';
+  for (int i = 0; i < n; ++i) out[1 + i] = digits[n - 1 - i];
+  out[1 + n] = '\0';
+}
+
+// Writes the target at `p`, percent-encoding what may not stand in it; returns the end.
+char* PutEncodedTarget(const char* target, char* p) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char* t = target; *t; ++t) {
+    if (StandsInTarget(t)) {
+      *p++ = *t;
+    } else {
+      const unsigned char c = static_cast<unsigned char>(*t);
+      *p++ = '%';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
 char* BuildRequestText(const char* method, const char* url, const char* version, const char* host,
                        uint16_t port, const char* proxyHost, uint16_t proxyPort,
                        const FieldTable& fields, uint32_t* length) {
@@ -127,16 +159,8 @@ char* BuildRequestText(const char* method, const char* url, const char* version,
   const bool viaProxy = proxyHost && proxyHost[0];
   const char* hostText = viaProxy ? proxyHost : host;
   const uint16_t hostPort = viaProxy ? proxyPort : port;
-  char portText[8] = "";
-  if (hostPort != 0) {
-    // ":" and at most five digits.
-    char digits[6];
-    int n = 0;
-    for (uint16_t v = hostPort; v; v /= 10) digits[n++] = char('0' + v % 10);
-    portText[0] = ':';
-    for (int i = 0; i < n; ++i) portText[1 + i] = digits[n - 1 - i];
-    portText[1 + n] = '\0';
-  }
+  char portText[8];
+  PortSuffix(hostPort, portText);
   // Every piece is bounded (URL 254, method 4, version 19, host 127, 20 fields of 49 + 254), so
   // the sum cannot overflow.
   size_t total = std::strlen(method) + 1 + EncodedTargetLength(target) + 1 + std::strlen(version) + 2;
@@ -155,17 +179,7 @@ char* BuildRequestText(const char* method, const char* url, const char* version,
   };
   put(method);
   put(" ");
-  static const char kHex[] = "0123456789ABCDEF";
-  for (const char* t = target; *t; ++t) {
-    if (StandsInTarget(t)) {
-      *p++ = *t;
-    } else {
-      const unsigned char c = static_cast<unsigned char>(*t);
-      *p++ = '%';
-      *p++ = kHex[c >> 4];
-      *p++ = kHex[c & 15];
-    }
-  }
+  p = PutEncodedTarget(target, p);
   put(" ");
   put(version);
   put("\r\nHost: ");
@@ -194,14 +208,11 @@ size_t FindHeaderEnd(const char* buf, size_t length, size_t from) {
   return 0;
 }
 
-bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
-  out->version[0] = '\0';
-  out->status = 0;
-  out->reason[0] = '\0';
-  out->ClearFields();
-  const char* p = text;
-  const char* end = text + length;
-  // The status line.
+namespace {
+
+// The status line "VERSION STATUS REASON" from `p`; `p` moves past its CR LF. False when it does
+// not parse.
+bool ParseStatusLine(const char*& p, const char* end, ResponseHead* out) {
   const char* eol = p;
   while (eol + 1 < end && !(eol[0] == '\r' && eol[1] == '\n')) ++eol;
   if (eol + 1 >= end) return false;
@@ -219,6 +230,48 @@ bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
   while (p < eol && IsBlank(*p)) ++p;
   CopyRange(out->reason, kReasonSize, p, eol);
   p = eol + 2;
+  return true;
+}
+
+// One field line "Name: value" (the value may go on over lines that begin with a blank or tab)
+// from `p` into `line`, its name in capitals; `p` moves past it. False when it does not parse.
+bool ParseFieldLine(const char*& p, const char* end, Field& line) {
+  while (p < end && IsBlank(*p)) ++p;
+  const char* name = p;
+  while (p < end && *p != ':' && *p != '\r') ++p;
+  if (p >= end || *p != ':') return false;  // a line without a colon
+  const char* nameEnd = p++;
+  while (p < end && IsBlank(*p)) ++p;
+  const char* value = p;
+  // The value ends at a CR LF that is not followed by a blank or tab.
+  for (;;) {
+    while (p + 1 < end && !(p[0] == '\r' && p[1] == '\n')) ++p;
+    if (p + 1 >= end) return false;
+    if (p + 2 < end && IsBlank(p[2])) {
+      p += 2;
+      continue;
+    }
+    break;
+  }
+  const char* valueEnd = p;
+  p += 2;
+  TrimBlanks(value, valueEnd);
+  CopyRange(line.name, kNameSize, name, nameEnd);
+  for (char* c = line.name; *c; ++c) *c = Upper(*c);
+  CopyRange(line.value, kValueSize, value, valueEnd);
+  return true;
+}
+
+}  // namespace
+
+bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
+  out->version[0] = '\0';
+  out->status = 0;
+  out->reason[0] = '\0';
+  out->ClearFields();
+  const char* p = text;
+  const char* end = text + length;
+  if (!ParseStatusLine(p, end, out)) return false;
 
   // Field lines up to the empty line.
   size_t lines = 0;
@@ -229,30 +282,8 @@ bool ParseResponseHeader(const char* text, size_t length, ResponseHead* out) {
       break;
     }
     if (++lines > kMaxFieldLines) return false;
-    while (p < end && IsBlank(*p)) ++p;
-    const char* name = p;
-    while (p < end && *p != ':' && *p != '\r') ++p;
-    if (p >= end || *p != ':') return false;  // a line without a colon
-    const char* nameEnd = p++;
-    while (p < end && IsBlank(*p)) ++p;
-    const char* value = p;
-    // The value ends at a CR LF that is not followed by a blank or tab.
-    for (;;) {
-      while (p + 1 < end && !(p[0] == '\r' && p[1] == '\n')) ++p;
-      if (p + 1 >= end) return false;
-      if (p + 2 < end && IsBlank(p[2])) {
-        p += 2;
-        continue;
-      }
-      break;
-    }
-    const char* valueEnd = p;
-    p += 2;
-    TrimBlanks(value, valueEnd);
     Field line;
-    CopyRange(line.name, kNameSize, name, nameEnd);
-    for (char* c = line.name; *c; ++c) *c = Upper(*c);
-    CopyRange(line.value, kValueSize, value, valueEnd);
+    if (!ParseFieldLine(p, end, line)) return false;
     if (out->fields.count < kMaxFields) out->fields.fields[out->fields.count++] = line;
     // A real server's own fields can push these two past the table; they are kept anyway.
     if (!out->contentLength.name[0] && std::strcmp(line.name, "CONTENT-LENGTH") == 0) {

@@ -252,25 +252,28 @@ void ZorvHttpConnect::ReportProgress() {
                       ClampToInt(int64_t(m_nRecvBodyReceived) + m_nRangeOffset));
 }
 
-void ZorvHttpConnect::RecvHeader() {
+size_t ZorvHttpConnect::ReadToHeaderEnd() {
   // One byte stays free: the buffer never has to be read beyond what was received.
   const uint32_t room = kRecvBufferSize - 1 - m_nRecvBufferUsed;
   if (room == 0) {
     // A header that does not fit never ends; stop reading and let the time-out end the exchange.
     Select(0);
-    return;
+    return 0;
   }
   const int n = Receive(m_szRecvBuffer + m_nRecvBufferUsed, room);
-  if (n <= 0) return;
+  if (n <= 0) return 0;
   DebugTrace(u"[ZorvHttpConnect] RecvData = %d \r\n", n);
   const uint32_t searchFrom = m_nRecvBufferUsed >= 3 ? m_nRecvBufferUsed - 3 : 0;
   m_nRecvBufferUsed += uint32_t(n);
   m_szRecvBuffer[m_nRecvBufferUsed] = '\0';
-  size_t end = zorvhttp::FindHeaderEnd(m_szRecvBuffer, m_nRecvBufferUsed, searchFrom);
-  if (end == 0) {
-    if (m_nRecvBufferUsed == kRecvBufferSize - 1) Select(0);
-    return;  // the next read notification goes on
-  }
+  const size_t end = zorvhttp::FindHeaderEnd(m_szRecvBuffer, m_nRecvBufferUsed, searchFrom);
+  if (end == 0 && m_nRecvBufferUsed == kRecvBufferSize - 1) Select(0);
+  return end;
+}
+
+void ZorvHttpConnect::RecvHeader() {
+  const size_t end = ReadToHeaderEnd();
+  if (end == 0) return;  // the next read notification goes on
 
   m_phase = Phase::kRecvBody;
   m_nRecvHeaderLength = uint32_t(end);
@@ -299,25 +302,33 @@ void ZorvHttpConnect::RecvHeader() {
     Abort(ZORV_HTTP_ERROR_RECEIVE);
     return;
   }
+  if (PrepareBody(length)) TakeBodyBehindHeader();
+}
+
+bool ZorvHttpConnect::PrepareBody(uint32_t length) {
   std::free(m_pRecvBody);
   m_pRecvBody = nullptr;
   if (std::strcmp(m_szMethod, "GET") == 0 && !StorageHolds(length)) {
     Abort(ZORV_HTTP_ERROR_NO_STORAGE);
-    return;
+    return false;
   }
   if (length > kMaxBodyLength) {
     Abort(ZORV_HTTP_ERROR_NO_MEMORY);
-    return;
+    return false;
   }
   m_pRecvBody = static_cast<char*>(std::malloc(length ? length : 1));
   if (!m_pRecvBody) {
     Abort(ZORV_HTTP_ERROR_NO_MEMORY);
-    return;
+    return false;
   }
   m_nRecvBodyLength = length;
+  return true;
+}
+
+void ZorvHttpConnect::TakeBodyBehindHeader() {
   DebugTrace(u"[ZorvHttpConnect] Recv Body m_nRecvStatusCode = %d \r\n", m_recv.status);
   const uint32_t behind = m_nRecvBufferUsed - m_nRecvHeaderLength;
-  const uint32_t first = std::min(behind, length);
+  const uint32_t first = std::min(behind, m_nRecvBodyLength);
   std::memcpy(m_pRecvBody, m_szRecvBuffer + m_nRecvHeaderLength, first);
   m_nRecvBodyReceived = first;
   if (m_nRecvBodyReceived < m_nRecvBodyLength) {

@@ -10,6 +10,7 @@
 // over, and whatever its socket still reports is dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "CBHttpEvent.h"
@@ -85,6 +86,12 @@ class ZorvHttpConnect : public CObject, public CBSocketEvent {
   void SendData();
   void RecvData();
   void RecvHeader();
+  // Reads what has come of the header; its length once it is complete, else 0.
+  size_t ReadToHeaderEnd();
+  // Drops an earlier body and makes room for one of `length` bytes; false when the exchange ended.
+  bool PrepareBody(uint32_t length);
+  // Moves the body bytes that came with the header into the body, then reads on or finishes.
+  void TakeBodyBehindHeader();
   void RecvBody();
   void Finish();
   // One receive of at most `room` bytes into `into`. A result that is no byte count (would block,

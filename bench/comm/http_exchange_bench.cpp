@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "AnswerServer.h"
+#include "BenchTiming.h"
 #include "ZorvComManagerSA.h"
 #include "delivery/server.h"
 #include "pal/files.h"
@@ -218,10 +219,7 @@ void BM_LibraryOverBlocking(benchmark::State& state) {
     libraryFirst = !libraryFirst;
     if (blocking > 0) ratios.push_back(library / blocking);
   }
-  if (ratios.empty()) return;
-  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  g_ratio = ratios[ratios.size() / 2];
-  state.counters["ratio"] = g_ratio;
+  KeepMedianRatio(state, ratios, g_ratio);
 }
 
 BENCHMARK(BM_LibraryExchange)->Unit(benchmark::kMicrosecond);
@@ -230,11 +228,4 @@ BENCHMARK(BM_LibraryOverBlocking)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_ratio <= 0) return 1;
-  std::printf("http-exchange ratio %.2f\n", g_ratio);
-  return 0;
-}
+int main(int argc, char** argv) { return RunAndReportRatio(argc, argv, "http-exchange", g_ratio); }

@@ -2,35 +2,23 @@
 // its back buffer, the screen is composed and presented on the headless display. Against it, a
 // plain memory copy of one 480 x 800 screen. Prints "fling-frame ratio R" last (R = frame time /
 // screen copy time, the median over back-to-back pairs; the target is at most 4).
-#include <benchmark/benchmark.h>
-
-#include <time.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "CCMListCtrl.h"
-#include "CImageLibrary.h"
-#include "ProcessState.h"
-#include "pal/afxwin.h"
+#include "ScreenBench.h"
 #include "pal/backend.h"
-#include "pal/com.h"
 #include "pal/testkit.h"
 
 namespace {
 
-constexpr int kScreenWidth = 480, kScreenHeight = 800;
 constexpr int kRows = 100;
 
 // The screen a list screen shows: a full-screen page with a list of 100 rows under its heading.
 struct Scene {
   Scene() : session(kScreenWidth, kScreenHeight, 1000000) {
-    page.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW), u"Page", WS_POPUP | WS_VISIBLE,
-                  CRect(0, 52, kScreenWidth, kScreenHeight), nullptr, 0);
+    CreatePage(page);
     list.Init();
     list.SetRowHeight(72);
     list.SetWidth(kScreenWidth);
@@ -41,19 +29,11 @@ struct Scene {
       list.SetItemCell(0, r, 1, 80, name.c_str(), RGB(255, 255, 255), nullptr, 0, 0, 0);
     }
     list.Create(CRect(0, 95, kScreenWidth, 748), &page, 3);
-    Pump();
+    PumpMessages();
     screenFrom.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFF06192Du);
     screenTo.assign(screenFrom.size(), 0);
   }
   ~Scene() { page.DestroyWindow(); }
-
-  static void Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
 
   // One frame of a fling that is kept going: a new flick whenever the last one ended.
   void Frame() {
@@ -62,10 +42,10 @@ struct Scene {
       sweep.SetOffset(sweep.Offset() > 3000 ? 500 : sweep.Offset());
       sweep.Flick(-700, 0);
       Sleep(1);
-      Pump();
+      PumpMessages();
     }
     Sleep(50);  // the virtual clock: the next frame is due
-    Pump();
+    PumpMessages();
   }
 
   void CopyScreen() {
@@ -81,12 +61,6 @@ struct Scene {
 
 Scene* g_scene = nullptr;
 double g_ratio = 0;
-
-double ThreadCpuMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 void BM_FlingFrame(benchmark::State& state) {
   const uint64_t before = g_scene->session.display()->PresentCount();
@@ -110,10 +84,7 @@ void BM_FrameOverCopy(benchmark::State& state) {
     const double t2 = ThreadCpuMicros();
     if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
   }
-  if (ratios.empty()) return;
-  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  g_ratio = ratios[ratios.size() / 2];
-  state.counters["ratio"] = g_ratio;
+  KeepMedianRatio(state, ratios, g_ratio);
 }
 
 BENCHMARK(BM_FlingFrame)->Unit(benchmark::kMicrosecond);
@@ -122,19 +93,4 @@ BENCHMARK(BM_FrameOverCopy)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  CoInitializeEx(nullptr, 0);
-  g_pImageLibrary = new CImageLibrary();
-  auto scene = std::make_unique<Scene>();
-  g_scene = scene.get();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  scene.reset();
-  delete g_pImageLibrary;
-  g_pImageLibrary = nullptr;
-  CoUninitialize();
-  if (g_ratio <= 0) return 1;
-  std::printf("fling-frame ratio %.2f\n", g_ratio);
-  return 0;
-}
+int main(int argc, char** argv) { return RunScreenBench(argc, argv, g_scene, "fling-frame", g_ratio); }

@@ -4,26 +4,17 @@
 // "medal-table per-row ratio R", the time per row of the large table over that of the small
 // one (the median over back-to-back pairs). Building the table must not grow faster than its
 // rows: the target is at most 1.2.
-#include <benchmark/benchmark.h>
-#include <time.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "CCMListCtrl.h"
-#include "CImageLibrary.h"
-#include "ProcessState.h"
-#include "pal/afxwin.h"
+#include "ScreenBench.h"
 #include "pal/backend.h"
-#include "pal/com.h"
 #include "pal/testkit.h"
 
 namespace {
 
-constexpr int kScreenWidth = 480, kScreenHeight = 800;
 constexpr int kRowHeight = 72;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kRankX = 34, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
@@ -43,14 +34,6 @@ std::vector<RowTexts> MakeRows(int count) {
     rows.push_back({n(i + 1), n(20 - i % 20), n(i % 7), n(i % 5), n(20 - i % 20 + i % 7 + i % 5)});
   }
   return rows;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
 }
 
 // One table: built, created (its first rendering), painted and presented, then destroyed.
@@ -73,16 +56,15 @@ void BuildAndPaint(CWnd& page, const std::vector<RowTexts>& rows) {
   }
   const int bottom = std::min(list.GetListHeight(236), CCMListCtrl::kMaxListHeight);
   list.Create(CRect(14, 236, 14 + 453, bottom), &page, 3);
-  Pump();
+  PumpMessages();
   list.DestroyWindow();
-  Pump();
+  PumpMessages();
 }
 
 struct Scene {
   Scene() : session(kScreenWidth, kScreenHeight, 1000000), small(MakeRows(100)), large(MakeRows(1000)) {
-    page.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW), u"Page", WS_POPUP | WS_VISIBLE,
-                  CRect(0, 52, kScreenWidth, kScreenHeight), nullptr, 0);
-    Pump();
+    CreatePage(page);
+    PumpMessages();
   }
   ~Scene() { page.DestroyWindow(); }
 
@@ -93,12 +75,6 @@ struct Scene {
 
 Scene* g_scene = nullptr;
 double g_ratio = 0;
-
-double ThreadCpuMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 void BM_MedalTable(benchmark::State& state) {
   const std::vector<RowTexts>& rows = state.range(0) == 100 ? g_scene->small : g_scene->large;
@@ -129,10 +105,7 @@ void BM_LargeOverSmallPerRow(benchmark::State& state) {
     smallFirst = !smallFirst;
     if (small > 0) ratios.push_back((large / 1000.0) / (small / 100.0));
   }
-  if (ratios.empty()) return;
-  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  g_ratio = ratios[ratios.size() / 2];
-  state.counters["ratio"] = g_ratio;
+  KeepMedianRatio(state, ratios, g_ratio);
 }
 
 BENCHMARK(BM_MedalTable)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -141,18 +114,5 @@ BENCHMARK(BM_LargeOverSmallPerRow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  CoInitializeEx(nullptr, 0);
-  g_pImageLibrary = new CImageLibrary();
-  auto scene = std::make_unique<Scene>();
-  g_scene = scene.get();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  scene.reset();
-  delete g_pImageLibrary;
-  g_pImageLibrary = nullptr;
-  CoUninitialize();
-  if (g_ratio <= 0) return 1;
-  std::printf("medal-table per-row ratio %.2f\n", g_ratio);
-  return 0;
+  return RunScreenBench(argc, argv, g_scene, "medal-table per-row", g_ratio);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "CZorvTesra_ProtocolParser.h"
 #include "PageRecords.h"
 #include "pal/com.h"
@@ -173,12 +174,6 @@ void BM_Plain(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(ThePage().body.size()));
 }
 
-double ThreadCpuMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
 double g_ratio = 0;
 
 // The ratio itself: each iteration runs the road and the plain work back to back and takes the
@@ -203,10 +198,7 @@ void BM_RoadOverPlain(benchmark::State& state) {
     if (t2 > t1) ratios.push_back((t1 - t0) / (t2 - t1));
   }
   DeleteEventListData();
-  if (ratios.empty()) return;
-  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  g_ratio = ratios[ratios.size() / 2];
-  state.counters["ratio"] = g_ratio;
+  KeepMedianRatio(state, ratios, g_ratio);
 }
 
 BENCHMARK(BM_ParseRoad)->Unit(benchmark::kMicrosecond);
@@ -235,7 +227,5 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
   CoUninitialize();
-  if (g_ratio <= 0) return 1;
-  std::printf("parse-road ratio %.2f\n", g_ratio);
-  return 0;
+  return ReportRatio("parse-road", g_ratio);
 }

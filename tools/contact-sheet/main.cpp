@@ -104,6 +104,51 @@ int FlagSheet(const PalResourceDirectory& dir, Canvas* sheet) {
   return failures;
 }
 
+// Every picture of the directory as a thumbnail with its identifier and size; returns how many
+// could not be decoded.
+int PictureSheet(const PalResourceDirectory& dir, Canvas* out) {
+  int rows = int((dir.count + kColumns - 1) / kColumns);
+  *out = Canvas(kColumns * kCellW, kHeader + rows * kCellH, RgbHex(0x20262E));
+  Canvas& sheet = *out;
+  std::string title = "ZORVTESRAIMAGE.DLL: " + std::to_string(dir.count) + " PICTURES";
+  artkit::DrawText(sheet, 10, 12, title, 2, RgbHex(0xFFFFFF));
+  int failures = 0;
+  for (uint32_t i = 0; i < dir.count; ++i) {
+    const PalResourceEntry& e = dir.entries[i];
+    int cx = int(i % kColumns) * kCellW, cy = kHeader + int(i / kColumns) * kCellH;
+    sheet.FillRect(cx + 2, cy + 2, kCellW - 4, kCellH - 4, RgbHex(0x2C343E));
+    PalPicture decoded;
+    bool ok = e.size > 0 && e.size <= kMaxPictureBytes &&
+              PalDecodePicture(dir.data + e.offset, e.size, &decoded);
+    Canvas pic = ok ? ToCanvas(decoded) : Canvas();
+    bool jpeg = e.size >= 2 && dir.data[e.offset] == 0xFF && dir.data[e.offset + 1] == 0xD8;
+    std::string label = std::to_string(e.id);
+    if (ok) {
+      // Fit into the thumbnail box, never enlarged more than four times.
+      double f = std::min({double(kThumbW) / pic.width(), double(kThumbH) / pic.height(), 4.0});
+      int tw = std::max(1, int(pic.width() * f)), th = std::max(1, int(pic.height() * f));
+      int tx = cx + (kCellW - tw) / 2, ty = cy + 5 + (kThumbH - th) / 2;
+      if (pic.HasAlpha()) Checkerboard(sheet, tx, ty, tw, th);
+      sheet.DrawScaled(pic, tx, ty, tw, th);
+      label += " " + std::to_string(pic.width()) + "x" + std::to_string(pic.height());
+      if (jpeg) artkit::DrawText(sheet, cx + 5, cy + 5, "JPEG", 1, RgbHex(0xFFD23F));
+    } else {
+      ++failures;
+      artkit::DrawTextCentred(sheet, cx, cy, kCellW, kThumbH, "BROKEN", 3, RgbHex(0xFF4040));
+    }
+    artkit::DrawTextCentred(sheet, cx + 2, cy + kThumbH + 6, kCellW - 4, 20, label, 2,
+                            RgbHex(0xE0E6EE));
+  }
+  return failures;
+}
+
+bool WriteSheet(const Canvas& sheet, const std::string& out) {
+  std::vector<uint8_t> png;
+  if (artkit::EncodePng(sheet, png) && artkit::WriteFile(out, png)) return true;
+  std::fprintf(stderr, "zorv-contact-sheet: cannot write %s\n", out.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,55 +179,18 @@ int main(int argc, char** argv) {
     Canvas sheet;
     int failures = FlagSheet(*dir, &sheet);
     dlclose(lib);
-    std::vector<uint8_t> png;
-    if (!artkit::EncodePng(sheet, png) || !artkit::WriteFile(out, png)) {
-      std::fprintf(stderr, "zorv-contact-sheet: cannot write %s\n", out.c_str());
-      return 1;
-    }
+    if (!WriteSheet(sheet, out)) return 1;
     std::printf("%s: %d flags%s\n", out.c_str(), artgen::kCountryCount,
                 failures ? ", some could not be decoded" : "");
     return failures ? 1 : 0;
   }
 
-  int rows = int((dir->count + kColumns - 1) / kColumns);
-  Canvas sheet(kColumns * kCellW, kHeader + rows * kCellH, RgbHex(0x20262E));
-  std::string title = "ZORVTESRAIMAGE.DLL: " + std::to_string(dir->count) + " PICTURES";
-  artkit::DrawText(sheet, 10, 12, title, 2, RgbHex(0xFFFFFF));
-  int failures = 0;
-  for (uint32_t i = 0; i < dir->count; ++i) {
-    const PalResourceEntry& e = dir->entries[i];
-    int cx = int(i % kColumns) * kCellW, cy = kHeader + int(i / kColumns) * kCellH;
-    sheet.FillRect(cx + 2, cy + 2, kCellW - 4, kCellH - 4, RgbHex(0x2C343E));
-    PalPicture decoded;
-    bool ok = e.size > 0 && e.size <= kMaxPictureBytes &&
-              PalDecodePicture(dir->data + e.offset, e.size, &decoded);
-    Canvas pic = ok ? ToCanvas(decoded) : Canvas();
-    bool jpeg = e.size >= 2 && dir->data[e.offset] == 0xFF && dir->data[e.offset + 1] == 0xD8;
-    std::string label = std::to_string(e.id);
-    if (ok) {
-      // Fit into the thumbnail box, never enlarged more than four times.
-      double f = std::min({double(kThumbW) / pic.width(), double(kThumbH) / pic.height(), 4.0});
-      int tw = std::max(1, int(pic.width() * f)), th = std::max(1, int(pic.height() * f));
-      int tx = cx + (kCellW - tw) / 2, ty = cy + 5 + (kThumbH - th) / 2;
-      if (pic.HasAlpha()) Checkerboard(sheet, tx, ty, tw, th);
-      sheet.DrawScaled(pic, tx, ty, tw, th);
-      label += " " + std::to_string(pic.width()) + "x" + std::to_string(pic.height());
-      if (jpeg) artkit::DrawText(sheet, cx + 5, cy + 5, "JPEG", 1, RgbHex(0xFFD23F));
-    } else {
-      ++failures;
-      artkit::DrawTextCentred(sheet, cx, cy, kCellW, kThumbH, "BROKEN", 3, RgbHex(0xFF4040));
-    }
-    artkit::DrawTextCentred(sheet, cx + 2, cy + kThumbH + 6, kCellW - 4, 20, label, 2,
-                            RgbHex(0xE0E6EE));
-  }
+  Canvas sheet;
+  const int failures = PictureSheet(*dir, &sheet);
   uint32_t count = dir->count;
   dlclose(lib);
 
-  std::vector<uint8_t> png;
-  if (!artkit::EncodePng(sheet, png) || !artkit::WriteFile(out, png)) {
-    std::fprintf(stderr, "zorv-contact-sheet: cannot write %s\n", out.c_str());
-    return 1;
-  }
+  if (!WriteSheet(sheet, out)) return 1;
   std::printf("%s: %u pictures%s\n", out.c_str(), count,
               failures ? (", " + std::to_string(failures) + " could not be decoded").c_str() : "");
   return failures ? 1 : 0;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "pal/types.h"
 
@@ -13,12 +15,32 @@ namespace pal {
 // Maps errno to the platform's error code.
 DWORD ErrorFromErrno(int err);
 
+// Sets the last error from errno's value.
+void SetErrorFromErrno(int err);
+
 // Joins the root and a relative host path.
 std::string JoinHost(const std::string& folder, const std::string& name);
 
 // Finds the entry of folder whose name equals name ignoring case (exact name first). Returns
 // false when there is none.
 bool ResolveEntryIgnoringCase(const std::string& folder, const std::string& name, std::string& found);
+// Reads the folder `folder` (relative to the folder `dirfd`, or AT_FDCWD) once for the entry that
+// equals `name`, exactly or else ignoring case (the smallest such spelling). False when there is
+// none or the folder cannot be read.
+bool FindEntryIn(int dirfd, const char* folder, const std::string& name, std::string& found);
+
+bool IsAscii(std::string_view s);
+char AsciiLower(char c);
+// Whether a folder entry equals the wanted name ignoring case; `wideName` keeps the name's wide
+// form once it was needed.
+bool SameIgnoringCase(std::string_view entry, std::string_view name, std::u16string& wideName);
+
+bool IsSeparator(WCHAR c);
+// A device path's components after "." and ".." were resolved lexically (false when ".." would
+// leave the root), as wide text or as host names (UTF-8); `trailing` tells whether it ended in a
+// separator.
+bool DeviceComponents(LPCWSTR path, std::vector<std::u16string>& out, bool& trailing);
+bool DeviceNames(LPCWSTR path, std::vector<std::string>& out, bool& trailing);
 
 // A device path resolved beneath the root: an open descriptor of the folder holding its last
 // component (or of the root itself), and that component's name. Move-only; closes the folder.

@@ -192,6 +192,33 @@ uint64_t NextDueLocked(const ThreadQueue& q, HWND filter = nullptr, UINT msgMin 
   return due;
 }
 
+// Idle on the virtual clock with a timer due at `due`: the descriptors answer first, then the
+// clock jumps to the timer. With an idle check, the peers say when they have nothing more under
+// way; without, they get a moment.
+void WaitVirtual(ThreadQueue& q, std::vector<pollfd>& fds, bool watching, uint64_t due) {
+  int n;
+  const IdleCheck check = VirtualIdleCheck();
+  if (watching && check.quiet) {
+    for (;;) {
+      n = poll(fds.data(), fds.size(), 0);
+      if (n != 0) break;
+      if (check.quiet(check.context)) {
+        n = poll(fds.data(), fds.size(), 0);
+        break;
+      }
+      n = poll(fds.data(), fds.size(), 1);
+      if (n != 0) break;
+    }
+  } else {
+    n = poll(fds.data(), fds.size(), watching ? VirtualIdleGraceMs() : 0);
+  }
+  if (n > 0) {
+    if (fds[0].revents) Drain(q.wakeFd);
+    return;
+  }
+  VirtualJumpTo(due);
+}
+
 void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
   int cap = -1;
   if (G().hooks.beforeWait) {
@@ -222,29 +249,7 @@ void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
   if (due != UINT64_MAX && due <= now) return;
   if (PalIsVirtualClock()) {
     if (due != UINT64_MAX) {
-      // Idle with a timer ahead: let descriptors answer, then jump to the timer. With a check,
-      // the peers say when they have nothing more under way; without, they get a moment.
-      int n;
-      const IdleCheck check = VirtualIdleCheck();
-      if (watching && check.quiet) {
-        for (;;) {
-          n = poll(fds.data(), fds.size(), 0);
-          if (n != 0) break;
-          if (check.quiet(check.context)) {
-            n = poll(fds.data(), fds.size(), 0);
-            break;
-          }
-          n = poll(fds.data(), fds.size(), 1);
-          if (n != 0) break;
-        }
-      } else {
-        n = poll(fds.data(), fds.size(), watching ? VirtualIdleGraceMs() : 0);
-      }
-      if (n > 0) {
-        if (fds[0].revents) Drain(q.wakeFd);
-        return;
-      }
-      VirtualJumpTo(due);
+      WaitVirtual(q, fds, watching, due);
       return;
     }
   } else if (due != UINT64_MAX) {

@@ -223,6 +223,94 @@ std::u16string addKey(Store& store, Hive hive, const std::vector<std::u16string>
   return fold(joinPath(comps, comps.size()));
 }
 
+// The key a "[HIVE\\path]" line names, added to the store with its parents; null for a line that
+// names no key the store can keep. `folded` receives the prefix the key's values are found under.
+Key* parseKeyLine(const std::u16string& line, Store& store, std::u16string& folded) {
+  if (line.back() != u']') return nullptr;
+  const std::u16string inner = line.substr(1, line.size() - 2);
+  const size_t slash = inner.find(u'\\');
+  const std::u16string hiveName = fold(inner.substr(0, slash));
+  Hive hive;
+  if (hiveName == u"hkey_local_machine" || hiveName == u"hklm") hive = kMachine;
+  else if (hiveName == u"hkey_current_user" || hiveName == u"hkcu") hive = kUser;
+  else return nullptr;
+  std::vector<std::u16string> comps;
+  if (slash == std::u16string::npos || !splitKeyPath(inner.substr(slash + 1), comps) || comps.empty() ||
+      inner.size() - slash - 1 > kMaxKeyPath)
+    return nullptr;
+  folded = addKey(store, hive, comps, nullptr);
+  Key* key = &store.keys[hive][folded];
+  folded.insert(folded.begin(), static_cast<char16_t>(u'0' + hive));
+  folded += u'\n';
+  return key;
+}
+
+// "dword:" followed by one to eight hex digits.
+bool parseDword(const std::u16string& digits, Value& v) {
+  if (digits.empty() || digits.size() > 8) return false;
+  uint32_t d = 0;
+  for (char16_t c : digits) {
+    const int x = hexDigit(c);
+    if (x < 0) return false;
+    d = d * 16 + static_cast<uint32_t>(x);
+  }
+  v.type = REG_DWORD;
+  v.data.resize(4);
+  std::memcpy(v.data.data(), &d, 4);
+  return true;
+}
+
+// "sz:" followed by one quoted text and nothing else.
+bool parseText(const std::u16string& rest, Value& v) {
+  size_t q = 3;
+  std::u16string s;
+  if (!parseQuoted(rest, q, s) || q != rest.size() || s.size() * 2 > PAL_REG_MAX_VALUE_BYTES) return false;
+  v.type = REG_SZ;
+  for (char16_t c : s) {
+    v.data.push_back(static_cast<uint8_t>(c & 0xFF));
+    v.data.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return true;
+}
+
+// "hex(TYPE):" followed by bytes as two hex digits each, separated by commas.
+bool parseBytes(const std::u16string& rest, Value& v) {
+  const size_t close = rest.find(u"):");
+  if (close == std::u16string::npos || close == 4 || close > 14) return false;
+  uint64_t type = 0;
+  for (size_t i = 4; i < close; ++i) {
+    if (rest[i] < u'0' || rest[i] > u'9') return false;
+    type = type * 10 + static_cast<uint64_t>(rest[i] - u'0');
+  }
+  if (type > 0xFFFFFFFFu) return false;
+  v.type = static_cast<DWORD>(type);
+  for (size_t i = close + 2; i < rest.size();) {
+    const int hi = i + 1 < rest.size() ? hexDigit(rest[i]) : -1;
+    const int lo = i + 1 < rest.size() ? hexDigit(rest[i + 1]) : -1;
+    if (hi < 0 || lo < 0) return false;
+    v.data.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    i += 2;
+    if (i < rest.size()) {
+      if (rest[i] != u',') return false;
+      ++i;
+      if (i == rest.size()) return false;  // trailing comma
+    }
+  }
+  return v.data.size() <= PAL_REG_MAX_VALUE_BYTES;
+}
+
+// A '"name"=data' line; false for one the store does not take.
+bool parseValueLine(const std::u16string& line, Value& v) {
+  size_t p = 0;
+  if (!parseQuoted(line, p, v.name) || v.name.size() > kMaxName) return false;
+  if (p >= line.size() || line[p] != u'=') return false;
+  const std::u16string rest = line.substr(p + 1);
+  if (rest.rfind(u"dword:", 0) == 0) return parseDword(rest.substr(6), v);
+  if (rest.rfind(u"sz:", 0) == 0) return parseText(rest, v);
+  if (rest.rfind(u"hex(", 0) == 0) return parseBytes(rest, v);
+  return false;
+}
+
 void parseStore(const std::string& text, Store& store) {
   // Where each value already read sits, so a store with many values loads in linear time.
   std::unordered_map<std::u16string, std::pair<Key*, size_t>> seen;
@@ -237,83 +325,11 @@ void parseStore(const std::string& text, Store& store) {
     while (!line.empty() && (line.back() == u'\r' || line.back() == u' ')) line.pop_back();
     if (line.empty() || line[0] == u';' || line[0] == u'#') continue;
     if (line[0] == u'[') {
-      current = nullptr;
-      if (line.back() != u']') continue;
-      const std::u16string inner = line.substr(1, line.size() - 2);
-      const size_t slash = inner.find(u'\\');
-      const std::u16string hiveName = fold(inner.substr(0, slash));
-      Hive hive;
-      if (hiveName == u"hkey_local_machine" || hiveName == u"hklm") hive = kMachine;
-      else if (hiveName == u"hkey_current_user" || hiveName == u"hkcu") hive = kUser;
-      else continue;
-      std::vector<std::u16string> comps;
-      if (slash == std::u16string::npos || !splitKeyPath(inner.substr(slash + 1), comps) || comps.empty() ||
-          inner.size() - slash - 1 > kMaxKeyPath)
-        continue;
-      currentFolded = addKey(store, hive, comps, nullptr);
-      current = &store.keys[hive][currentFolded];
-      currentFolded.insert(currentFolded.begin(), static_cast<char16_t>(u'0' + hive));
-      currentFolded += u'\n';
+      current = parseKeyLine(line, store, currentFolded);
       continue;
     }
-    if (!current) continue;
-    size_t p = 0;
     Value v;
-    if (!parseQuoted(line, p, v.name) || v.name.size() > kMaxName) continue;
-    if (p >= line.size() || line[p] != u'=') continue;
-    const std::u16string rest = line.substr(p + 1);
-    bool ok = true;
-    if (rest.rfind(u"dword:", 0) == 0) {
-      const std::u16string digits = rest.substr(6);
-      if (digits.empty() || digits.size() > 8) continue;
-      uint32_t d = 0;
-      for (char16_t c : digits) {
-        const int x = hexDigit(c);
-        if (x < 0) ok = false;
-        d = d * 16 + static_cast<uint32_t>(x < 0 ? 0 : x);
-      }
-      v.type = REG_DWORD;
-      v.data.resize(4);
-      std::memcpy(v.data.data(), &d, 4);
-    } else if (rest.rfind(u"sz:", 0) == 0) {
-      size_t q = 3;
-      std::u16string s;
-      ok = parseQuoted(rest, q, s) && q == rest.size() && s.size() * 2 <= PAL_REG_MAX_VALUE_BYTES;
-      v.type = REG_SZ;
-      for (char16_t c : s) {
-        v.data.push_back(static_cast<uint8_t>(c & 0xFF));
-        v.data.push_back(static_cast<uint8_t>(c >> 8));
-      }
-    } else if (rest.rfind(u"hex(", 0) == 0) {
-      const size_t close = rest.find(u"):");
-      if (close == std::u16string::npos || close == 4 || close > 14) continue;
-      uint64_t type = 0;
-      for (size_t i = 4; i < close; ++i) {
-        if (rest[i] < u'0' || rest[i] > u'9') ok = false;
-        type = type * 10 + static_cast<uint64_t>(rest[i] - u'0');
-      }
-      if (type > 0xFFFFFFFFu) ok = false;
-      v.type = static_cast<DWORD>(type);
-      for (size_t i = close + 2; ok && i < rest.size();) {
-        const int hi = i + 1 < rest.size() ? hexDigit(rest[i]) : -1;
-        const int lo = i + 1 < rest.size() ? hexDigit(rest[i + 1]) : -1;
-        if (hi < 0 || lo < 0) {
-          ok = false;
-          break;
-        }
-        v.data.push_back(static_cast<uint8_t>(hi * 16 + lo));
-        i += 2;
-        if (i < rest.size()) {
-          if (rest[i] != u',') ok = false;
-          ++i;
-          if (i == rest.size()) ok = false;  // trailing comma
-        }
-      }
-      if (v.data.size() > PAL_REG_MAX_VALUE_BYTES) ok = false;
-    } else {
-      ok = false;
-    }
-    if (!ok) continue;
+    if (!current || !parseValueLine(line, v)) continue;
     v.folded = fold(v.name);
     auto [at, added] = seen.try_emplace(currentFolded + v.folded, current, current->values.size());
     if (added) {

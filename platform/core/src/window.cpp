@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "loop_private.h"
+#include "pal/checks.h"
 #include "pal/window.h"
 #include "pal/wstr.h"
 
@@ -75,6 +76,37 @@ bool IsDescendantLocked(HWND ancestor, HWND hwnd) {
   return false;
 }
 
+namespace {
+
+thread_local HWND t_handlerWindow = nullptr;
+
+#ifdef ZORV_CHECKS
+// The procedure under the checks (pal/checks.h): drawing objects made meanwhile count as the
+// window's, a paint is never begun again inside itself, and the window manager looks at what the
+// paint left open.
+LRESULT CallChecked(WindowRecord& record, WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  struct Scope {
+    HWND outer;
+    WindowRecord* painting;
+    ~Scope() {
+      t_handlerWindow = outer;
+      if (painting) --painting->painting;
+    }
+  } scope{t_handlerWindow, nullptr};
+  t_handlerWindow = hwnd;
+  if (msg != WM_PAINT) return proc(hwnd, msg, wParam, lParam);
+  if (record.painting > 0) PalCheckFailed("the paint of window %p began again inside itself", static_cast<void*>(hwnd));
+  ++record.painting;
+  scope.painting = &record;
+  const uint64_t mark = G().hooks.paintBegins ? G().hooks.paintBegins(hwnd) : 0;
+  const LRESULT result = proc(hwnd, msg, wParam, lParam);
+  if (G().hooks.paintEnds) G().hooks.paintEnds(hwnd, mark);
+  return result;
+}
+#endif
+
+}  // namespace
+
 LRESULT CallWindowDirect(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<WindowRecord> keep;  // holds the record while its handler runs
   WNDPROC proc = nullptr;
@@ -85,8 +117,15 @@ LRESULT CallWindowDirect(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     keep = it->second;
     proc = keep->proc;
   }
-  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+  if (!proc) return 0;
+#ifdef ZORV_CHECKS
+  return CallChecked(*keep, proc, hwnd, msg, wParam, lParam);
+#else
+  return proc(hwnd, msg, wParam, lParam);
+#endif
 }
+
+HWND HandlerWindow() { return t_handlerWindow; }
 
 void ForgetThreadWindowsLocked(DWORD threadId) {
   for (auto it = G().windows.begin(); it != G().windows.end();) {
@@ -160,6 +199,44 @@ int GetClassName(HWND hwnd, LPWSTR buf, int cch) {
   return n;
 }
 
+namespace {
+
+// Where a new window goes in the tree: under HWND_MESSAGE a message-only window, a child under its
+// live parent (`menu` is its identifier), else a top-level window owned by the top-level window
+// of `parent`. `parentRec` receives the record it is added to (null for message-only). False
+// with the last error set when the parent or owner is no live window.
+bool PlaceLocked(WindowRecord& rec, HWND parent, HMENU menu, DWORD& style, WindowRecord*& parentRec) {
+  if (parent == HWND_MESSAGE) {
+    rec.messageOnly = true;
+    style &= ~DWORD(WS_CHILD | WS_VISIBLE);
+  } else if (style & WS_CHILD) {
+    parentRec = FindWindowLocked(parent);
+    if (!parentRec || parentRec->state == WindowRecord::State::Destroying) {
+      SetLastError(1406);  // a child needs a live parent
+      return false;
+    }
+    rec.parent = parent;
+    rec.messageOnly = parentRec->messageOnly;
+    rec.id = reinterpret_cast<UINT_PTR>(menu);
+  } else {
+    if (parent) {
+      WindowRecord* o = FindWindowLocked(parent);
+      if (!o) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+      }
+      // The owner of a pop-up is always a top-level window.
+      while (o && (o->style & WS_CHILD)) o = FindWindowLocked(o->parent);
+      rec.owner = o ? o->hwnd : nullptr;
+    }
+    parentRec = DesktopLocked();
+    rec.parent = parentRec->hwnd;
+  }
+  return true;
+}
+
+}  // namespace
+
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
   auto rec = std::make_shared<WindowRecord>();
@@ -173,32 +250,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
       return nullptr;
     }
     WindowRecord* parentRec = nullptr;
-    if (parent == HWND_MESSAGE) {
-      rec->messageOnly = true;
-      style &= ~DWORD(WS_CHILD | WS_VISIBLE);
-    } else if (style & WS_CHILD) {
-      parentRec = FindWindowLocked(parent);
-      if (!parentRec || parentRec->state == WindowRecord::State::Destroying) {
-        SetLastError(1406);  // a child needs a live parent
-        return nullptr;
-      }
-      rec->parent = parent;
-      rec->messageOnly = parentRec->messageOnly;
-      rec->id = reinterpret_cast<UINT_PTR>(menu);
-    } else {
-      if (parent) {
-        WindowRecord* o = FindWindowLocked(parent);
-        if (!o) {
-          SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-          return nullptr;
-        }
-        // The owner of a pop-up is always a top-level window.
-        while (o && (o->style & WS_CHILD)) o = FindWindowLocked(o->parent);
-        rec->owner = o ? o->hwnd : nullptr;
-      }
-      parentRec = DesktopLocked();
-      rec->parent = parentRec->hwnd;
-    }
+    if (!PlaceLocked(*rec, parent, menu, style, parentRec)) return nullptr;
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
     rec->rect = PlacementRect(x, y, width, height);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi_internal.h"
+#include "pal/checks.h"
 
 using namespace pal::gdi;
 
@@ -48,6 +49,24 @@ std::shared_ptr<T> WithDC(HDC dc, std::unique_lock<std::mutex>* lock) {
   return d;
 }
 
+#ifdef ZORV_CHECKS
+// DCs on a window or the screen (not memory DCs) this thread made and has not deleted.
+thread_local size_t t_surfaceDCs = 0;
+
+// A DC on a window or the screen (what BeginPaint and GetDC hand out) is given back as it was
+// handed out: whatever the code selected into it was selected out again. A memory DC is the
+// code's own and may be dropped as it stands.
+void CheckObjectsRestored(DC& d) {
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (d.memory) return;
+  const char* left = nullptr;
+  if (d.brushHandle != StockHandle(WHITE_BRUSH)) left = "brush";
+  else if (d.penHandle != StockHandle(BLACK_PEN)) left = "pen";
+  else if (d.fontHandle != StockHandle(SYSTEM_FONT)) left = "font";
+  if (left) PalCheckFailed("a device context was given back with a %s still selected into it", left);
+}
+#endif
+
 }  // namespace
 
 // ---- DCs ----------------------------------------------------------------------------------------
@@ -68,11 +87,30 @@ HDC PalCreateSurfaceDC(PalSurfaceRef surface) {
   d->memory = false;
   d->windowSurface = surface;
   d->state.surface = std::move(surface);
-  return static_cast<HDC>(Insert(d));
+  HDC handle = static_cast<HDC>(Insert(d));
+#ifdef ZORV_CHECKS
+  if (handle) ++t_surfaceDCs;
+#endif
+  return handle;
+}
+
+size_t PalGdiSurfaceDCsOpen() {
+#ifdef ZORV_CHECKS
+  return t_surfaceDCs;
+#else
+  return 0;
+#endif
 }
 
 BOOL DeleteDC(HDC dc) {
+#ifdef ZORV_CHECKS
+  auto d = LookupAs<DC>(dc, Kind::DC);
+  if (!d) return FALSE;
+  CheckObjectsRestored(*d);
+  if (!d->memory && d->thread == std::this_thread::get_id() && t_surfaceDCs > 0) --t_surfaceDCs;
+#else
   if (!Lookup(dc, Kind::DC)) return FALSE;
+#endif
   return Remove(dc) ? TRUE : FALSE;
 }
 

@@ -224,6 +224,46 @@ struct GifCloser {
 };
 
 // The first frame, composed onto the logical screen (transparent where the frame is not).
+// The first image of a GIF into `out` (the screen's size, transparent where the image does not
+// reach), with `transparent` the colour index that stays clear (-1: none).
+bool DecodeGifImage(GifFileType* gif, int transparent, PalPicture* out) {
+  if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+  const GifImageDesc& d = gif->Image;
+  if (d.Left < 0 || d.Top < 0 || !SideOk(static_cast<uint64_t>(d.Width), static_cast<uint64_t>(d.Height)))
+    return false;
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+  if (!map || !map->Colors || map->ColorCount <= 0) return false;
+  out->width = gif->SWidth;
+  out->height = gif->SHeight;
+  out->pixels.assign(static_cast<size_t>(out->width) * out->height, 0);
+  std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
+  auto putRow = [&](int y) -> bool {
+    if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
+    const int sy = d.Top + y;
+    if (sy >= out->height) return true;
+    uint32_t* row = out->pixels.data() + static_cast<size_t>(sy) * out->width;
+    for (int x = 0; x < d.Width && d.Left + x < out->width; ++x) {
+      const int index = line[static_cast<size_t>(x)];
+      if (index == transparent) continue;
+      if (index >= map->ColorCount) return false;
+      const GifColorType& c = map->Colors[index];
+      row[d.Left + x] = 0xFF000000u | static_cast<uint32_t>(c.Red) << 16 |
+                        static_cast<uint32_t>(c.Green) << 8 | c.Blue;
+    }
+    return true;
+  };
+  if (d.Interlace) {
+    static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = start[pass]; y < d.Height; y += step[pass])
+        if (!putRow(y)) return false;
+  } else {
+    for (int y = 0; y < d.Height; ++y)
+      if (!putRow(y)) return false;
+  }
+  return true;
+}
+
 bool DecodeGif(const uint8_t* data, size_t size, PalPicture* out) {
   GifSource src{data, size, 0};
   int error = 0;
@@ -248,41 +288,7 @@ bool DecodeGif(const uint8_t* data, size_t size, PalPicture* out) {
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE) return false;
-    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
-    const GifImageDesc& d = gif->Image;
-    if (d.Left < 0 || d.Top < 0 || !SideOk(static_cast<uint64_t>(d.Width), static_cast<uint64_t>(d.Height)))
-      return false;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map || !map->Colors || map->ColorCount <= 0) return false;
-    out->width = gif->SWidth;
-    out->height = gif->SHeight;
-    out->pixels.assign(static_cast<size_t>(out->width) * out->height, 0);
-    std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
-    auto putRow = [&](int y) -> bool {
-      if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
-      const int sy = d.Top + y;
-      if (sy >= out->height) return true;
-      uint32_t* row = out->pixels.data() + static_cast<size_t>(sy) * out->width;
-      for (int x = 0; x < d.Width && d.Left + x < out->width; ++x) {
-        const int index = line[static_cast<size_t>(x)];
-        if (index == transparent) continue;
-        if (index >= map->ColorCount) return false;
-        const GifColorType& c = map->Colors[index];
-        row[d.Left + x] = 0xFF000000u | static_cast<uint32_t>(c.Red) << 16 |
-                          static_cast<uint32_t>(c.Green) << 8 | c.Blue;
-      }
-      return true;
-    };
-    if (d.Interlace) {
-      static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = start[pass]; y < d.Height; y += step[pass])
-          if (!putRow(y)) return false;
-    } else {
-      for (int y = 0; y < d.Height; ++y)
-        if (!putRow(y)) return false;
-    }
-    return true;
+    return DecodeGifImage(gif, transparent, out);
   }
 }
 

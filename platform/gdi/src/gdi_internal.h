@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "pal/gdi.h"
 
@@ -23,6 +24,10 @@ struct Object {
   virtual ~Object() = default;
   const Kind kind;
   bool stock = false;
+  // Recorded where the checks are built (pal/checks.h): the window whose procedure made the
+  // object, and the thread that made it.
+  HWND maker = nullptr;
+  std::thread::id thread;
 };
 using ObjectRef = std::shared_ptr<Object>;
 

@@ -3,9 +3,11 @@
 // A handle is (generation << 32) | (kind << 24) | slot. Freed slots are reused with a higher
 // generation, so an old handle that outlived its object (a worker thread that ran past its
 // join) finds nothing and the call fails softly.
+#include <string>
 #include <vector>
 
 #include "gdi_internal.h"
+#include "pal/checks.h"
 
 namespace pal::gdi {
 namespace {
@@ -60,6 +62,10 @@ HGDIOBJ Insert(ObjectRef object) {
   Slot& s = t.slots[slot];
   s.object = std::move(object);
   if (s.object->stock) ++t.stockCount;
+#ifdef ZORV_CHECKS
+  s.object->maker = PalCheckHandlerWindow();
+  s.object->thread = std::this_thread::get_id();
+#endif
   return Encode(slot, s.generation, s.object->kind);
 }
 
@@ -164,4 +170,23 @@ size_t PalGdiObjectCount() {
   auto& t = pal::gdi::table();
   std::lock_guard<std::mutex> lock(t.mutex);
   return t.slots.size() - t.freeSlots.size() - t.stockCount;
+}
+
+size_t PalGdiObjectsMadeBy(HWND window, std::string* kinds) {
+  static const char* const kNames[] = {"", "bitmap", "brush", "pen", "font", "device context"};
+  if (kinds) kinds->clear();
+  if (window == nullptr) return 0;
+  auto& t = pal::gdi::table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  size_t made = 0;
+  for (const auto& s : t.slots) {
+    const pal::gdi::Object* o = s.object.get();
+    if (!o || o->stock || o->maker != window) continue;
+    ++made;
+    if (kinds) {
+      if (!kinds->empty()) *kinds += ' ';
+      *kinds += kNames[static_cast<int>(o->kind)];
+    }
+  }
+  return made;
 }

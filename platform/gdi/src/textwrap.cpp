@@ -29,6 +29,84 @@ bool pal::gdi::IsCombiningMark(uint32_t c) {
          (c >= 0x20D0 && c <= 0x20FF);
 }
 
+namespace {
+
+// Lays a text out line by line, greedily (see PalWrapText).
+class LineWrapper {
+ public:
+  LineWrapper(const WCHAR* text, size_t count, const int* advances, int width, size_t limit,
+              std::vector<PalTextLine>* lines)
+      : text_(text), count_(count), advances_(advances), width_(width), limit_(limit), lines_(lines),
+        breaks_(count) {
+    // breaks_[p - 1]: a line may start at unit p (p in 1..count-1).
+    set_linebreaks_utf16(reinterpret_cast<const utf16_t*>(text), count, nullptr, breaks_.data());
+  }
+
+  // Lays out the line that starts at `pos` and moves `pos` to where the next one starts; false
+  // once the text is used up.
+  bool Line(size_t& pos) {
+    const size_t lineStart = pos;
+    long long used = 0;
+    size_t lastChance = 0;  // the latest opportunity inside the line, 0 when none
+    size_t lastEdge = 0;    // the latest place between two characters (not before a mark)
+    for (size_t i = lineStart; i < count_;) {
+      const WCHAR c = text_[i];
+      if (IsLineFeed(c)) {
+        Emit(lineStart, i);
+        pos = i + ((c == u'\r' && i + 1 < count_ && text_[i + 1] == u'\n') ? 2 : 1);
+        if (pos < count_) return true;
+        lines_->push_back({count_, 0});  // a final line feed leaves an empty last line
+        return false;
+      }
+      const size_t units = (IsHighSurrogate(c) && i + 1 < count_ && IsLowSurrogate(text_[i + 1])) ? 2 : 1;
+      if (i > lineStart && AllowedBefore(i)) lastChance = i;
+      // A break at the edge never separates a mark from its character.
+      if (i > lineStart && !pal::gdi::IsCombiningMark(c)) lastEdge = i;
+      used += advances_[i];
+      if (units == 2) used += advances_[i + 1];
+      const bool tooLong = i + units - lineStart > limit_;
+      if (!IsSpace(c) && (used > width_ || tooLong)) {
+        size_t at = lastChance != 0 ? lastChance : lastEdge;
+        if (at == 0) at = i + units;  // one character wider than the line stands alone
+        Emit(lineStart, at);
+        return SkipSpaces(at, pos);
+      }
+      if (IsSpace(c) && tooLong) {
+        Emit(lineStart, i);
+        return SkipSpaces(i, pos);
+      }
+      i += units;
+    }
+    Emit(lineStart, count_);
+    return false;
+  }
+
+ private:
+  bool AllowedBefore(size_t p) const { return p > 0 && p < count_ && breaks_[p - 1] == LINEBREAK_ALLOWBREAK; }
+
+  void Emit(size_t from, size_t to) {
+    while (to > from && IsSpace(text_[to - 1])) --to;  // spaces at a break hang past the edge
+    lines_->push_back({from, to - from});
+  }
+
+  // The next line starts past the spaces at `at`; false when nothing else follows.
+  bool SkipSpaces(size_t at, size_t& pos) const {
+    pos = at;
+    while (pos < count_ && IsSpace(text_[pos])) ++pos;
+    return pos < count_;
+  }
+
+  const WCHAR* text_;
+  size_t count_;
+  const int* advances_;
+  int width_;
+  size_t limit_;
+  std::vector<PalTextLine>* lines_;
+  std::vector<char> breaks_;
+};
+
+}  // namespace
+
 void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width,
                  size_t maxLineUnits, std::vector<PalTextLine>* lines) {
   if (lines == nullptr) return;
@@ -39,66 +117,8 @@ void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width
   }
   static std::once_flag once;
   std::call_once(once, [] { init_linebreak(); });
-  // opportunity[p]: a line may start at unit p (p in 1..count-1).
-  std::vector<char> breaks(count);
-  set_linebreaks_utf16(reinterpret_cast<const utf16_t*>(text), count, nullptr, breaks.data());
-  auto allowedBefore = [&](size_t p) { return p > 0 && p < count && breaks[p - 1] == LINEBREAK_ALLOWBREAK; };
-  auto emit = [&](size_t from, size_t to) {
-    while (to > from && IsSpace(text[to - 1])) --to;  // spaces at a break hang past the edge
-    lines->push_back({from, to - from});
-  };
-  const size_t limit = maxLineUnits == 0 ? count + 1 : maxLineUnits;
-
+  LineWrapper wrapper(text, count, advances, width, maxLineUnits == 0 ? count + 1 : maxLineUnits, lines);
   size_t pos = 0;
-  for (;;) {
-    const size_t lineStart = pos;
-    long long used = 0;
-    size_t lastChance = 0;  // the latest opportunity inside the line, 0 when none
-    size_t lastEdge = 0;    // the latest place between two characters (not before a mark)
-    size_t i = lineStart;
-    bool ended = false;
-    while (i < count) {
-      const WCHAR c = text[i];
-      if (IsLineFeed(c)) {
-        emit(lineStart, i);
-        pos = i + ((c == u'\r' && i + 1 < count && text[i + 1] == u'\n') ? 2 : 1);
-        if (pos >= count) {
-          lines->push_back({count, 0});  // a final line feed leaves an empty last line
-          return;
-        }
-        ended = true;
-        break;
-      }
-      const size_t units = (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(text[i + 1])) ? 2 : 1;
-      if (i > lineStart && allowedBefore(i)) lastChance = i;
-      // A break at the edge never separates a mark from its character.
-      if (i > lineStart && !pal::gdi::IsCombiningMark(c)) lastEdge = i;
-      used += advances[i];
-      if (units == 2) used += advances[i + 1];
-      const bool tooLong = i + units - lineStart > limit;
-      if (!IsSpace(c) && (used > width || tooLong)) {
-        size_t at = lastChance != 0 ? lastChance : lastEdge;
-        if (at == 0) at = i + units;  // one character wider than the line stands alone
-        emit(lineStart, at);
-        pos = at;
-        while (pos < count && IsSpace(text[pos])) ++pos;
-        if (pos >= count) return;
-        ended = true;
-        break;
-      }
-      if (IsSpace(c) && tooLong) {
-        emit(lineStart, i);
-        pos = i;
-        while (pos < count && IsSpace(text[pos])) ++pos;
-        if (pos >= count) return;
-        ended = true;
-        break;
-      }
-      i += units;
-    }
-    if (!ended) {
-      emit(lineStart, count);
-      return;
-    }
+  while (wrapper.Line(pos)) {
   }
 }

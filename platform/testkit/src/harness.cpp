@@ -333,6 +333,42 @@ bool PalHarness::SavePng(const std::string& path) const {
   return PalWritePng(path, Screen(), ScreenWidth(), ScreenHeight());
 }
 
+namespace {
+
+// The pixels of two images whose colour channels differ by more than `tolerance`, and the first.
+struct PixelDifferences {
+  int bad = 0;
+  int firstX = -1, firstY = -1;
+  uint32_t firstGot = 0, firstWant = 0;
+};
+
+PixelDifferences CountDifferences(const uint32_t* screen, const uint32_t* ref, int w, int h, int tolerance) {
+  PixelDifferences diff;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t a = screen[static_cast<size_t>(y) * w + x];
+      uint32_t b = ref[static_cast<size_t>(y) * w + x];
+      int worst = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d < 0) d = -d;
+        if (d > worst) worst = d;
+      }
+      if (worst <= tolerance) continue;
+      if (diff.bad == 0) {
+        diff.firstX = x;
+        diff.firstY = y;
+        diff.firstGot = a & 0xFFFFFF;
+        diff.firstWant = b & 0xFFFFFF;
+      }
+      ++diff.bad;
+    }
+  }
+  return diff;
+}
+
+}  // namespace
+
 bool PalHarness::MatchesReference(const std::string& referencePath, int tolerance, int maxBadPixels,
                                   std::string* report) const {
   const char* update = std::getenv("ZORV_UPDATE_REFERENCES");
@@ -359,38 +395,16 @@ bool PalHarness::MatchesReference(const std::string& referencePath, int toleranc
     if (report) *report = out.str();
     return false;
   }
-  const uint32_t* screen = Screen();
-  int bad = 0;
-  int firstX = -1, firstY = -1;
-  uint32_t firstGot = 0, firstWant = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      uint32_t a = screen[static_cast<size_t>(y) * w + x];
-      uint32_t b = ref[static_cast<size_t>(y) * w + x];
-      int worst = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d < 0) d = -d;
-        if (d > worst) worst = d;
-      }
-      if (worst > tolerance) {
-        if (bad == 0) {
-          firstX = x;
-          firstY = y;
-          firstGot = a & 0xFFFFFF;
-          firstWant = b & 0xFFFFFF;
-        }
-        ++bad;
-      }
-    }
-  }
+  const PixelDifferences diff = CountDifferences(Screen(), ref.data(), w, h, tolerance);
+  const int bad = diff.bad;
   if (bad <= maxBadPixels) {
     if (report) report->clear();
     return true;
   }
   SavePng(actualPath);
   char first[96];
-  std::snprintf(first, sizeof first, "first at (%d, %d): %06X, reference %06X", firstX, firstY, firstGot, firstWant);
+  std::snprintf(first, sizeof first, "first at (%d, %d): %06X, reference %06X", diff.firstX, diff.firstY,
+                diff.firstGot, diff.firstWant);
   out << bad << " pixels differ by more than " << tolerance << " (" << first << "); screen written to "
       << actualPath;
   if (report) *report = out.str();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pal/checks.h"
 #include "pal/wstr.h"
 #include "wm_private.h"
 
@@ -147,11 +148,34 @@ void OnDestroying(HWND hwnd) {
 }
 
 void OnDestroyed(WindowRecord* r) {
-  std::lock_guard<std::mutex> lk(Lock());
-  if (G().focus == r->hwnd) G().focus = nullptr;
-  if (G().capture == r->hwnd) G().capture = nullptr;
-  if (G().active == r->hwnd) G().active = nullptr;
+  {
+    std::lock_guard<std::mutex> lk(Lock());
+    if (G().focus == r->hwnd) G().focus = nullptr;
+    if (G().capture == r->hwnd) G().capture = nullptr;
+    if (G().active == r->hwnd) G().active = nullptr;
+  }
+#ifdef ZORV_CHECKS
+  // What the window's own code made it deletes by the time the window is gone.
+  std::string kinds;
+  if (PalGdiObjectsMadeBy(r->hwnd, &kinds) > 0) {
+    const std::string name = WStrToUtf8(r->name);
+    PalCheckFailed("window %p (\"%s\") was destroyed with drawing objects its code made still there: %s",
+                   static_cast<void*>(r->hwnd), name.c_str(), kinds.c_str());
+  }
+#endif
 }
+
+#ifdef ZORV_CHECKS
+// A paint gives back every device context it took: one still open at its end is reported.
+uint64_t OnPaintBegins(HWND) { return PalGdiSurfaceDCsOpen(); }
+
+void OnPaintEnds(HWND hwnd, uint64_t before) {
+  const size_t open = PalGdiSurfaceDCsOpen();
+  if (open > before)
+    PalCheckFailed("the paint of window %p ended with %zu device context(s) it took still open",
+                   static_cast<void*>(hwnd), static_cast<size_t>(open - before));
+}
+#endif
 
 }  // namespace wm
 
@@ -539,6 +563,10 @@ struct Install {
     h.windowCreated = &wm::OnCreated;
     h.windowDestroying = &wm::OnDestroying;
     h.windowDestroyed = &wm::OnDestroyed;
+#ifdef ZORV_CHECKS
+    h.paintBegins = &wm::OnPaintBegins;
+    h.paintEnds = &wm::OnPaintEnds;
+#endif
     pal::SetLoopHooks(h);
   }
 } g_install;

@@ -16,85 +16,83 @@ namespace {
 
 const WCHAR kName[] = u"ZORV_TESRA_APP";
 
+// A first instance in a process of its own: it takes the mutex, says whether it got it, and
+// holds it until it is killed.
+class HolderProcess {
+ public:
+  HolderProcess() {
+    if (::pipe(ready_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      HANDLE h = CreateMutex(nullptr, TRUE, kName);
+      const char ok = (h && GetLastError() == ERROR_SUCCESS) ? 'y' : 'n';
+      (void)!::write(ready_[1], &ok, 1);
+      for (;;) ::pause();
+    }
+  }
+  ~HolderProcess() {
+    Kill();
+    ::close(ready_[0]);
+    ::close(ready_[1]);
+  }
+  // Whether the holder took the mutex as its first creator.
+  bool TookIt() {
+    char ok = 0;
+    return pid_ > 0 && ::read(ready_[0], &ok, 1) == 1 && ok == 'y';
+  }
+  // The holder dies without releasing.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// With the lock folder, and where no lock file can be made (a file stands where the lock folder
+// belongs, as a read-only root would refuse it): either way the hold spans processes, is one per
+// device root and dies with its holder.
 TEST(NamedMutex, SecondHolderSeesAlreadyExistsAndADeadHolderReleasesIt) {
-  TempDeviceRoot root;
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The first instance: takes the mutex and stays until it is killed.
-    HANDLE h = CreateMutex(nullptr, TRUE, kName);
-    const char ok = (h && GetLastError() == ERROR_SUCCESS) ? 'y' : 'n';
-    (void)!::write(ready[1], &ok, 1);
-    for (;;) ::pause();
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  EXPECT_EQ(ok, 'y');
+  for (const bool lockFolderBlocked : {false, true}) {
+    SCOPED_TRACE(lockFolderBlocked ? "no lock file" : "lock file");
+    TempDeviceRoot root;
+    if (lockFolderBlocked) root.put(".kobj", "not a folder");
+    HolderProcess holder;
+    ASSERT_TRUE(holder.TookIt());
 
-  // A second instance sees 183 and does not own the mutex.
-  SetLastError(0);
-  HANDLE second = CreateMutex(nullptr, TRUE, kName);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT);
-  EXPECT_FALSE(ReleaseMutex(second));
+    // A second instance sees 183 and does not own the mutex.
+    SetLastError(0);
+    HANDLE second = CreateMutex(nullptr, TRUE, kName);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT);
+    EXPECT_FALSE(ReleaseMutex(second));
+    {
+      // Another device root is another device: no collision.
+      TempDeviceRoot other;
+      HANDLE h = CreateMutex(nullptr, TRUE, kName);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+      CloseHandle(h);
+    }
+    PalSetDeviceRoot(root.path().c_str());
 
-  {
-    // Another device root is another device: no collision.
-    TempDeviceRoot other;
-    HANDLE h = CreateMutex(nullptr, TRUE, kName);
+    // The holder dies without releasing: the system lets go for it.
+    holder.Kill();
+    EXPECT_EQ(WaitForSingleObject(second, 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(second));
+    EXPECT_TRUE(CloseHandle(second));
+    SetLastError(0);
+    HANDLE fresh = CreateMutex(nullptr, TRUE, kName);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-    CloseHandle(h);
+    EXPECT_TRUE(CloseHandle(fresh));
+    if (lockFolderBlocked) {
+      EXPECT_EQ(root.read(".kobj"), "not a folder");
+    }
   }
-  PalSetDeviceRoot(root.path().c_str());
-
-  // The holder dies without releasing: the system lets go for it.
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(WaitForSingleObject(second, 5000), WAIT_OBJECT_0);
-  EXPECT_TRUE(ReleaseMutex(second));
-  EXPECT_TRUE(CloseHandle(second));
-  SetLastError(0);
-  HANDLE fresh = CreateMutex(nullptr, TRUE, kName);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_TRUE(CloseHandle(fresh));
-  ::close(ready[0]);
-  ::close(ready[1]);
-}
-
-// Where no lock file can be made (here a file stands where the lock folder belongs, as a
-// read-only root would refuse it), the hold still spans processes and dies with its holder.
-TEST(NamedMutex, WithoutALockFileTheHoldIsStillOnePerRoot) {
-  TempDeviceRoot root;
-  root.put(".kobj", "not a folder");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    HANDLE h = CreateMutex(nullptr, TRUE, kName);
-    const char ok = (h && GetLastError() == ERROR_SUCCESS) ? 'y' : 'n';
-    (void)!::write(ready[1], &ok, 1);
-    for (;;) ::pause();
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  EXPECT_EQ(ok, 'y');
-  SetLastError(0);
-  HANDLE second = CreateMutex(nullptr, TRUE, kName);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(WaitForSingleObject(second, 5000), WAIT_OBJECT_0);
-  EXPECT_TRUE(ReleaseMutex(second));
-  EXPECT_TRUE(CloseHandle(second));
-  EXPECT_EQ(root.read(".kobj"), "not a folder");
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 TEST(NamedMutex, SecondCreateInTheSameProcessSharesItUntilTheLastClose) {

@@ -29,11 +29,12 @@ class TextAudit : public ::testing::Test {
     surface_ = PalCreateSurface(200, 60, 0xFF000000u);
     dc_ = PalCreateSurfaceDC(surface_);
     font_ = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
-    SelectObject(dc_, font_);
+    oldFont_ = SelectObject(dc_, font_);
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, RGB(255, 255, 255));
   }
   void TearDown() override {
+    SelectObject(dc_, oldFont_);
     DeleteDC(dc_);
     DeleteObject(font_);
   }
@@ -50,6 +51,7 @@ class TextAudit : public ::testing::Test {
   PalSurfaceRef surface_;
   HDC dc_ = nullptr;
   HFONT font_ = nullptr;
+  HGDIOBJ oldFont_ = nullptr;
 };
 
 using K = PalTextAudit::Kind;

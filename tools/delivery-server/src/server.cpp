@@ -278,55 +278,57 @@ struct Server::Impl {
     close(fd);
   }
 
-  void Handle(int fd, std::atomic<bool>& quiet) {
-    std::string buf;
-    size_t headerEnd = std::string::npos;
+  // Reads the request up to the end of its header into `buf`; false (the connection closed) when
+  // the client is silent, goes away or sends a header beyond kMaxRequestHeader.
+  bool ReadRequestHeader(int fd, std::string& buf, size_t& headerEnd) const {
+    headerEnd = std::string::npos;
     while (headerEnd == std::string::npos) {
       int r = WaitFd(fd, POLLIN, 10000);
       if (r <= 0) {
         close(fd);
-        return;
+        return false;
       }
       char chunk[4096];
       ssize_t k = recv(fd, chunk, sizeof chunk, 0);
       if (k <= 0) {
         close(fd);
-        return;
+        return false;
       }
       buf.append(chunk, size_t(k));
       headerEnd = buf.find("\r\n\r\n");
       if (headerEnd == std::string::npos && buf.size() > kMaxRequestHeader) {
         close(fd);
-        return;
+        return false;
       }
     }
-    RecordedRequest req;
-    bool wellFormed = ParseRequest(buf.substr(0, headerEnd + 4), &req);
-    if (verbose) std::fprintf(stderr, "zorv-delivery-server: %s\n", req.requestLine.c_str());
+    return true;
+  }
 
+  // Records the request and builds its answer, with the fault the answer is to suffer.
+  std::string Answer(const RecordedRequest& req, bool wellFormed, Fault& fault) {
     std::string response;
-    Fault fault;
-    {
-      std::lock_guard<std::mutex> lock(mu);
-      requests.push_back(req);
-      if (wellFormed && req.path == kDeliveryPath) {
-        const Page* page = site->Find(req.query);
-        if (nextFault) {
-          fault = *nextFault;
-          nextFault.reset();
-        } else if (page && !page->fault.empty()) {
-          Fault::Parse(page->fault, &fault);
-        }
-        response = BuildDeliveryResponse(page, fault);
-      } else if (wellFormed && req.path == kProbePath) {
-        response = BuildResponse(200, nullptr, "text/plain", "OK\r\n", Fault{});
-      } else {
-        response = BuildResponse(404, nullptr, "text/plain", "no such page\n", Fault{});
+    std::lock_guard<std::mutex> lock(mu);
+    requests.push_back(req);
+    if (wellFormed && req.path == kDeliveryPath) {
+      const Page* page = site->Find(req.query);
+      if (nextFault) {
+        fault = *nextFault;
+        nextFault.reset();
+      } else if (page && !page->fault.empty()) {
+        Fault::Parse(page->fault, &fault);
       }
-      cv.notify_all();
+      response = BuildDeliveryResponse(page, fault);
+    } else if (wellFormed && req.path == kProbePath) {
+      response = BuildResponse(200, nullptr, "text/plain", "OK\r\n", Fault{});
+    } else {
+      response = BuildResponse(404, nullptr, "text/plain", "no such page\n", Fault{});
     }
+    cv.notify_all();
+    return response;
+  }
 
-    // Everything the fault lets through has been written; a stalled answer is then held open.
+  // Sends as much of `response` as the fault lets through; a stalled answer is then held open.
+  void Deliver(int fd, const std::string& response, const Fault& fault, std::atomic<bool>& quiet) {
     auto answeredNow = [this] {
       std::lock_guard<std::mutex> lock(mu);
       ++answered;
@@ -368,6 +370,18 @@ struct Server::Impl {
         answeredNow();
         break;
     }
+  }
+
+  void Handle(int fd, std::atomic<bool>& quiet) {
+    std::string buf;
+    size_t headerEnd = 0;
+    if (!ReadRequestHeader(fd, buf, headerEnd)) return;
+    RecordedRequest req;
+    bool wellFormed = ParseRequest(buf.substr(0, headerEnd + 4), &req);
+    if (verbose) std::fprintf(stderr, "zorv-delivery-server: %s\n", req.requestLine.c_str());
+    Fault fault;
+    const std::string response = Answer(req, wellFormed, fault);
+    Deliver(fd, response, fault, quiet);
     CloseGracefully(fd, quiet);
     std::lock_guard<std::mutex> lock(mu);
     ++finished;

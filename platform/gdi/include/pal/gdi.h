@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -355,6 +356,13 @@ HGDIOBJ GetStockObject(int which);
 // Live bitmaps, brushes, pens, fonts and DCs, stock objects not counted. For leak and
 // double-delete tests of the code that owns them.
 size_t PalGdiObjectCount();
+// For the checks of builds with ZORV_CHECKS (pal/checks.h); without them nothing is recorded
+// and both answer 0. The DCs on a window or the screen (not memory DCs, which a control may keep
+// as its back buffer) this thread made and has not deleted; the objects (DCs included) made while
+// `window`'s procedure ran innermost and not yet deleted, with their kinds in `kinds`
+// ("brush pen ...").
+size_t PalGdiSurfaceDCsOpen();
+size_t PalGdiObjectsMadeBy(HWND window, std::string* kinds);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 DWORD GetObjectType(HGDIOBJ object);
 // Bitmaps fill a BITMAP (32 bits per pixel), fonts a LOGFONT; returns the bytes written.

@@ -6,6 +6,7 @@
 // the window system freely. Hooks are called without the lock held.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,7 +45,10 @@ struct WindowRecord {
   std::vector<unsigned char> extra;  // cbWndExtra bytes
   enum class State { Creating, Alive, Destroying, Dead } state = State::Creating;
   std::unique_ptr<WmWindowState> wm;
+  int painting = 0;  // WM_PAINT handlers of this window running (checked builds)
 };
+// The window whose procedure runs innermost on the calling thread, or null.
+HWND HandlerWindow();
 
 std::mutex& WindowLock();
 // With the lock held: the record of a live (not yet dead) window, else null.
@@ -90,6 +94,10 @@ struct LoopHooks {
   void (*windowCreated)(HWND hwnd) = nullptr;
   void (*windowDestroying)(HWND hwnd) = nullptr;
   void (*windowDestroyed)(WindowRecord* record) = nullptr;
+  // Where the checks are built (pal/checks.h): around every WM_PAINT a window procedure handles.
+  // What the first returns is handed to the second.
+  uint64_t (*paintBegins)(HWND hwnd) = nullptr;
+  void (*paintEnds)(HWND hwnd, uint64_t mark) = nullptr;
 };
 // Runs the messages other threads sent to the calling thread (for waits outside GetMessage).
 bool ProcessSentMessages();
