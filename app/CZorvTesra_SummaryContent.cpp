@@ -213,21 +213,30 @@ void CZorvTesra_SummaryContent::DrawTable() {
 void CZorvTesra_SummaryContent::DrawTableWindow(int left, int top) {
   m_window = CPoint(left, top);
   HDC dc = m_back.GetDC();
-  const int width = m_nContentWidth, height = m_nContentHeight;
-  const int dx = -left, dy = -top;
-  const RECT all{0, 0, m_back.Width(), m_back.Height()};
-  FillSolid(dc, all, kNavyBackground);
+  FillSolid(dc, RECT{0, 0, m_back.Width(), m_back.Height()}, kNavyBackground);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kWhite);
   HGDIOBJ oldFont = SelectObject(dc, m_font);
   if (m_headerCells.empty() && !m_notice.empty()) {
-    RECT box{dx, dy, dx + m_nViewWidth, dy + m_nViewHeight - kTableMargin};
-    DrawText(dc, m_notice.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
-    DrawImageById(dc, dx, dy + m_nViewHeight - kTableMargin, 0, 0, kTableEnd);
-    SelectObject(dc, oldFont);
-    return;
+    DrawNoticeWindow(dc, -left, -top);
+  } else {
+    const long long rowsTop = DrawHeaderWindow(dc, left, top);
+    DrawClosingWindow(dc, left, top, DrawRowsWindow(dc, left, top, rowsTop));
   }
-  long long y = 0;
+  SelectObject(dc, oldFont);
+}
+
+// A notice without a table: centred in the pane, the closing picture at the pane's foot.
+void CZorvTesra_SummaryContent::DrawNoticeWindow(HDC dc, int dx, int dy) {
+  RECT box{dx, dy, dx + m_nViewWidth, dy + m_nViewHeight - kTableMargin};
+  DrawText(dc, m_notice.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+  DrawImageById(dc, dx, dy + m_nViewHeight - kTableMargin, 0, 0, kTableEnd);
+}
+
+// The header line, drawn while the window reaches the table's top, and the white rule under it
+// when rows follow. Returns where the rows begin.
+long long CZorvTesra_SummaryContent::DrawHeaderWindow(HDC dc, int left, int top) {
+  const int dx = -left, dy = -top;
   int x = 0;
   for (size_t j = 0; j < m_headerCells.size(); ++j) {
     if (top < kLineHeight)
@@ -235,25 +244,33 @@ void CZorvTesra_SummaryContent::DrawTableWindow(int left, int top) {
                DT_CENTER | kOneLine);
     x += m_nColumnWidth[j];
   }
-  if (!m_headerCells.empty()) y += kLineHeight;
+  const long long y = m_headerCells.empty() ? 0 : kLineHeight;
+  if (!m_rows.empty()) {
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
+    MoveToEx(dc, dx, static_cast<int>(y) - 1 + dy, nullptr);
+    LineTo(dc, dx + m_nContentWidth, static_cast<int>(y) - 1 + dy);
+    SelectObject(dc, oldPen);
+  }
+  return y;
+}
+
+// The rows from y on that reach into the window, each with its black rule below; the "Name"
+// column is left-aligned, the others centred. Returns where the drawing stopped.
+long long CZorvTesra_SummaryContent::DrawRowsWindow(HDC dc, int left, int top, long long y) {
+  const int dx = -left, dy = -top;
   int nameColumn = -1;
   for (size_t j = 0; j < m_headerCells.size() && nameColumn < 0; ++j)
     if (m_headerCells[j] == u"Name") nameColumn = static_cast<int>(j);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
-  if (!m_rows.empty()) {
-    MoveToEx(dc, dx, static_cast<int>(y) - 1 + dy, nullptr);
-    LineTo(dc, dx + width, static_cast<int>(y) - 1 + dy);
-  }
-  SelectObject(dc, GetStockObject(BLACK_PEN));
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
   // Rows below the drawing's end are not drawn.
   for (const std::vector<std::u16string>& row : m_rows) {
-    if (y >= height || y >= top + m_back.Height()) break;
+    if (y >= m_nContentHeight || y >= top + m_back.Height()) break;
     // A line wholly above the window draws nothing in it.
     if (y + kLineHeight < top) {
       y += kLineHeight;
       continue;
     }
-    x = 0;
+    int x = 0;
     for (size_t j = 0; j < row.size(); ++j) {
       const int columnWidth = m_nColumnWidth[j];
       const UINT align = static_cast<int>(j) == nameColumn ? DT_LEFT : DT_CENTER;
@@ -264,21 +281,26 @@ void CZorvTesra_SummaryContent::DrawTableWindow(int left, int top) {
     }
     y += kLineHeight;
     MoveToEx(dc, dx, static_cast<int>(y) - 1 + dy, nullptr);
-    LineTo(dc, dx + width, static_cast<int>(y) - 1 + dy);
+    LineTo(dc, dx + m_nContentWidth, static_cast<int>(y) - 1 + dy);
   }
   SelectObject(dc, oldPen);
-  // Past the last line: the closing picture, unless the window ends above it. It spans the
-  // table's whole width, so a pane panned across a wide table never shows a piece of it.
-  const bool allLines = y >= static_cast<long long>(m_rows.size()) * kLineHeight + (m_headerCells.empty() ? 0 : kLineHeight);
-  if (y < height && allLines) {
-    if (HBITMAP closing = LibraryBitmap(kTableEnd)) {
-      int closingWidth = 0, closingHeight = 0;
-      BitmapSize(closing, &closingWidth, &closingHeight);
-      StretchBitmap(dc, dx, static_cast<int>(y) + dy, dx + width, static_cast<int>(y) + dy + closingHeight, closing);
-      DeleteObject(closing);
-    }
-  }
-  SelectObject(dc, oldFont);
+  return y;
+}
+
+// Past the last line: the closing picture, unless the window ends above it. It spans the
+// table's whole width, so a pane panned across a wide table never shows a piece of it.
+void CZorvTesra_SummaryContent::DrawClosingWindow(HDC dc, int left, int top, long long y) {
+  const long long allLines =
+      static_cast<long long>(m_rows.size()) * kLineHeight + (m_headerCells.empty() ? 0 : kLineHeight);
+  if (y >= m_nContentHeight || y < allLines) return;
+  HBITMAP closing = LibraryBitmap(kTableEnd);
+  if (closing == nullptr) return;
+  const int dx = -left, dy = -top;
+  int closingWidth = 0, closingHeight = 0;
+  BitmapSize(closing, &closingWidth, &closingHeight);
+  StretchBitmap(dc, dx, static_cast<int>(y) + dy, dx + m_nContentWidth, static_cast<int>(y) + dy + closingHeight,
+                closing);
+  DeleteObject(closing);
 }
 
 // Where the drawing does not reach (a notice article shorter than the pane) the pane shows navy.

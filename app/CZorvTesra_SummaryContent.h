@@ -51,6 +51,10 @@ class CZorvTesra_SummaryContent : public CWnd {
   void DrawArticle();
   void DrawTable();
   void DrawTableWindow(int left, int top);
+  void DrawNoticeWindow(HDC dc, int dx, int dy);
+  long long DrawHeaderWindow(HDC dc, int left, int top);
+  long long DrawRowsWindow(HDC dc, int left, int top, long long y);
+  void DrawClosingWindow(HDC dc, int left, int top, long long y);
   void DrawCell(HDC dc, const RECT& rect, const std::u16string& text, UINT format);
   int TextWidth(const std::u16string& text);
 
