@@ -36,7 +36,13 @@ int ClampInt(long long v) {
   return static_cast<int>(v < INT_MIN / 2 ? INT_MIN / 2 : (v > INT_MAX / 2 ? INT_MAX / 2 : v));
 }
 
-void CopyText(WCHAR* field, LPCWSTR text) { WStrCpyN(field, kListTextChars, text != nullptr ? text : u""); }
+// The text, cut after kListTextChars - 1 units; a null text is empty.
+void CopyText(std::u16string& field, LPCWSTR text) {
+  size_t n = 0;
+  if (text != nullptr)
+    while (n + 1 < static_cast<size_t>(kListTextChars) && text[n] != 0) ++n;
+  field.assign(text != nullptr ? text : u"", n);
+}
 
 // A bitmap at its own size at x, centred vertically in the row; the bitmap is deleted.
 void DrawCentred(HDC dc, HBITMAP bitmap, int x, const RECT& row) {
@@ -363,15 +369,15 @@ CCMListCtrl::RowInk CCMListCtrl::MeasureRow(HDC dc, const ListItem& row) const {
     switch (cell.type) {
       case ListCellType::Wrapped: {
         const RECT cellRect{cell.x, r.top, r.right - kTextMargin, r.bottom};
-        if (selected && m_nLook == kPressed && LinesIn(dc, cellRect, cell.text1) < 2) break;
+        if (selected && m_nLook == kPressed && LinesIn(dc, cellRect, cell.text1.c_str()) < 2) break;
         SIZE extent{};
-        GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
+        GetTextExtentPoint32(dc, cell.text1.c_str(), static_cast<int>(cell.text1.size()), &extent);
         take(r.top + (rowHeight - 2 * extent.cy) / 2, 2LL * extent.cy);
         break;
       }
       case ListCellType::Picture:
-        if (cell.text1[0] != 0) {
-          takeCentred(heightOf(Shell_LoadImageFile(cell.text1)));
+        if (!cell.text1.empty()) {
+          takeCentred(heightOf(Shell_LoadImageFile(cell.text1.c_str())));
         } else if (g_pImageLibrary != nullptr) {
           UINT id = cell.param1;
           if (selected && id >= kSportFirst && id <= kSportLast) id += kSportSelected;
@@ -399,12 +405,12 @@ void CCMListCtrl::StartPressedTicker(HDC dc) {
     if (cell.x == 0) continue;
     if (cell.type == ListCellType::Text) {
       SIZE extent{};
-      GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
+      GetTextExtentPoint32(dc, cell.text1.c_str(), static_cast<int>(cell.text1.size()), &extent);
       if (extent.cx > r.right - cell.x - kTextMargin)
-        StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1);
+        StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1.c_str());
     } else if (cell.type == ListCellType::Wrapped) {
-      if (LinesIn(dc, RECT{cell.x, r.top, r.right - kTextMargin, r.bottom}, cell.text1) > 2)
-        StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1);
+      if (LinesIn(dc, RECT{cell.x, r.top, r.right - kTextMargin, r.bottom}, cell.text1.c_str()) > 2)
+        StartFlowText(RECT{cell.x, onScreen.top, r.right - kTextMargin, onScreen.bottom}, cell.text1.c_str());
     }
   }
 }
@@ -432,9 +438,9 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
       case ListCellType::TextPair: {
         RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
         SetTextColor(dc, cell.attr1);
-        DrawText(dc, cell.text1, -1, &at, kTopCut);
+        DrawText(dc, cell.text1.c_str(), -1, &at, kTopCut);
         SetTextColor(dc, cell.attr2);
-        DrawText(dc, cell.text2, -1, &at, kTopCut);
+        DrawText(dc, cell.text2.c_str(), -1, &at, kTopCut);
         break;
       }
       case ListCellType::Wrapped: DrawWrappedCell(dc, row, cell, r); break;
@@ -466,8 +472,10 @@ void CCMListCtrl::DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell
     }
   }
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
-  if (m_bFitCells) DrawFittedText(dc, cell.text1, at, DT_LEFT | DT_VCENTER);
-  else DrawText(dc, cell.text1, -1, &at, last && selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
+  if (m_bFitCells) DrawFittedText(dc, cell.text1.c_str(), at, DT_LEFT | DT_VCENTER);
+  else
+    DrawText(dc, cell.text1.c_str(), -1, &at,
+             last && selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
 }
 
 void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {
@@ -475,15 +483,15 @@ void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& c
   const bool pressed = selected && m_nLook == kPressed;
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
   SIZE extent{};
-  GetTextExtentPoint32(dc, cell.text1, static_cast<int>(WStrLen(cell.text1)), &extent);
+  GetTextExtentPoint32(dc, cell.text1.c_str(), static_cast<int>(cell.text1.size()), &extent);
   const int lineHeight = extent.cy;
   const RECT cellRect{cell.x, r.top, r.right - kTextMargin, r.bottom};
-  if (pressed && LinesIn(dc, cellRect, cell.text1) < 2) {
-    DrawWrappedText(dc, cellRect, 2, cell.text1);
+  if (pressed && LinesIn(dc, cellRect, cell.text1.c_str()) < 2) {
+    DrawWrappedText(dc, cellRect, 2, cell.text1.c_str());
     return;
   }
   const int top = r.top + (r.bottom - r.top - 2 * lineHeight) / 2;
-  DrawWrappedText(dc, RECT{cell.x, top, r.right - kTextMargin, top + 2 * lineHeight}, 2, cell.text1);
+  DrawWrappedText(dc, RECT{cell.x, top, r.right - kTextMargin, top + 2 * lineHeight}, 2, cell.text1.c_str());
 }
 
 // selected: the row is the selected one (a picture), or it is drawn pressed (a button).
@@ -498,8 +506,8 @@ void CCMListCtrl::DrawPictureCell(HDC dc, const ListCell& cell, const RECT& r, b
     DrawCentred(dc, LibraryBitmap(selected ? cell.param2 : cell.param1), cell.x, r);
     return;
   }
-  if (cell.text1[0] != 0) {
-    DrawCentred(dc, Shell_LoadImageFile(cell.text1), cell.x, r);
+  if (!cell.text1.empty()) {
+    DrawCentred(dc, Shell_LoadImageFile(cell.text1.c_str()), cell.x, r);
     return;
   }
   if (g_pImageLibrary == nullptr) return;

@@ -13,6 +13,7 @@
 // cells by name, in drawing order.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "CCMSweepCtrl.h"
@@ -49,9 +50,10 @@ struct ListCell {
   UINT param1;
   UINT param2;
   int x;  // 0: the cell is not drawn
-  WCHAR text1[kListTextChars];
+  // The texts take the room they need, up to kListTextChars - 1 units.
+  std::u16string text1;
   COLORREF attr1;
-  WCHAR text2[kListTextChars];
+  std::u16string text2;
   COLORREF attr2;
 };
 

@@ -145,15 +145,15 @@ ResidentBaseline ResetResidentPeak() {
 
 // The bounds on the program's peak over the crawl and on what it holds more at the main menu after
 // the crawl than after its first exchange. Over the 2,100 pages of the site the program peaks at
-// 25 to 26.5 MB from run to run and the main menu holds about 4 MB more at the end. At the peak
+// 22 to 24 MB from run to run and the main menu holds about 4 MB more at the end. At the peak
 // most of it is pixels: the window surfaces, back buffers and list bands of the screen on display
 // and the display's own buffer (some 11 MB), and the decoded pictures the platform keeps (4 MB,
 // their bound); then the page's own data, and the code of the program and of the libraries it
 // loads. What the main menu holds more at the end is heap: the glyph caches and the faces opened
 // on the way (within their budget), the crawl's own record of the pages it reached, and what the
-// allocator keeps for the next screen. The aim stays a peak below 25 MB and a growth below 2 MB;
-// these bounds sit just above what the program reaches now.
-constexpr long kProgramPeakBoundKb = 28 * 1024;
+// allocator keeps for the next screen. The aim for the growth stays below 2 MB; the bounds sit
+// just above what the program reaches now.
+constexpr long kProgramPeakBoundKb = 25 * 1024;
 constexpr long kMainMenuGrowthBoundKb = 5 * 1024;
 
 // A text drawn outside its cell or window, or cut without an ellipsis, fails the crawl. The

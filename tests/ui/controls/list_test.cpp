@@ -260,6 +260,13 @@ TEST_F(ListTest, StoredRowsAndTheirBounds) {
     const std::u16string longText(600, u'w');
     l.SetItemCell(0, 9, 3, 200, longText.c_str(), kWhite, nullptr, 0, 0, 0);
     EXPECT_EQ(std::u16string(l.GetRow(9)->cells[3].text1), longText.substr(0, kListTextChars - 1));
+    // A text that just fits is kept whole; a shorter one replaces the longer one entirely.
+    const std::u16string fits(kListTextChars - 1, u'f');
+    l.SetItemCell(1, 9, 3, 200, fits.c_str(), kWhite, u"second", kWhite, 0, 0);
+    EXPECT_EQ(std::u16string(l.GetRow(9)->cells[3].text1), fits);
+    EXPECT_EQ(std::u16string(l.GetRow(9)->cells[3].text2), u"second");
+    l.SetItemCell(0, 9, 3, 200, u"short", kWhite, nullptr, 0, 0, 0);
+    EXPECT_EQ(std::u16string(l.GetRow(9)->cells[3].text1), u"short");
     // Cell indices outside 0..9 and rows that do not exist are ignored.
     l.SetItemCell(0, 9, 10, 50, u"x", kWhite, nullptr, 0, 0, 0);
     l.SetItemCell(0, 9, -1, 50, u"x", kWhite, nullptr, 0, 0, 0);
