@@ -8,6 +8,7 @@
 // its cell and its window (the harness's text audit); the crawl's resident memory is bounded at its
 // peak and back at the main menu.
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,9 +22,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "CCMRegKey.h"
@@ -118,6 +121,43 @@ void PrintResidentParts(const char* when, const ResidentParts& p) {
                 std::get<2>(anons[i]).c_str());
 }
 
+// The crawl's own record of the pages it reached, and how, is kept in pages mapped for it alone,
+// outside the heap the program allocates from: it is the test's memory, not the program's, and
+// its blocks, interleaved with the program's, would keep pages the program let go of from going
+// back to the system. Records are only ever added, so the arena only hands out: its pages in use
+// are exactly what it has handed out, rounded up to whole pages.
+class RecordArena final : public std::pmr::memory_resource {
+ public:
+  RecordArena() {
+    void* p = mmap(nullptr, kReserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    base_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+  }
+  ~RecordArena() override {
+    if (base_) munmap(base_, kReserved);
+  }
+  RecordArena(const RecordArena&) = delete;
+  RecordArena& operator=(const RecordArena&) = delete;
+  long ResidentKb() const { return static_cast<long>((used_ + 4095) / 4096 * 4); }
+
+ private:
+  static constexpr size_t kReserved = size_t{256} << 20;
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    const size_t at = (used_ + alignment - 1) & ~(alignment - 1);
+    if (!base_ || at > kReserved || bytes > kReserved - at) throw std::bad_alloc();
+    used_ = at + bytes;
+    return base_ + at;
+  }
+  void do_deallocate(void*, size_t, size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+  char* base_ = nullptr;
+  size_t used_ = 0;
+};
+
+struct TextOrder {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a < b; }
+};
+
 bool MemoryDetail() {
   const char* v = std::getenv("ZORV_CRAWL_MEMORY");
   return v != nullptr && std::string(v) == "detail";
@@ -145,16 +185,19 @@ ResidentBaseline ResetResidentPeak() {
 
 // The bounds on the program's peak over the crawl and on what it holds more at the main menu after
 // the crawl than after its first exchange. Over the 2,100 pages of the site the program peaks at
-// 22 to 24 MB from run to run and the main menu holds about 4 MB more at the end. At the peak
+// 22 to 24 MB from run to run and the main menu holds 3.1 to 3.3 MB more at the end. At the peak
 // most of it is pixels: the window surfaces, back buffers and list bands of the screen on display
 // and the display's own buffer (some 11 MB), and the decoded pictures the platform keeps (4 MB,
 // their bound); then the page's own data, and the code of the program and of the libraries it
-// loads. What the main menu holds more at the end is heap: the glyph caches and the faces opened
-// on the way (within their budget), the crawl's own record of the pages it reached, and what the
-// allocator keeps for the next screen. The aim for the growth stays below 2 MB; the bounds sit
-// just above what the program reaches now.
+// loads. What the main menu holds more at the end is what the caches fill up to after the first
+// visit, and the allocator's partly used pages: the kept pictures are at their bound with other
+// pages' pictures while the main menu's buttons still hold their own 1.2 MB of tiles (+1.3 MB);
+// glyphs and the faces' sizes within the text engine's budget (+0.8 MB); pages of the heap that
+// still hold a few live blocks (+0.7 MB); pages of the mapped files (+0.2 MB). The crawl's own
+// record of the pages is not counted (RecordArena). The aim for the growth stays below 2 MB; the
+// bounds sit just above what the program reaches now.
 constexpr long kProgramPeakBoundKb = 25 * 1024;
-constexpr long kMainMenuGrowthBoundKb = 5 * 1024;
+constexpr long kMainMenuGrowthBoundKb = 4 * 1024;
 
 // A text drawn outside its cell or window, or cut without an ellipsis, fails the crawl. The
 // environment variable ZORV_CRAWL_TEXT_AUDIT=report lists the findings without failing.
@@ -405,6 +448,7 @@ class Crawl : public ProgramTest {
   std::vector<std::string> textFindings_;
   std::string shownPage_;
   std::vector<std::string> problems_;
+  RecordArena records_;
   std::map<std::string, int> messages_;
   int taps_ = 0;
   int drags_ = 0;
@@ -443,14 +487,17 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   malloc_trim(0);
   const long rssMainMenuFirst = StatusKb("VmRSS");
   const long fileMainMenuFirst = StatusKb("RssFile");
+  const long recordsMainMenuFirst = records_.ResidentKb();
   if (MemoryDetail()) PrintResidentParts("at the main menu, first", ReadResidentParts());
   size_t gdiAtStart = 0;
   h().OnUi([&] { gdiAtStart = PalGdiObjectCount(); });
   const size_t descriptorsAtStart = OpenDescriptorCount();
 
   std::deque<State> todo{State{"local/A_IN_001", "ZorvTesra_MainMenuDlg", {}}};
-  std::map<std::string, std::string> reached{{"local/A_IN_001", "start"}};  // page -> how
-  std::set<std::string> shownOnScreen{"local/A_IN_001"};
+  std::pmr::map<std::pmr::string, std::pmr::string, TextOrder> reached(&records_);  // page -> how
+  std::pmr::set<std::pmr::string, TextOrder> shownOnScreen(&records_);
+  reached.emplace("local/A_IN_001", "start");
+  shownOnScreen.emplace("local/A_IN_001");
   while (!todo.empty()) {
     const State s = todo.front();
     todo.pop_front();
@@ -475,11 +522,14 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
       bool fresh = !o.page.empty() && !reached.count(o.page);
       for (const std::string& page : o.answered) fresh = fresh || !reached.count(page);
       repeat = fresh ? 0 : repeat + 1;
-      for (const std::string& page : o.answered) reached.emplace(page, s.page + " " + Describe(t));
+      const std::string how = s.page + " " + Describe(t);
+      for (const std::string& page : o.answered)
+        if (!reached.count(page)) reached.emplace(std::string_view(page), std::string_view(how));
       if (o.page.empty()) continue;
-      reached.emplace(o.page, s.page + " " + Describe(t));
+      if (!reached.count(o.page)) reached.emplace(std::string_view(o.page), std::string_view(how));
       const bool screen = !ScreenName().empty() && HasScreen(CurrentAid());
-      if (screen && shownOnScreen.insert(o.page).second) {
+      if (screen && !shownOnScreen.count(o.page)) {
+        shownOnScreen.emplace(std::string_view(o.page));
         std::vector<Target> path = s.path;
         path.push_back(t);
         todo.push_back(State{o.page, ScreenName(), path});
@@ -499,6 +549,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   malloc_trim(0);
   const long rssMainMenuLast = StatusKb("VmRSS");
   const long fileMainMenuLast = StatusKb("RssFile");
+  const long recordsKb = records_.ResidentKb() - recordsMainMenuFirst;
+  const long growthKb = rssMainMenuLast - rssMainMenuFirst - recordsKb;
   if (MemoryDetail()) PrintResidentParts("at the main menu, last", ReadResidentParts());
   AuditTexts(shownPage_);
 
@@ -507,11 +559,11 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
                                     "local/A_AB_013", "local/A_ME_010", "local/A_SC_007"};
   for (const delivery::Page& p : site_.pages()) expected.insert(p.name);
   std::set<std::string> got;
-  for (const auto& [page, how] : reached) got.insert(page);
+  for (const auto& [page, how] : reached) got.emplace(page);
   for (const std::string& p : expected)
     if (!got.count(p)) problems_.push_back(p + ": never reached");
   for (const std::string& p : got)
-    if (!expected.count(p)) problems_.push_back(p + ": reached, but not a page of the site (" + reached[p] + ")");
+    if (!expected.count(p)) problems_.push_back(p + ": reached, but not a page of the site (" + std::string(reached.find(p)->second) + ")");
   // Shown on a screen: every page whose identifier has a screen, but the failure pages, of which
   // only those whose answer is stored all the same.
   std::set<std::string> expectedOnScreen;
@@ -524,8 +576,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   }
   for (const std::string& p : expectedOnScreen)
     if (!shownOnScreen.count(p)) problems_.push_back(p + ": reached, but never shown on a screen");
-  for (const std::string& p : shownOnScreen)
-    if (!expectedOnScreen.count(p)) problems_.push_back(p + ": shown on a screen, though it has none");
+  for (const std::string_view p : shownOnScreen)
+    if (!expectedOnScreen.count(std::string(p))) problems_.push_back(std::string(p) + ": shown on a screen, though it has none");
 
   std::string report;
   for (size_t i = 0; i < problems_.size() && i < 60; ++i) report += "\n  " + problems_[i];
@@ -544,10 +596,10 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
               programPeakKb / 1024.0, (rssStarted - before.residentKb) / 1024.0, largestRiseKb_ / 1024.0,
               largestRiseAt_.c_str(), std::max(peakKb, before.processPeakKb) / 1024.0, before.residentKb / 1024.0);
   for (const auto& [text, n] : messages_) std::printf("  message %dx %s\n", n, text.c_str());
-  std::printf("crawl: resident memory at the main menu %.1f MB after the first exchange, %.1f MB after the crawl "
-              "(%+.1f MB, of which %+.1f MB mapped files)\n",
-              rssMainMenuFirst / 1024.0, rssMainMenuLast / 1024.0, (rssMainMenuLast - rssMainMenuFirst) / 1024.0,
-              (fileMainMenuLast - fileMainMenuFirst) / 1024.0);
+  std::printf("crawl: resident memory at the main menu %.1f MB after the first exchange, %.1f MB after the crawl; "
+              "the program's %+.1f MB (of which %+.1f MB mapped files), the crawl's record of the pages %+.1f MB\n",
+              rssMainMenuFirst / 1024.0, rssMainMenuLast / 1024.0, growthKb / 1024.0,
+              (fileMainMenuLast - fileMainMenuFirst) / 1024.0, recordsKb / 1024.0);
   std::printf("crawl: text audit: %zu lines drawn, %zu findings%s\n", audit_->LinesSeen(), textFindings_.size(),
               TextFindingsFail() ? "" : " (reported only)");
   for (const std::string& f : textFindings_) std::printf("  text %s\n", f.c_str());
@@ -561,8 +613,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   if (!kSanitized) {
     EXPECT_LT(programPeakKb, kProgramPeakBoundKb)
         << "the program's peak resident memory over the crawl is " << programPeakKb / 1024.0 << " MB";
-    EXPECT_LT(rssMainMenuLast - rssMainMenuFirst, kMainMenuGrowthBoundKb)
-        << "the main menu holds " << (rssMainMenuLast - rssMainMenuFirst) / 1024.0
+    EXPECT_LT(growthKb, kMainMenuGrowthBoundKb)
+        << "the main menu holds " << growthKb / 1024.0
         << " MB more after the crawl than after the first exchange";
   }
   audit_.reset();
