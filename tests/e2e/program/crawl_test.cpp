@@ -123,9 +123,8 @@ void PrintResidentParts(const char* when, const ResidentParts& p) {
 
 // The crawl's own record of the pages it reached, and how, is kept in pages mapped for it alone,
 // outside the heap the program allocates from: it is the test's memory, not the program's, and
-// its blocks, interleaved with the program's, would keep pages the program let go of from going
-// back to the system. Records are only ever added, so the arena only hands out: its pages in use
-// are exactly what it has handed out, rounded up to whole pages.
+// the main menu's growth leaves it out. Records are only ever added, so the arena only hands out:
+// its pages in use are exactly what it has handed out, rounded up to whole pages.
 class RecordArena final : public std::pmr::memory_resource {
  public:
   RecordArena() {
@@ -192,7 +191,7 @@ ResidentBaseline ResetResidentPeak() {
 // loads. What the main menu holds more at the end is what the caches fill up to after the first
 // visit, and the allocator's partly used pages: the kept pictures are at their bound with other
 // pages' pictures while the main menu's buttons still hold their own 1.2 MB of tiles (+1.3 MB);
-// glyphs and the faces' sizes within the text engine's budget (+0.8 MB); pages of the heap that
+// glyphs within the text engine's budget and the faces opened on the way (+0.8 MB); heap pages that
 // still hold a few live blocks (+0.7 MB); pages of the mapped files (+0.2 MB). The crawl's own
 // record of the pages is not counted (RecordArena). The aim for the growth stays below 2 MB; the
 // bounds sit just above what the program reaches now.
@@ -563,7 +562,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   for (const std::string& p : expected)
     if (!got.count(p)) problems_.push_back(p + ": never reached");
   for (const std::string& p : got)
-    if (!expected.count(p)) problems_.push_back(p + ": reached, but not a page of the site (" + std::string(reached.find(p)->second) + ")");
+    if (!expected.count(p))
+      problems_.push_back(p + ": reached, but not a page of the site (" + std::string(reached.find(p)->second) + ")");
   // Shown on a screen: every page whose identifier has a screen, but the failure pages, of which
   // only those whose answer is stored all the same.
   std::set<std::string> expectedOnScreen;
@@ -577,7 +577,8 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
   for (const std::string& p : expectedOnScreen)
     if (!shownOnScreen.count(p)) problems_.push_back(p + ": reached, but never shown on a screen");
   for (const std::string_view p : shownOnScreen)
-    if (!expectedOnScreen.count(std::string(p))) problems_.push_back(std::string(p) + ": shown on a screen, though it has none");
+    if (!expectedOnScreen.count(std::string(p)))
+      problems_.push_back(std::string(p) + ": shown on a screen, though it has none");
 
   std::string report;
   for (size_t i = 0; i < problems_.size() && i < 60; ++i) report += "\n  " + problems_[i];
