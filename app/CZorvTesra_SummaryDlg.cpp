@@ -18,7 +18,7 @@ BEGIN_MESSAGE_MAP(CZorvTesra_SummaryDlg, CWnd)
   ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_SummaryDlg::OnComboSelect)
 END_MESSAGE_MAP()
 
-// The menu bar and the input panel are left to the content pane, which hides them as it is made.
+// The menu bar and the input panel are hidden once the content pane is made.
 int CZorvTesra_SummaryDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_frame.CreateCombo(m_combo, kComboRect);
@@ -31,7 +31,20 @@ void CZorvTesra_SummaryDlg::LoadData() {
   WStrCpyN(m_szSubTitle, SportsInfoData.subTitle);
   CScreenFrame::FillCombo(m_combo, SportsInfoData.combo, &m_comboRecords);
   DrawScreen();
+  LoadContent();
   m_content.Create(kContentRect, this, 0, WS_CHILD | WS_VISIBLE);
+  TakeFullScreen(m_content, false);
+}
+
+// The unit's record as the content pane shows it: an article for a summary, else a table.
+void CZorvTesra_SummaryDlg::LoadContent() {
+  const SportsInfoRecord& unit = SportsInfoData;
+  if (WStrCmp(unit.sportsType, u"summary") == 0) {
+    const LPCWSTR fields[6] = {unit.discipline, unit.event, unit.unit, unit.date, unit.status, unit.venue};
+    m_content.SetArticle(fields, unit.notice.text);
+    return;
+  }
+  m_content.SetTable(unit.headerCells, unit.rows, unit.notice.text);
 }
 
 void CZorvTesra_SummaryDlg::DrawScreen() {

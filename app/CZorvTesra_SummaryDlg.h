@@ -26,6 +26,7 @@ class CZorvTesra_SummaryDlg : public CWnd {
 
  private:
   void LoadData();
+  void LoadContent();
   void DrawScreen();
 
   CScreenFrame m_frame{*this, u"CZorvTesra_SummaryDlg", u"ZorvTesra_SummaryDlg"};

@@ -18,27 +18,22 @@ constexpr WPARAM kCloseCommand2 = 0x10000002;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CCMComboDropList, CCMBaseDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_MOUSEMOVE()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CCMComboDropList, CCMScrollingDlg)
   ON_WM_ACTIVATE()
   ON_MESSAGE(WM_ZT_CLOSEDROPLIST, &CCMComboDropList::OnCloseDropList)
-  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // ---- creation ------------------------------------------------------------------------------------
 
 CCMComboDropList::CCMComboDropList(CWnd* combo, int32_t selected)
-    : CCMBaseDlg(IDD_DROP_LIST, combo),
+    : CCMScrollingDlg({.holds = true}, IDD_DROP_LIST, combo),
       m_hCombo(combo != nullptr ? combo->GetSafeHwnd() : nullptr),
       m_nPressed(selected) {}
 
 CCMComboDropList::~CCMComboDropList() = default;
 
 BOOL CCMComboDropList::OnInitDialog() {
-  CCMBaseDlg::OnInitDialog();
+  CCMScrollingDlg::OnInitDialog();
   ModifyStyle(0, WS_MAXIMIZEBOX);
   Shell_WindowState(m_hWnd, 2);
   m_font.CreateFont(28, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 32, u"");
@@ -72,10 +67,7 @@ void CCMComboDropList::Position(int left, int top, int width) {
   SetForegroundWindow();
   Render();
   // A list that could not be drawn does not scroll either.
-  if (m_band.IsReady()) {
-    m_sweep.Init(0, m_hWnd, this, width, m_nContentHeight, m_nVisibleHeight);
-    m_sweep.UseStandardIndicator();
-  }
+  if (m_band.IsReady()) ReadyScrolling(width, m_nContentHeight, m_nVisibleHeight);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
@@ -109,14 +101,13 @@ void CCMComboDropList::DrawPiece(HDC dc, int top, int bottom, int dy) {
   SelectObject(dc, oldFont);
 }
 
-void CCMComboDropList::OnPaint() {
-  CPaintDC dc(this);
+void CCMComboDropList::Paint(HDC dc) {
   if (!m_band.IsReady()) {
     const RECT all{0, 0, m_nWidth, m_nVisibleHeight};
     FillSolid(dc, all, kNavyBackground);
     return;
   }
-  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); });
+  CCMScrollingDlg::Paint(dc);
 }
 
 // ---- pen -----------------------------------------------------------------------------------------
@@ -129,51 +120,15 @@ int32_t CCMComboDropList::HitRow(CPoint point) const {
   return -1;
 }
 
-void CCMComboDropList::OnLButtonDown(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  m_press.Down(point, GetTickCount());
-  m_sweep.Stop();
-  const bool held = RecognizeHold(*this, point);
+// The row under the pen shows pressed, whether the press is held or not.
+void CCMComboDropList::OnPress(CPoint point) {
   const int32_t hit = HitRow(point);
   if (hit != -1) m_nPressed = hit;
   Render();
-  if (held) {
-    m_press.Hold();
-    m_sweep.SetInterrupted(FALSE);
-    Default();
-    return;
-  }
-  SetCapture();
-  m_sweep.ShowIndicator(TRUE);
 }
 
-void CCMComboDropList::OnMouseMove(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  if (GetCapture() == this && m_sweep.IsStopSet()) {
-    FollowPenPath(*this, m_sweep, m_press, m_sweep.ContentHeight(), u"[Zorv]Mouse Move Fail !!\n");
-  }
-  Default();
-}
-
-void CCMComboDropList::OnLButtonUp(UINT flags, CPoint point) {
-  if (PenIgnored() || GetCapture() != this) {
-    Default();
-    return;
-  }
-  ReleaseCapture();
-  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
-  if (up.outcome == DragGesture::kFlick) {
-    m_sweep.SetInterrupted(TRUE);
-    m_sweep.Flick(up.dragY, up.ms);
-    return;
-  }
-  m_sweep.ShowIndicator(FALSE);
+// A tap on the pressed row chooses it; anywhere else no row stays pressed.
+void CCMComboDropList::OnTap(CPoint point) {
   const int32_t hit = HitRow(point);
   if (hit != -1 && hit == m_nPressed) {
     ::PostMessage(m_hCombo, WM_ZT_DROPLISTSELECT, 1, hit);
@@ -181,7 +136,6 @@ void CCMComboDropList::OnLButtonUp(UINT flags, CPoint point) {
   }
   m_nPressed = -1;
   Render();
-  Default();
 }
 
 // ---- leaving without a choice --------------------------------------------------------------------
@@ -189,7 +143,7 @@ void CCMComboDropList::OnLButtonUp(UINT flags, CPoint point) {
 void CCMComboDropList::Close() { ::PostMessage(m_hCombo, WM_ZT_DROPLISTSELECT, 0, 0); }
 
 void CCMComboDropList::OnActivate(UINT state, CWnd* other, BOOL minimized) {
-  CCMBaseDlg::OnActivate(state, other, minimized);
+  CCMScrollingDlg::OnActivate(state, other, minimized);
   if (state == WA_INACTIVE) Close();
 }
 
@@ -203,20 +157,15 @@ BOOL CCMComboDropList::OnCommand(WPARAM wParam, LPARAM lParam) {
     Close();
     return TRUE;
   }
-  return CCMBaseDlg::OnCommand(wParam, lParam);
+  return CCMScrollingDlg::OnCommand(wParam, lParam);
 }
 
 // Enter and Escape are not the list's OK and Cancel.
 BOOL CCMComboDropList::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
-  return CCMBaseDlg::PreTranslateMessage(msg);
+  return CCMScrollingDlg::PreTranslateMessage(msg);
 }
 
 // ---- teardown ------------------------------------------------------------------------------------
 
-void CCMComboDropList::OnDestroy() {
-  m_sweep.Shutdown();
-  CCMBaseDlg::OnDestroy();
-  m_font.DeleteObject();
-  m_band.Free();
-}
+void CCMComboDropList::DestroyView() { m_font.DeleteObject(); }

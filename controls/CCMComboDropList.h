@@ -14,13 +14,9 @@
 
 #include <vector>
 
-#include "CCMBaseDlg.h"
-#include "CCMSweepCtrl.h"
-#include "DragGesture.h"
-#include "ScrollPane.h"
-#include "pal/afxwin.h"
+#include "CCMScrollingView.h"
 
-class CCMComboDropList : public CCMBaseDlg {
+class CCMComboDropList : public CCMScrollingDlg {
  public:
   static constexpr int kRowHeight = 60;
   static constexpr int kVisibleRows = 5;
@@ -39,7 +35,6 @@ class CCMComboDropList : public CCMBaseDlg {
   int RowCount() const { return static_cast<int>(m_rows.size()); }
   int ContentHeight() const { return m_nContentHeight; }
   int VisibleHeight() const { return m_nVisibleHeight; }
-  int ScrollOffset() const { return m_sweep.Offset(); }
   int32_t PressedRow() const { return m_nPressed; }
 
   BOOL OnInitDialog() override;
@@ -47,13 +42,8 @@ class CCMComboDropList : public CCMBaseDlg {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnPaint();
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
   afx_msg LRESULT OnCloseDropList(WPARAM, LPARAM);
-  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -63,12 +53,16 @@ class CCMComboDropList : public CCMBaseDlg {
     WCHAR text[kTextChars];
   };
 
+  void Paint(HDC dc) override;
+  void OnPress(CPoint point) override;
+  void OnTap(CPoint point) override;
+  void DestroyView() override;
+
   void Render();
-  void DrawPiece(HDC dc, int top, int bottom, int dy);
+  void DrawPiece(HDC dc, int top, int bottom, int dy) override;
   int32_t HitRow(CPoint point) const;  // the row identifier, or -1
   void Close();                        // tells the combo box: no choice
 
-  ScrollBand m_band;
   int m_nLeft = 0;
   int m_nTop = 0;
   int m_nWidth = 0;
@@ -80,6 +74,4 @@ class CCMComboDropList : public CCMBaseDlg {
   int m_nContentHeight = 0;
   HBITMAP m_hRowNormal = nullptr;
   HBITMAP m_hRowSelected = nullptr;
-  CCMSweepCtrl m_sweep;
-  DragGesture m_press;
 };

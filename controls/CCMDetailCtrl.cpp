@@ -22,15 +22,6 @@ HBITMAP ItemBitmap(const DetailItem& item) {
 
 IMPLEMENT_DYNAMIC(CCMDetailCtrl, CWnd)
 
-BEGIN_MESSAGE_MAP(CCMDetailCtrl, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
-END_MESSAGE_MAP()
-
 // ---- items ---------------------------------------------------------------------------------------
 
 void CCMDetailCtrl::ResetLayout() {
@@ -100,13 +91,10 @@ BOOL CCMDetailCtrl::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style)
   return CWnd::Create(ControlWindowClass(), u"CMDetailCtrl", style, rect, parent, id);
 }
 
-int CCMDetailCtrl::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+void CCMDetailCtrl::CreateView() {
   Render();
   // A column that could not be drawn does not scroll either.
-  m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_band.IsReady() ? m_nContentHeight : 0, m_nClientHeight);
-  m_sweep.UseStandardIndicator();
-  return 0;
+  ReadyScrolling(m_nClientWidth, m_band.IsReady() ? m_nContentHeight : 0, m_nClientHeight);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
@@ -147,55 +135,6 @@ void CCMDetailCtrl::DrawPiece(HDC dc, int top, int bottom, int dy) {
   }
 }
 
-void CCMDetailCtrl::OnPaint() {
-  CPaintDC dc(this);
-  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); });
-}
-
-// ---- pen -----------------------------------------------------------------------------------------
-
-void CCMDetailCtrl::OnLButtonDown(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  m_press.Down(point, GetTickCount());
-  m_sweep.Stop();
-  SetCapture();
-  m_sweep.ShowIndicator(TRUE);
-}
-
-void CCMDetailCtrl::OnMouseMove(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  if (GetCapture() == this && m_sweep.IsStopSet()) {
-    FollowPenPath(*this, m_sweep, m_press, m_sweep.ContentHeight(), u"[Tesra][CCMDetailCtrl]Mouse Move Fail !!\n");
-  }
-  Default();
-}
-
-void CCMDetailCtrl::OnLButtonUp(UINT flags, CPoint point) {
-  if (PenIgnored() || GetCapture() != this) {
-    Default();
-    return;
-  }
-  ReleaseCapture();
-  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
-  if (up.outcome == DragGesture::kTap) {
-    m_sweep.ShowIndicator(FALSE);
-    return;
-  }
-  m_sweep.SetInterrupted(TRUE);
-  m_sweep.Flick(up.dragY, up.ms);
-}
-
 // ---- teardown ------------------------------------------------------------------------------------
 
-void CCMDetailCtrl::OnDestroy() {
-  m_sweep.Shutdown();
-  CWnd::OnDestroy();
-  m_band.Free();
-  m_items.clear();
-}
+void CCMDetailCtrl::DestroyView() { m_items.clear(); }

@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "CCMSweepCtrl.h"
-#include "DragGesture.h"
-#include "ScrollPane.h"
-#include "pal/afxwin.h"
+#include "CCMScrollingView.h"
 
 struct DetailItem {
   static constexpr int kTextChars = 20480;
@@ -29,11 +26,11 @@ struct DetailItem {
   RECT rect{};               // content coordinates; a picture's right holds its width
 };
 
-class CCMDetailCtrl : public CWnd {
+class CCMDetailCtrl : public CCMScrollingWnd {
   DECLARE_DYNAMIC(CCMDetailCtrl)
 
  public:
-  CCMDetailCtrl() = default;
+  CCMDetailCtrl() : CCMScrollingWnd({.penPathFailTrace = u"[Tesra][CCMDetailCtrl]Mouse Move Fail !!\n"}) {}
   ~CCMDetailCtrl() override = default;
 
   void ResetLayout();
@@ -47,30 +44,20 @@ class CCMDetailCtrl : public CWnd {
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
 
   int ContentHeight() const { return m_nContentHeight; }
-  int ScrollOffset() const { return m_sweep.Offset(); }
   const DetailItem* Item(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
 
- protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint();
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  DECLARE_MESSAGE_MAP()
-
  private:
+  void CreateView() override;
+  void DestroyView() override;
+
   DetailItem* Append(std::unique_ptr<DetailItem> item, int height);
   void Render();
-  void DrawPiece(HDC dc, int top, int bottom, int dy);
+  void DrawPiece(HDC dc, int top, int bottom, int dy) override;
 
   std::vector<std::unique_ptr<DetailItem>> m_items;
-  CCMSweepCtrl m_sweep;
-  DragGesture m_press;
   int m_nContentWidth = 0;
   int m_nContentHeight = 0;
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;
   COLORREF m_textColor = RGB(255, 255, 255);
-  ScrollBand m_band;
 };

@@ -98,19 +98,17 @@ ListRow& ListRow::Fill(ListCellType type, int x, LPCWSTR text1, COLORREF attr1, 
 
 IMPLEMENT_DYNAMIC(CCMListCtrl, CWnd)
 
-BEGIN_MESSAGE_MAP(CCMListCtrl, CWnd)
-  ON_WM_CREATE()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
-  ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CCMListCtrl, CCMScrollingWnd)
   ON_MESSAGE(WM_ZT_PAGEKEPT, &CCMListCtrl::OnPageKept)
 END_MESSAGE_MAP()
 
 // ---- creation ------------------------------------------------------------------------------------
 
-CCMListCtrl::CCMListCtrl() : m_rows(10) {}
+CCMListCtrl::CCMListCtrl()
+    : CCMScrollingWnd({.holds = true,
+                       .bandKey = kTransparentKey,
+                       .penPathFailTrace = u"[Tesra][CCMListCtrl]Mouse Move Fail !!\n"}),
+      m_rows(10) {}
 
 CCMListCtrl::~CCMListCtrl() {
   FreeRows();
@@ -125,7 +123,6 @@ void CCMListCtrl::Init() {
   m_nMarkerX = 0;
   m_nMarkerPicture = 0;
   m_nExtraHeight = 0;
-  m_bLongPress = FALSE;
   m_bFlowRunning = FALSE;
 }
 
@@ -135,15 +132,13 @@ BOOL CCMListCtrl::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
   return CWnd::Create(ControlWindowClass(), u"CMLISTCTRL", style, rect, parent, id);
 }
 
-int CCMListCtrl::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+void CCMListCtrl::CreateView() {
   if (m_font.GetSafeHandle() == nullptr) {
     m_font.CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 3, 2, 1, 0x22, u"Tahoma");
   }
   Render(kNormal);
-  m_sweep.Init(0, m_hWnd, this, m_nClientWidth, m_nContentHeight, m_nClientHeight);
-  m_sweep.UseStandardIndicator();
-  return 0;
+  // A list that could not be drawn does not scroll either.
+  ReadyScrolling(m_nClientWidth, m_band.IsReady() ? m_nContentHeight : 0, m_nClientHeight);
 }
 
 // ---- rows ----------------------------------------------------------------------------------------
@@ -521,12 +516,6 @@ void CCMListCtrl::DrawPictureCell(HDC dc, const ListCell& cell, const RECT& r, b
   g_pImageLibrary->DrawImage(dc, &at, id, u"GIF");
 }
 
-void CCMListCtrl::OnPaint() {
-  CPaintDC dc(this);
-  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); },
-               kTransparentKey);
-}
-
 // ---- ticker --------------------------------------------------------------------------------------
 
 void CCMListCtrl::StartFlowText(const RECT& rect, LPCWSTR text) {
@@ -552,11 +541,11 @@ void CCMListCtrl::StopFlowText() {
 
 // ---- pen -----------------------------------------------------------------------------------------
 
-void CCMListCtrl::OnLButtonDown(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
+// Rows are added and removed after scrolling was readied: the content is pulled as it stands.
+int CCMListCtrl::PullLimit() const { return m_band.IsReady() ? m_nContentHeight : 0; }
+
+// A row button shows pressed at once; a ticker stops at the touch.
+void CCMListCtrl::OnPenDown(CPoint point) {
   if (m_nMode == kModeButtons) {
     const POINT content{point.x, point.y + m_sweep.Offset()};
     for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
@@ -567,51 +556,27 @@ void CCMListCtrl::OnLButtonDown(UINT flags, CPoint point) {
       UpdateWindow();
     }
   }
-  m_press.Down(point, GetTickCount());
-  m_bLongPress = FALSE;
-  m_sweep.Stop();  // ends a running fling
   StopFlowText();
-
-  const BOOL longPress = RecognizeHold(*this, point);
-  if (m_hWnd == nullptr) return;
-  if (longPress) {
-    m_press.Hold();
-    const int row = RowAt(POINT{point.x, point.y + m_sweep.Offset()});
-    if (row >= 0) {
-      m_bLongPress = TRUE;
-      m_nSelected = row;
-      Render(kPressed);
-      UpdateWindow();
-    }
-    m_sweep.SetInterrupted(FALSE);
-    return;
-  }
-  SetCapture();
-  m_sweep.ShowIndicator(TRUE);
 }
 
-void CCMListCtrl::OnMouseMove(UINT flags, CPoint point) {
-  if (GetCapture() != this || m_bLongPress || !m_sweep.IsStopSet() || !m_band.IsReady()) return;
-  FollowPenPath(*this, m_sweep, m_press, m_nContentHeight, u"[Tesra][CCMListCtrl]Mouse Move Fail !!\n");
+// A long press selects the row and shows it pressed.
+void CCMListCtrl::OnHold(CPoint point) {
+  const int row = RowAt(POINT{point.x, point.y + m_sweep.Offset()});
+  if (row < 0) return;
+  m_nSelected = row;
+  Render(kPressed);
+  UpdateWindow();
 }
 
-void CCMListCtrl::OnLButtonUp(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  if (GetCapture() != this) return;
-  ReleaseCapture();
-  if (m_nMode == kModeNoPenUp) return;
+bool CCMListCtrl::OnPenUp(CPoint) {
+  if (m_nMode == kModeNoPenUp) return false;
   if (m_nMode == kModeButtons) Render(kNormal);
-  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
-  if (up.outcome == DragGesture::kFlick) {
-    if (!m_band.IsReady()) return;  // nothing drawn, nothing to scroll
-    m_sweep.SetInterrupted(TRUE);
-    m_sweep.Flick(up.dragY, up.ms);
-    return;
-  }
-  m_sweep.ShowIndicator(FALSE);
+  return true;
+}
+
+// A tap on a row (a row button in that mode) tells the parent; a picture at the top of a row
+// ends the search.
+void CCMListCtrl::OnTap(CPoint point) {
   const POINT content{point.x, point.y + m_sweep.Offset()};
   for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
     const ListItem* row = static_cast<const ListItem*>(m_rows.GetNext(p));
@@ -644,14 +609,11 @@ LRESULT CCMListCtrl::OnPageKept(WPARAM, LPARAM) {
 
 // ---- teardown ------------------------------------------------------------------------------------
 
-void CCMListCtrl::OnDestroy() {
-  m_sweep.Shutdown();
+void CCMListCtrl::DestroyView() {
   StopFlowText();
   m_font.DeleteObject();
-  m_band.Free();
   if (m_hBackground != nullptr) DeleteObject(m_hBackground);
   m_hBackground = nullptr;
   FreeRows();
   DebugTrace(u"[CCMListCtrl] OnDestroy()_Complete() \r\n");
-  CWnd::OnDestroy();
 }

@@ -16,11 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "CCMSweepCtrl.h"
+#include "CCMScrollingView.h"
 #include "CWEFlowText.h"
-#include "DragGesture.h"
-#include "ScrollPane.h"
-#include "pal/afxwin.h"
 
 constexpr int kListCells = 10;
 constexpr int kListTextChars = 512;  // with the terminator: longer texts are cut
@@ -64,7 +61,7 @@ struct ListItem {
   RECT buttonRect;  // the Button cell's area
 };
 
-class CCMListCtrl : public CWnd {
+class CCMListCtrl : public CCMScrollingWnd {
   DECLARE_DYNAMIC(CCMListCtrl)
 
  public:
@@ -111,21 +108,22 @@ class CCMListCtrl : public CWnd {
   int GetScrollOffset() const { return m_sweep.Offset(); }
   int GetContentHeight() const { return m_nContentHeight; }
   BOOL IsFlowTextRunning() const { return m_bFlowRunning; }
-  CCMSweepCtrl& Sweep() { return m_sweep; }
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnPaint();
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg void OnDestroy();
   afx_msg LRESULT OnPageKept(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
   static constexpr int kNormal = -1;
   static constexpr int kPressed = 1;
+
+  void CreateView() override;
+  int PullLimit() const override;
+  void OnPenDown(CPoint point) override;
+  void OnHold(CPoint point) override;
+  bool OnPenUp(CPoint point) override;
+  void OnTap(CPoint point) override;
+  void DestroyView() override;
 
   ListItem* NewRow();
   POSITION AppendRow();  // a new empty row at the end; null when it cannot be made
@@ -143,7 +141,7 @@ class CCMListCtrl : public CWnd {
   void MeasureRows(HDC dc, const std::vector<const ListItem*>& rows);
   RowInk MeasureRow(HDC dc, const ListItem& row) const;
   void StartPressedTicker(HDC dc);
-  void DrawPiece(HDC dc, int top, int bottom, int dy);
+  void DrawPiece(HDC dc, int top, int bottom, int dy) override;
   void DrawRow(HDC dc, const ListItem& row, int dy);
   void DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
   void DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
@@ -157,8 +155,6 @@ class CCMListCtrl : public CWnd {
   CPtrList m_rows;
   // The same rows by index, so that filling a cell of row n does not walk the list from its head.
   std::vector<ListItem*> m_rowAt;
-  CCMSweepCtrl m_sweep;
-  DragGesture m_press;
   CWEFlowText m_flowText;
   BOOL m_bFlowRunning = FALSE;
   BOOL m_bFitCells = FALSE;
@@ -177,9 +173,8 @@ class CCMListCtrl : public CWnd {
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;
   int m_nExtraHeight = 0;
-  BOOL m_bLongPress = FALSE;
-  // The picture as the last rendering took it in: its rows, with the look and selection.
-  ScrollBand m_band;
+  // The picture as the last rendering took it in (the band holds it): its rows, with the look and
+  // selection.
   std::vector<RowInk> m_ink;
   int m_nLook = kNormal;
   int m_nDrawnSelected = -1;

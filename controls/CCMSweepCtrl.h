@@ -5,13 +5,14 @@
 // all hit testing and drawing; the engine only writes the offset, invalidates the owner and
 // moves the indicator's thumb.
 //
-// How an owner uses it:
+// How an owner uses it (CCMScrollingView does all of this for the program's scrolling views):
 //   creation   Init (or Init2D) with offset 0, then UseStandardIndicator()
 //   pen-down   Stop() (ends a running animation at once), ShowIndicator(TRUE)
 //   drag       move the offset with SetOffset where the press (DragGesture) puts it, then
-//              UpdateIndicator(); FollowPenPath in ScrollPane.h does both
+//              UpdateIndicator(); FollowPenPath and PanPenPath in ScrollPane.h do both
 //   pen-up     the press, told IsInterrupted(), answers: a tap hides the indicator
-//              (ShowIndicator(FALSE)); a flick is SetInterrupted(TRUE) and Flick(drag, ms)
+//              (ShowIndicator(FALSE)); a flick is SetInterrupted(TRUE) and Flick(drag, ms), or
+//              Flick2D on both axes
 //   paint      read Offset()
 //   teardown   Shutdown() in the owner's OnDestroy: no frame runs after it
 //
@@ -109,6 +110,8 @@ class CCMSweepCtrl : public CWnd {
   void SetOffsetX(int offset) { m_nOffsetX = offset; }
   int ContentHeight() const { return m_nContentHeight; }
   int VisibleHeight() const { return m_nVisibleHeight; }
+  int ContentWidth() const { return m_nContentWidth; }
+  int VisibleWidth() const { return m_nVisibleWidth; }
   // Set by Stop() (pen-down), cleared when an animation starts: the owner drags only while set.
   BOOL IsStopSet() const { return m_bStop; }
   // 1 while a fling a pen-up started runs and after an animation was stopped: the owner then

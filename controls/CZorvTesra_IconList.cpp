@@ -34,13 +34,7 @@ constexpr UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS;
 
 IMPLEMENT_DYNAMIC(CZorvTesra_IconList, CWnd)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_IconList, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
+BEGIN_MESSAGE_MAP(CZorvTesra_IconList, CCMScrollingWnd)
   ON_MESSAGE(WM_ZT_PAGEKEPT, &CZorvTesra_IconList::OnPageKept)
 END_MESSAGE_MAP()
 
@@ -50,12 +44,10 @@ BOOL CZorvTesra_IconList::Create(const RECT& rect, CWnd* parent, UINT id, DWORD 
   return CWnd::Create(ControlWindowClass(), u"ZorvTesra_IconList", style, rect, parent, id);
 }
 
-int CZorvTesra_IconList::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+void CZorvTesra_IconList::CreateView() {
   m_nStyle = 2;
   m_nSelected = 0;
   CreateTahomaFont(m_font, 22, 400);
-  return 0;
 }
 
 // ---- setters -------------------------------------------------------------------------------------
@@ -97,8 +89,7 @@ void CZorvTesra_IconList::Layout() {
   const long long rows = (static_cast<long long>(m_items.size()) - 1) / (m_nStyle == 1 ? 4 : 3) + 1;
   const int content = ClampScrollExtent(rows * rowStep + kContentMargin);
   m_nContentHeight = content > m_nVisibleHeight ? content : m_nVisibleHeight;
-  m_sweep.Init(0, m_hWnd, this, client.right, m_nContentHeight, m_nVisibleHeight);
-  m_sweep.UseStandardIndicator();
+  ReadyScrolling(client.right, m_nContentHeight, m_nVisibleHeight);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
@@ -147,11 +138,6 @@ void CZorvTesra_IconList::DrawPiece(HDC dc, int top, int bottom, int dy) {
   SelectObject(dc, oldFont);
 }
 
-void CZorvTesra_IconList::OnPaint() {
-  CPaintDC dc(this);
-  m_band.Paint(dc, m_sweep.Offset(), [this](HDC into, int top, int bottom, int dy) { DrawPiece(into, top, bottom, dy); });
-}
-
 // ---- pen -----------------------------------------------------------------------------------------
 
 int CZorvTesra_IconList::HitTest(POINT content) const {
@@ -161,46 +147,7 @@ int CZorvTesra_IconList::HitTest(POINT content) const {
   return -1;
 }
 
-void CZorvTesra_IconList::OnLButtonDown(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  m_press.Down(point, GetTickCount());
-  m_sweep.Stop();
-  if (RecognizeHold(*this, point)) {
-    m_press.Hold();
-    m_sweep.SetInterrupted(FALSE);
-    return;
-  }
-  SetCapture();
-  m_sweep.ShowIndicator(TRUE);
-}
-
-void CZorvTesra_IconList::OnMouseMove(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  if (GetCapture() == this && m_sweep.IsStopSet()) {
-    FollowPenPath(*this, m_sweep, m_press, m_sweep.ContentHeight(), u"[Zorv]Mouse Move Fail !!\n");
-  }
-  Default();
-}
-
-void CZorvTesra_IconList::OnLButtonUp(UINT flags, CPoint point) {
-  if (PenIgnored() || GetCapture() != this) {
-    Default();
-    return;
-  }
-  ReleaseCapture();
-  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
-  if (up.outcome == DragGesture::kFlick) {
-    m_sweep.SetInterrupted(TRUE);
-    m_sweep.Flick(up.dragY, up.ms);
-    return;
-  }
-  m_sweep.ShowIndicator(FALSE);
+void CZorvTesra_IconList::OnTap(CPoint point) {
   const int position = HitTest(POINT{point.x, point.y + m_sweep.Offset()});
   if (position < 0) return;
   if (!m_bTapPending) m_nSelectedBeforeTap = m_nSelected;
@@ -223,10 +170,7 @@ LRESULT CZorvTesra_IconList::OnPageKept(WPARAM, LPARAM) {
 
 // ---- teardown ------------------------------------------------------------------------------------
 
-void CZorvTesra_IconList::OnDestroy() {
-  m_sweep.Shutdown();
-  CWnd::OnDestroy();
-  m_band.Free();
+void CZorvTesra_IconList::DestroyView() {
   m_font.DeleteObject();
   m_items.clear();
   DebugTrace(u"[CZorvTesra_IconList] OnDestroy()_Complete \r\n");

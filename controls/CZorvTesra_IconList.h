@@ -10,10 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "CCMSweepCtrl.h"
-#include "DragGesture.h"
-#include "ScrollPane.h"
-#include "pal/afxwin.h"
+#include "CCMScrollingView.h"
 
 struct IconItem {
   static constexpr int kCaptionChars = 512;
@@ -24,11 +21,11 @@ struct IconItem {
   RECT cell{};                   // the picture's rectangle in content coordinates
 };
 
-class CZorvTesra_IconList : public CWnd {
+class CZorvTesra_IconList : public CCMScrollingWnd {
   DECLARE_DYNAMIC(CZorvTesra_IconList)
 
  public:
-  CZorvTesra_IconList() = default;
+  CZorvTesra_IconList() : CCMScrollingWnd({.holds = true}) {}
   ~CZorvTesra_IconList() override = default;
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
@@ -47,27 +44,23 @@ class CZorvTesra_IconList : public CWnd {
   const IconItem* Item(int i) const {
     return i >= 0 && i < ItemCount() ? m_items[static_cast<size_t>(i)].get() : nullptr;
   }
-  int ScrollOffset() const { return m_sweep.Offset(); }
   // 1-based position of the selected icon, 0 for none.
   int Selected() const { return m_nSelected; }
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint();
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg LRESULT OnPageKept(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
+  void CreateView() override;
+  void OnTap(CPoint point) override;
+  void DestroyView() override;
+
   void Layout();
   void Render();
-  void DrawPiece(HDC dc, int top, int bottom, int dy);
+  void DrawPiece(HDC dc, int top, int bottom, int dy) override;
   int HitTest(POINT content) const;  // position, or -1
 
-  ScrollBand m_band;
   CFont m_font;
   int m_nStyle = 2;
   std::vector<std::unique_ptr<IconItem>> m_items;
@@ -76,6 +69,4 @@ class CZorvTesra_IconList : public CWnd {
   BOOL m_bTapPending = FALSE;  // a tap chose an icon and its page has not replaced the screen yet
   int m_nVisibleHeight = 0;
   int m_nContentHeight = 0;
-  CCMSweepCtrl m_sweep;
-  DragGesture m_press;
 };

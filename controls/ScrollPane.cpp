@@ -151,3 +151,18 @@ void FollowPenPath(CWnd& owner, CCMSweepCtrl& sweep, DragGesture& press, int con
   sweep.ShowIndicator(TRUE);
   sweep.UpdateIndicator();
 }
+
+void PanPenPath(CWnd& owner, CCMSweepCtrl& sweep, DragGesture& press, LPCWSTR failTrace) {
+  POINT points[kPenPathPoints];
+  const UINT count = ReadPenPath(owner, points, failTrace);
+  const POINT limit{std::max(0, sweep.ContentWidth() - sweep.VisibleWidth()),
+                    std::max(0, sweep.ContentHeight() - sweep.VisibleHeight())};
+  for (UINT i = 0; i < count; ++i) {
+    const POINT offset = press.Pan(points[i], POINT{sweep.OffsetX(), sweep.Offset()}, limit);
+    sweep.SetOffsetX(offset.x);
+    sweep.SetOffset(offset.y);
+  }
+  owner.Invalidate(FALSE);
+  sweep.ShowIndicator(TRUE);
+  sweep.UpdateIndicator();
+}

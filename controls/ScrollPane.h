@@ -90,3 +90,7 @@ UINT ReadPenPath(CWnd& owner, POINT (&points)[kPenPathPoints], LPCWSTR failTrace
 // may be pulled out past either end); when the path held a point, repaints the owner and shows
 // the indicator where the offset now is.
 void FollowPenPath(CWnd& owner, CCMSweepCtrl& sweep, DragGesture& press, int content, LPCWSTR failTrace);
+
+// The same on both axes: the offsets follow the pen's path, never past either end of the content
+// the sweep was readied with; the owner is repainted and the indicator shown in any case.
+void PanPenPath(CWnd& owner, CCMSweepCtrl& sweep, DragGesture& press, LPCWSTR failTrace);

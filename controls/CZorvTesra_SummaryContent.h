@@ -1,7 +1,8 @@
-// The content pane of the summary screen: the summary of one competition unit, either an article
-// of six labelled fields or a results table of header cells and rows, dragged and flicked in both
-// directions. An article is drawn once into a back buffer larger than the pane; a table, which can
-// be far larger, is drawn round the pane into a buffer a little larger than the pane.
+// The content pane of the summary screen, the program's two-axis scrolling view: the summary of
+// one competition unit, either an article of six labelled fields or a results table of header
+// cells and rows, dragged and flicked in both directions. An article is drawn once into a back
+// buffer larger than the pane; a table, which can be far larger, is drawn round the pane into a
+// buffer a little larger than the pane. Its screen hands it the unit's record before Create.
 //
 // Only a table's first 100 columns take part, a column is at most 4096 pixels wide, and the
 // offsets never leave the drawing.
@@ -11,15 +12,22 @@
 #include <vector>
 
 #include "CBackBuffer.h"
-#include "CCMSweepCtrl.h"
-#include "DragGesture.h"
-#include "pal/afxwin.h"
+#include "CCMScrollingView.h"
 
-class CZorvTesra_SummaryContent : public CWnd {
+class CZorvTesra_SummaryContent : public CCMScrollingWnd {
  public:
   enum Mode { kArticle = 0, kTable = 1, kNothing = 2 };
   static constexpr int kMaxColumns = 100;
   static constexpr int kMaxColumnWidth = 4096;
+
+  CZorvTesra_SummaryContent() : CCMScrollingWnd({.axes = DragGesture::kBothAxes}) {}
+
+  // An article: its six fields (discipline, event, unit, date, status, venue), and the notice
+  // shown instead when all of them are empty.
+  void SetArticle(const LPCWSTR (&fields)[6], LPCWSTR notice);
+  // A results table: its header cells and its rows (WCHAR texts, a row's cells each followed by
+  // ';'), and the notice shown when it has no header. Empty texts are left out.
+  void SetTable(const CPtrList& headerCells, const CPtrList& rows, LPCWSTR notice);
 
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
 
@@ -35,17 +43,14 @@ class CZorvTesra_SummaryContent : public CWnd {
   int OffsetY() const { return m_sweep.Offset(); }
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint();
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
-  void LoadData();
+  void CreateView() override;
+  void Paint(HDC dc) override;
+  void DestroyView() override;
+
   void MeasureContent();
   void LayOutColumns();
   void DrawArticle();
@@ -62,14 +67,12 @@ class CZorvTesra_SummaryContent : public CWnd {
   int m_nContentWidth = 0;
   int m_nViewHeight = 0;
   int m_nViewWidth = 0;
-  DragGesture m_press{DragGesture::kBothAxes};
   CFont m_font;
   // An article's whole drawing, or the part of a table round the pane (m_bWindowed) whose corner
   // in the table is m_window.
   CBackBuffer m_back;
   BOOL m_bWindowed = FALSE;
   CPoint m_window{-1, -1};
-  CCMSweepCtrl m_sweep;
   int m_nMode = kNothing;
   std::vector<std::u16string> m_headerCells;
   std::vector<std::vector<std::u16string>> m_rows;

@@ -4,12 +4,7 @@
 
 #include "ControlKit.h"
 #include "DrawHelpers.h"
-#include "PageRecords.h"
-#include "ProcessState.h"
 #include "Rotation.h"
-#include "ScreenFrame.h"
-#include "ScrollPane.h"
-#include "pal/shellops.h"
 #include "pal/trace.h"
 #include "pal/wstr.h"
 
@@ -52,28 +47,19 @@ int Clamp(long long v, long long lo, long long hi) { return static_cast<int>(std
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_SummaryContent, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_SummaryContent, CCMScrollingWnd)
   ON_WM_ACTIVATE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 BOOL CZorvTesra_SummaryContent::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
   return CWnd::Create(ControlWindowClass(), u"ZorvTesra_SummaryContent", style, rect, parent, id);
 }
 
-int CZorvTesra_SummaryContent::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  TakeFullScreen(*this, false);
+void CZorvTesra_SummaryContent::CreateView() {
   RECT client{};
   GetClientRect(&client);
   m_nViewWidth = client.right - client.left;
   m_nViewHeight = client.bottom - client.top;
-  LoadData();
   CreateTahomaFont(m_font, m_nMode == kArticle ? 32 : 28, FW_NORMAL);
   MeasureContent();
   if (m_nMode == kArticle) {
@@ -81,27 +67,24 @@ int CZorvTesra_SummaryContent::OnCreate(LPCREATESTRUCT cs) {
   } else {
     DrawTable();
   }
-  m_sweep.Init2D(0, 0, m_hWnd, this, m_nContentWidth, m_nViewWidth, m_nContentHeight, m_nViewHeight);
-  m_sweep.UseStandardIndicator();
-  return 0;
+  ReadyScrolling2D(m_nContentWidth, m_nViewWidth, m_nContentHeight, m_nViewHeight);
 }
 
-void CZorvTesra_SummaryContent::LoadData() {
-  m_notice = SportsInfoData.notice.text;
-  if (WStrCmp(SportsInfoData.sportsType, u"summary") == 0) {
-    m_nMode = kArticle;
-    const WCHAR* fields[6] = {SportsInfoData.discipline, SportsInfoData.event, SportsInfoData.unit,
-                              SportsInfoData.date,       SportsInfoData.status, SportsInfoData.venue};
-    for (int i = 0; i < 6; ++i) m_article[i] = fields[i];
-    return;
-  }
+void CZorvTesra_SummaryContent::SetArticle(const LPCWSTR (&fields)[6], LPCWSTR notice) {
+  m_notice = notice != nullptr ? notice : u"";
+  m_nMode = kArticle;
+  for (int i = 0; i < 6; ++i) m_article[i] = fields[i] != nullptr ? fields[i] : u"";
+}
+
+void CZorvTesra_SummaryContent::SetTable(const CPtrList& headerCells, const CPtrList& rows, LPCWSTR notice) {
+  m_notice = notice != nullptr ? notice : u"";
   m_nMode = kTable;
-  for (POSITION pos = SportsInfoData.headerCells.GetHeadPosition(); pos != nullptr;) {
-    const auto* text = static_cast<const WCHAR*>(SportsInfoData.headerCells.GetNext(pos));
+  for (POSITION pos = headerCells.GetHeadPosition(); pos != nullptr;) {
+    const auto* text = static_cast<const WCHAR*>(headerCells.GetNext(pos));
     if (text != nullptr && text[0] != 0 && m_headerCells.size() < kMaxColumns) m_headerCells.emplace_back(text);
   }
-  for (POSITION pos = SportsInfoData.rows.GetHeadPosition(); pos != nullptr;) {
-    const auto* text = static_cast<const WCHAR*>(SportsInfoData.rows.GetNext(pos));
+  for (POSITION pos = rows.GetHeadPosition(); pos != nullptr;) {
+    const auto* text = static_cast<const WCHAR*>(rows.GetNext(pos));
     if (text != nullptr && text[0] != 0) m_rows.push_back(SplitRow(text));
   }
 }
@@ -153,7 +136,7 @@ void CZorvTesra_SummaryContent::LayOutColumns() {
 }
 
 int CZorvTesra_SummaryContent::TextWidth(const std::u16string& text) {
-  return MeasureText(*this, m_font, text.c_str());
+  return WindowTextWidth(*this, m_font, text.c_str());
 }
 
 void CZorvTesra_SummaryContent::DrawCell(HDC dc, const RECT& rect, const std::u16string& text, UINT format) {
@@ -304,8 +287,7 @@ void CZorvTesra_SummaryContent::DrawClosingWindow(HDC dc, int left, int top, lon
 }
 
 // Where the drawing does not reach (a notice article shorter than the pane) the pane shows navy.
-void CZorvTesra_SummaryContent::OnPaint() {
-  CPaintDC dc(this);
+void CZorvTesra_SummaryContent::Paint(HDC dc) {
   if (m_bWindowed) {
     // The pane's part of the table, from a buffer drawn round it; outside the table nothing is
     // copied, as the pane's part beyond a whole drawing's edge was not.
@@ -338,51 +320,7 @@ void CZorvTesra_SummaryContent::OnActivate(UINT state, CWnd* other, BOOL minimiz
   Default();
 }
 
-void CZorvTesra_SummaryContent::OnLButtonDown(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  m_press.Down(point, GetTickCount());
-  m_sweep.Stop();
-  SetCapture();
-  m_sweep.ShowIndicator(TRUE);
-}
-
-// The drawing follows the pen in both directions, never past either end.
-void CZorvTesra_SummaryContent::OnMouseMove(UINT flags, CPoint point) {
-  if (GetCapture() != this || !m_sweep.IsStopSet()) return;
-  POINT points[kPenPathPoints];
-  const UINT count = ReadPenPath(*this, points, u"[Zorv]Mouse Move Fail !!\n");
-  const POINT limit{std::max(0, m_nContentWidth - m_nViewWidth), std::max(0, m_nContentHeight - m_nViewHeight)};
-  for (UINT i = 0; i < count; ++i) {
-    const POINT offset = m_press.Pan(points[i], POINT{m_sweep.OffsetX(), m_sweep.Offset()}, limit);
-    m_sweep.SetOffsetX(offset.x);
-    m_sweep.SetOffset(offset.y);
-  }
-  Invalidate(FALSE);
-  m_sweep.ShowIndicator(TRUE);
-  m_sweep.UpdateIndicator();
-}
-
-void CZorvTesra_SummaryContent::OnLButtonUp(UINT flags, CPoint point) {
-  if (PenIgnored()) {
-    Default();
-    return;
-  }
-  if (GetCapture() != this) return;
-  ReleaseCapture();
-  const DragGesture::Release up = m_press.Up(point, GetTickCount(), m_sweep.IsInterrupted());
-  if (up.outcome == DragGesture::kTap) {
-    m_sweep.ShowIndicator(FALSE);
-    return;
-  }
-  m_sweep.Flick2D(up.dragX, up.dragY, up.ms);
-}
-
-void CZorvTesra_SummaryContent::OnDestroy() {
-  m_sweep.Shutdown();
-  CWnd::OnDestroy();
+void CZorvTesra_SummaryContent::DestroyView() {
   m_font.DeleteObject();
   m_back.Free();
   m_headerCells.clear();
