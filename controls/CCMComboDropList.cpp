@@ -2,7 +2,6 @@
 
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
-#include "ProcessState.h"
 #include "ScrollPane.h"
 #include "pal/shellops.h"
 #include "pal/wstr.h"

@@ -4,7 +4,6 @@
 
 #include "ControlKit.h"
 #include "DrawHelpers.h"
-#include "ProcessState.h"
 #include "ScrollPane.h"
 #include "pal/shellops.h"
 #include "pal/wstr.h"

@@ -1,8 +1,8 @@
 // The touch list the list screens stand on: rows of up to ten typed cells (texts, two-line
 // wrapped texts, pictures), copied to the window at the scroll offset from a back buffer. The pen
-// drags and flicks it through the embedded sweep engine; a tap on a row posts WM_ZT_LISTCLICK
-// (row index) to the parent; a long press selects the row and shows it pressed, with a ticker
-// over a text that does not fit.
+// drags and flicks it as every scrolling view (CCMScrollingView); a tap on a row posts
+// WM_ZT_LISTCLICK (row index) to the parent; a long press selects the row and shows it pressed,
+// with a ticker over a text that does not fit.
 //
 // Screens add every row before Create: the rows are taken in while the window is created, and
 // later rows only when something renders again (a selection change). The list's picture is the
