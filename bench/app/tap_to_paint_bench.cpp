@@ -330,11 +330,15 @@ std::vector<FaceFile> TextFaceFiles() {
       if (!scalable || color) continue;
       const std::string path = reinterpret_cast<const char*>(file);
       const size_t rank = static_cast<size_t>(std::find(std::begin(pinned), std::end(pinned), path) - pinned);
-      ranked[rank].push_back({path, index, FcCharSetCopy(chars)});
+      // A copy of its own, which outlives fontconfig's caches.
+      FcCharSet* own = FcCharSetCreate();
+      FcCharSetMerge(own, chars, nullptr);
+      ranked[rank].push_back({path, index, own});
     }
     FcFontSetDestroy(set);
   }
   FcPatternDestroy(want);
+  FcFini();
   for (auto& group : ranked) files.insert(files.end(), group.begin(), group.end());
   return files;
 }
@@ -532,9 +536,11 @@ class PlainHelpScreen {
   }
 
   // Breaks each paragraph at blanks so that no line is wider than the view's text width, and
-  // draws the lines one cell apart in white, cut to the view.
+  // draws the lines one cell apart in white, cut to the text's box (a glyph that reaches left of
+  // its pen loses what lies outside, as in the program).
   void DrawText(const std::u32string& text, uint32_t* page, const RECT& view) {
     int y = view.top + kTextTop;
+    const RECT box{view.left + kTextX, view.top, view.left + kTextX + kTextWidth, view.bottom};
     m_lines = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -551,7 +557,7 @@ class PlainHelpScreen {
           if (lineEnd > lineStart && Width(text, lineStart, wordEnd) > kTextWidth) break;
           lineEnd = scan = wordEnd;
         }
-        DrawLine(text, lineStart, lineEnd, view.left + kTextX, y, page, view);
+        DrawLine(text, lineStart, lineEnd, view.left + kTextX, y, page, box);
         y += kCell;
         ++m_lines;
         lineStart = lineEnd;
