@@ -1,26 +1,52 @@
 // From a tap on the help tile to the help screen on display: the whole program in-process on the
 // harness (headless display, virtual clock for the tap's hold). The floor is the same work done
-// plainly in the same run: a blocking socket fetch of the same answer, a bare libxml2 parse of its
-// XML part, and the same screen drawn straight into a 480 x 800 buffer (background and title
-// copied, panel stretched, the help text broken into its lines and drawn with FreeType from the
-// same font file at the same size, the navigation bar and its five buttons), then copied once into
-// a display-sized buffer. Both sides fetch from one thread that sends a prebuilt answer.
+// plainly in the same run: a blocking socket fetch of the same answer with its four exchange
+// dumps written by path (request header and body, answer header and body), the store writes the
+// program made for its tap (a whole file written, synced and renamed into place), a bare libxml2
+// parse of the answer's XML part, and the same screen drawn straight into a 480 x 800 buffer
+// (background, title band, panel, the help text broken into its lines and drawn with FreeType from
+// the faces the program's text engine resolves for its characters, at the same size, the
+// navigation bar and its five buttons), then copied once into a display-sized buffer. Both sides
+// fetch from one thread that sends a prebuilt answer.
 //
 // The program is timed from pen-up to the last present on the display (and, on the line before
-// the last, from pen-down to the harness going idle). Program and floor run in alternating pairs
-// (in turn which goes first); the ratio of each pair is kept and the median printed:
-// "tap-to-paint ratio R" last (the target is at most 1.3).
+// the last, from pen-down to the harness going idle). Each tap is two turns of the harness: the
+// pen put down and held, then lifted with the help page as the state to wait for, which the UI
+// thread waits for itself. Program and floor run in alternating pairs (in turn which goes first);
+// the ratio of each pair is kept and the median printed: "tap-to-paint ratio R" last (the target
+// is at most 1.3).
 //
 // The floor's pictures are decoded once before timing (the program keeps its picture library
 // loaded too); its glyphs are rendered once and kept, as the program's text engine keeps them.
-// After the first pair the floor's screen is compared with the program's and the difference
-// printed, so a floor that draws less than the program shows up.
+// After the first pair the floor's screen is compared with the program's: a floor that draws
+// anything other than the program fails the benchmark, with both screens written out to look at.
+// The program's exchange dumps and store writes are counted on the device (inotify) for every
+// tap; the floor does as many store writes, and a program that writes other dumps than the
+// floor's four fails the benchmark.
+//
+// The wake-ups of the program under the harness are the times the process's threads slept and
+// were woken (voluntary context switches) over the program's rounds, a tap on the help tile and
+// one on the home button, per tap. While the harness handed the turn over on every idle moment of
+// the UI thread, with a broadcast, and this benchmark looked at the program's state through one
+// turn after another until the page was up, strace -c -f counted about 50 futex calls a tap on a
+// loaded machine (4,157 over a run of 40 pairs); with one turn per call, handed over once each way,
+// it counts 8 a tap (731 over a run), and the threads sleep about 3 times a tap: the test's thread
+// once or twice, the UI thread about once (it parks at the end of each turn, unless the test's
+// next call is there before it sleeps), the answer server once. On the path from pen-up to the
+// last present the program itself sleeps only when the server's answer is not there yet, once,
+// as the floor's blocking receive does; its own posts and timers no longer wake its loop.
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,10 +54,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AnswerServer.h"
+#include "BenchArgs.h"
 #include "CImageLibrary.h"
 #include "CZorvTesraApp.h"
 #include "CZorvTesraDlg.h"
@@ -56,12 +86,20 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPairs = 40;  // unless the first argument asks for another number (for a profile)
+constexpr int kPairs = 40;
+constexpr int kMaxPairs = 100000;
 constexpr int kWarmUp = 3;
 constexpr int kScreenWidth = 480, kScreenHeight = 800;
+const char kUsage[] = "[--pairs=<1..100000>]  (pairs of program and floor timed; 40 unless given)";
 const char kHelpQuery[] = "aid=A_HE_002&cateid=10";
 const POINT kHelpTile{78, 52 + 547};
 const POINT kHomeButton{56, 52 + 652 + 49};
+// Where the program keeps its exchange dumps and its store, beneath the device root.
+const char kDumpFolder[] = "Application Data/Zorv";
+const char kStoreFolder[] = "Registry";
+const char kStoreFile[] = "registry.reg";
+const char* const kDumpNames[4] = {"zorv_send_header.pdu", "zorv_send_body.pdu", "zorv_recv_header.pdu",
+                                   "zorv_recv_body.pdu"};
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
@@ -71,70 +109,119 @@ fs::path MakeDevice() {
   fs::path root = mkdtemp(tmpl);
   const fs::path image = ZORV_DEVICE_IMAGE_BUILT;
   fs::copy(image / "Application Data", root / "Application Data", fs::copy_options::recursive);
-  fs::create_directories(root / "Registry");
+  fs::create_directories(root / kStoreFolder);
   fs::copy_file(image / "Registry/seed.reg", root / "Registry/seed.reg");
   PalSetDeviceRoot(root.c_str());
   PalRegistryReload();
   return root;
 }
 
-bool ExchangeOpen(PalHarness& h) {
-  bool open = false;
-  h.OnUi([&] {
-    auto* dialog = static_cast<CZorvTesraDlg*>(AfxGetMainWnd());
-    if (dialog && dialog->MainWnd().GetDataManager()) open = dialog->MainWnd().GetDataManager()->IsExchangeOpen();
-  });
-  return open;
+// On the UI thread: the page is on display, with no exchange open (its paints are done once the
+// loop is idle, which is when the harness asks).
+bool PageShown(const char16_t* aid) {
+  auto* dialog = static_cast<CZorvTesraDlg*>(AfxGetMainWnd());
+  if (dialog == nullptr || dialog->MainWnd().GetDataManager() == nullptr) return false;
+  return !dialog->MainWnd().GetDataManager()->IsExchangeOpen() && WStrCmp(g_szCurrentAid, aid) == 0;
 }
 
-bool OnPage(PalHarness& h, const char16_t* aid) {
-  bool on = false;
-  h.OnUi([&] { on = WStrCmp(g_szCurrentAid, aid) == 0; });
-  return on;
+// Voluntary context switches (the thread slept and was woken) of one thread of this process.
+long ThreadWakeUps(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
+  return 0;
 }
 
-// Runs until the page is on display and painted (the loop is idle only once its paints are done).
-void UntilShown(PalHarness& h, const char16_t* aid) {
-  while (ExchangeOpen(h) || !OnPage(h, aid)) h.RunUntilIdle();
+long ProcessWakeUps() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_nvcsw;
 }
+
+// What the program wrote on the device, counted as the kernel reports it: exchange dumps closed
+// after writing, and the store renamed into place (one whole write of it).
+class DeviceWrites {
+ public:
+  explicit DeviceWrites(const fs::path& root) {
+    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_dumps = inotify_add_watch(m_fd, (root / kDumpFolder).c_str(), IN_CLOSE_WRITE);
+    m_store = inotify_add_watch(m_fd, (root / kStoreFolder).c_str(), IN_MOVED_TO);
+  }
+  ~DeviceWrites() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  bool ok() const { return m_fd >= 0 && m_dumps >= 0 && m_store >= 0; }
+
+  struct Counts {
+    int dumps = 0;
+    int storeWrites = 0;
+  };
+  // What was written since the last call.
+  Counts Take() {
+    Counts c;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(m_fd, buf, sizeof buf)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        const std::string name = e->len > 0 ? e->name : "";
+        if (e->wd == m_dumps && std::find_if(std::begin(kDumpNames), std::end(kDumpNames), [&](const char* d) {
+                                  return name == d;
+                                }) != std::end(kDumpNames))
+          ++c.dumps;
+        if (e->wd == m_store && name == kStoreFile) ++c.storeWrites;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return c;
+  }
+
+ private:
+  int m_fd = -1;
+  int m_dumps = -1;
+  int m_store = -1;
+};
 
 struct ProgramTimes {
-  double upToPresent;  // pen-up to the last present on the display
-  double downToIdle;   // pen-down to the harness idle with the page shown
-  double presents;     // screens presented from pen-down on
+  double upToPresent = 0;  // pen-up to the last present on the display
+  double downToIdle = 0;   // pen-down to the harness idle with the page shown
+  double presents = 0;     // screens presented from pen-down on
+  bool shown = false;
 };
 
 ProgramTimes ProgramOnce(PalHarness& h, const PalHeadlessBackend* display) {
+  ProgramTimes t;
   const uint64_t before = display->PresentCount();
   const auto down = Clock::now();
-  h.PenDown(kHelpTile.x, kHelpTile.y);
-  h.Advance(h.options().tapHoldMs);
+  h.PenDown(kHelpTile.x, kHelpTile.y, h.options().tapHoldMs);
   const auto up = Clock::now();
-  h.PenUp(kHelpTile.x, kHelpTile.y);
-  UntilShown(h, u"A_HE_002");
+  t.shown = h.PenUp(kHelpTile.x, kHelpTile.y, [] { return PageShown(u"A_HE_002"); });
   const auto idle = Clock::now();
-  return {Micros(display->LastPresentTime() - up), Micros(idle - down),
-          static_cast<double>(display->PresentCount() - before)};
+  t.upToPresent = Micros(display->LastPresentTime() - up);
+  t.downToIdle = Micros(idle - down);
+  t.presents = static_cast<double>(display->PresentCount() - before);
+  return t;
 }
 
-void GoHome(PalHarness& h) {
-  h.Tap(kHomeButton.x, kHomeButton.y);
-  UntilShown(h, u"A_IN_001");
+bool GoHome(PalHarness& h) {
+  return h.Tap(kHomeButton.x, kHomeButton.y, 0, [] { return PageShown(u"A_IN_001"); });
 }
 
 // ---- the floor ----------------------------------------------------------------------------------
 
-// A picture decoded to 0xAARRGGBB rows, as the library holds it.
+// A picture as 0xAARRGGBB rows of premultiplied colour.
 struct Picture {
   int width = 0;
   int height = 0;
+  bool opaque = true;
   std::vector<uint32_t> pixels;
 };
 
 // Reads a library picture's pixels through a 32-bit section (before timing, on the UI thread):
-// copied as a bitmap, or, for a picture with transparent parts, drawn as an image over black and
-// over white, which gives its premultiplied colour and its alpha.
-Picture DecodePicture(UINT id, bool transparent = false) {
+// drawn as the program draws it, once over white and once over black, which gives its
+// premultiplied colour and its alpha. A picture with transparent parts (a title band's rounded
+// corners, a button) shows what lies below through them, in the program as here.
+Picture DecodePicture(UINT id, bool drawnAsImage = false) {
   Picture p;
   HBITMAP bitmap = g_pImageLibrary->LoadBitmap(id);
   BITMAP info{};
@@ -154,21 +241,23 @@ Picture DecodePicture(UINT id, bool transparent = false) {
   auto* px = static_cast<uint32_t*>(bits);
   HDC to = CreateCompatibleDC(nullptr), from = CreateCompatibleDC(nullptr);
   HGDIOBJ oldTo = SelectObject(to, section), oldFrom = SelectObject(from, bitmap);
-  if (transparent) {
-    const RECT all{0, 0, p.width, p.height};
-    std::fill_n(px, count, 0xFFFFFFFFu);
-    g_pImageLibrary->DrawImage(to, &all, id, u"GIF");
-    const std::vector<uint32_t> overWhite(px, px + count);
-    std::fill_n(px, count, 0xFF000000u);
-    g_pImageLibrary->DrawImage(to, &all, id, u"GIF");
-    p.pixels.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t alpha = 255 - ((overWhite[i] >> 8 & 0xFF) - (px[i] >> 8 & 0xFF));
-      p.pixels[i] = alpha << 24 | (px[i] & 0xFFFFFFu);
+  const RECT all{0, 0, p.width, p.height};
+  auto drawOver = [&](uint32_t below) {
+    std::fill_n(px, count, below);
+    if (drawnAsImage) {
+      g_pImageLibrary->DrawImage(to, &all, id, u"GIF");
+    } else {
+      BitBlt(to, 0, 0, p.width, p.height, from, 0, 0, SRCCOPY);
     }
-  } else {
-    BitBlt(to, 0, 0, p.width, p.height, from, 0, 0, SRCCOPY);
-    p.pixels.assign(px, px + count);
+  };
+  drawOver(0xFFFFFFFFu);
+  const std::vector<uint32_t> overWhite(px, px + count);
+  drawOver(0xFF000000u);
+  p.pixels.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t alpha = 255 - ((overWhite[i] >> 8 & 0xFF) - (px[i] >> 8 & 0xFF));
+    p.pixels[i] = alpha << 24 | (px[i] & 0xFFFFFFu);
+    p.opaque = p.opaque && alpha == 255;
   }
   SelectObject(to, oldTo);
   SelectObject(from, oldFrom);
@@ -177,6 +266,81 @@ Picture DecodePicture(UINT id, bool transparent = false) {
   DeleteObject(section);
   DeleteObject(bitmap);
   return p;
+}
+
+// A face file the text engine may draw a character from; `chars` (fontconfig's list of what it
+// has) for the installed faces asked last, null for the configured ones, whose own map is asked.
+struct FaceFile {
+  std::string path;
+  int index = 0;
+  FcCharSet* chars = nullptr;
+};
+
+// The face files in the order the text engine resolves a character through them: the sans face,
+// the CJK face, then the pinned fallback faces and the other installed faces in fontconfig's order
+// for sans-serif text (scalable, not colour). Read once, before timing.
+std::vector<FaceFile> TextFaceFiles() {
+  std::vector<FaceFile> files;
+  const char* sans = std::getenv("ZORV_FONT_FILE");
+  files.push_back({sans != nullptr && *sans != 0 ? sans : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0});
+  const char* cjk = std::getenv("ZORV_FONT_CJK_FILE");
+  const char* wqy = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  if (!FcInit()) return files;
+  if (cjk != nullptr && *cjk != 0) {
+    files.push_back({cjk, 0});
+  } else if (access(wqy, R_OK) == 0) {
+    files.push_back({wqy, 0});
+  } else {
+    // The face fontconfig offers for Korean, when it has Hangul.
+    FcPattern* want = FcPatternCreate();
+    FcPatternAddString(want, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
+    FcConfigSubstitute(nullptr, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result;
+    if (FcPattern* got = FcFontMatch(nullptr, want, &result)) {
+      FcChar8* file = nullptr;
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetString(got, FC_FILE, 0, &file) == FcResultMatch &&
+          FcPatternGetCharSet(got, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, 0xD55C))
+        files.push_back({reinterpret_cast<const char*>(file), 0});
+      FcPatternDestroy(got);
+    }
+    FcPatternDestroy(want);
+  }
+  const std::string pinned[] = {"/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+                                "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf",
+                                "/usr/share/fonts/truetype/hanazono/HanaMinB.ttf"};
+  std::vector<FaceFile> ranked[std::size(pinned) + 1];
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  if (FcFontSet* set = FcFontSort(nullptr, want, FcFalse, nullptr, &result)) {
+    for (int k = 0; k < set->nfont; ++k) {
+      FcChar8* file = nullptr;
+      FcCharSet* chars = nullptr;
+      FcBool scalable = FcFalse, color = FcFalse;
+      int index = 0;
+      if (FcPatternGetString(set->fonts[k], FC_FILE, 0, &file) != FcResultMatch ||
+          FcPatternGetCharSet(set->fonts[k], FC_CHARSET, 0, &chars) != FcResultMatch)
+        continue;
+      FcPatternGetBool(set->fonts[k], FC_SCALABLE, 0, &scalable);
+      FcPatternGetBool(set->fonts[k], FC_COLOR, 0, &color);
+      FcPatternGetInteger(set->fonts[k], FC_INDEX, 0, &index);
+      if (!scalable || color) continue;
+      const std::string path = reinterpret_cast<const char*>(file);
+      const size_t rank = static_cast<size_t>(std::find(std::begin(pinned), std::end(pinned), path) - pinned);
+      // A copy of its own, which outlives fontconfig's caches.
+      FcCharSet* own = FcCharSetCreate();
+      FcCharSetMerge(own, chars, nullptr);
+      ranked[rank].push_back({path, index, own});
+    }
+    FcFontSetDestroy(set);
+  }
+  FcPatternDestroy(want);
+  FcFini();
+  for (auto& group : ranked) files.insert(files.end(), group.begin(), group.end());
+  return files;
 }
 
 struct Glyph {
@@ -191,7 +355,10 @@ class PlainHelpScreen {
   // Screen rectangles of the page window, the text view and the navigation bar.
   PlainHelpScreen(const RECT& page, const RECT& view, const RECT& bar) : m_page(page), m_view(view), m_bar(bar) {}
   ~PlainHelpScreen() {
-    if (m_face != nullptr) FT_Done_Face(m_face);
+    for (Face& f : m_faces) {
+      if (f.face != nullptr) FT_Done_Face(f.face);
+      if (f.file.chars != nullptr) FcCharSetDestroy(f.file.chars);
+    }
     if (m_library != nullptr) FT_Done_FreeType(m_library);
   }
 
@@ -204,40 +371,40 @@ class PlainHelpScreen {
     for (int i = 1; i <= 5; ++i) m_buttons[i - 1] = DecodePicture(kButtonPicture + static_cast<UINT>(i), true);
   }
 
-  // The text face: the file the program's text engine uses, at the system font's 28-pixel cell.
-  bool OpenFont() {
-    const char* file = std::getenv("ZORV_FONT_FILE");
-    if (file == nullptr || *file == 0) file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (FT_Init_FreeType(&m_library) != 0 || FT_New_Face(m_library, file, 0, &m_face) != 0) return false;
-    double winA = m_face->ascender, winD = -m_face->descender;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+  // The text faces, the sans face first, at the system font's 28-pixel cell; false when the sans
+  // face cannot be opened.
+  bool OpenFonts() {
+    if (FT_Init_FreeType(&m_library) != 0) return false;
+    for (FaceFile& file : TextFaceFiles()) m_faces.push_back({std::move(file), nullptr, false});
+    FT_Face sans = Open(m_faces[0]);
+    if (sans == nullptr) return false;
+    double winA = sans->ascender, winD = -sans->descender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(sans, FT_SFNT_OS2));
         os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
       winA = os2->usWinAscent;
       winD = os2->usWinDescent;
     }
     const double units = std::max(1.0, winA + winD);
-    const double ppem = kCell * static_cast<double>(m_face->units_per_EM) / units;
+    m_ppem = kCell * static_cast<double>(sans->units_per_EM) / units;
     m_ascent = static_cast<int>(std::lround(winA * kCell / units));
-    return FT_Set_Char_Size(m_face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72) == 0;
+    return Size(sans, m_ppem);
   }
 
   // The page's text from the parsed document, drawn with the rest of the screen: the navigation
   // bar first, as the page window lies over it (by one row).
   void Draw(const std::u32string& text, uint32_t* screen) {
     uint32_t* bar = screen + static_cast<size_t>(m_bar.top) * kScreenWidth;
-    Stretch(m_barPicture, bar, RECT{0, 0, 480, 96});
-    for (int i = 0; i < 5; ++i) Over(m_buttons[i], bar, 20 + 92 * i, 13);
+    Lay(m_barPicture, bar, RECT{0, 0, 480, 96});
+    for (int i = 0; i < 5; ++i)
+      Lay(m_buttons[i], bar, RECT{20 + 92 * i, 13, 20 + 92 * i + m_buttons[i].width, 13 + m_buttons[i].height});
     uint32_t* page = screen + static_cast<size_t>(m_page.top) * kScreenWidth;
-    const int pageHeight = m_page.bottom - m_page.top;
-    // Background: copied, cut to the page.
-    for (int y = 0; y < pageHeight && y < m_background.height; ++y)
-      std::memcpy(page + static_cast<size_t>(y) * kScreenWidth,
-                  m_background.pixels.data() + static_cast<size_t>(y) * m_background.width,
-                  sizeof(uint32_t) * static_cast<size_t>(std::min(kScreenWidth, m_background.width)));
-    // Title: copied, centred in its band.
-    Copy(m_title, page, 14 + (452 - m_title.width) / 2, 15 + (71 - m_title.height) / 2);
-    // Panel: stretched, nearest neighbour.
-    Stretch(m_panel, page, RECT{14, 96, 467, 643});
+    const int pageHeight = std::min<int>(m_page.bottom, kScreenHeight) - m_page.top;
+    // Background: at the page's corner, cut to the page.
+    Lay(m_background, page, RECT{0, 0, m_background.width, m_background.height}, pageHeight);
+    // Title: centred in its band.
+    const int tx = 14 + (452 - m_title.width) / 2, ty = 15 + (71 - m_title.height) / 2;
+    Lay(m_title, page, RECT{tx, ty, tx + m_title.width, ty + m_title.height});
+    Lay(m_panel, page, RECT{14, 96, 467, 643});
     // Text view: its background and the text's lines, cut to the view.
     const RECT view{m_view.left, m_view.top - m_page.top, m_view.right, m_view.bottom - m_page.top};
     for (int y = view.top; y < view.bottom; ++y)
@@ -255,62 +422,110 @@ class PlainHelpScreen {
   static constexpr uint32_t kNavy = 0xFF000000u | (kNavyBackground & 0xFFu) << 16 |
                                     (kNavyBackground >> 8 & 0xFFu) << 8 | (kNavyBackground >> 16 & 0xFFu);
 
-  static void Copy(const Picture& p, uint32_t* to, int x, int y) {
-    for (int r = 0; r < p.height; ++r)
-      std::memcpy(to + static_cast<size_t>(y + r) * kScreenWidth + x, p.pixels.data() + static_cast<size_t>(r) * p.width,
-                  sizeof(uint32_t) * static_cast<size_t>(p.width));
-  }
+  struct Face {
+    FaceFile file;
+    FT_Face face = nullptr;
+    bool tried = false;
+  };
 
-  static void Stretch(const Picture& p, uint32_t* to, const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<int> sx(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) sx[static_cast<size_t>(x)] = static_cast<int>((2LL * x + 1) * p.width / (2LL * w));
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* src = p.pixels.data() + static_cast<size_t>((2LL * y + 1) * p.height / (2LL * h)) * p.width;
-      uint32_t* dst = to + static_cast<size_t>(r.top + y) * kScreenWidth + r.left;
-      for (int x = 0; x < w; ++x) dst[x] = src[sx[static_cast<size_t>(x)]];
+  FT_Face Open(Face& f) {
+    if (!f.tried) {
+      f.tried = true;
+      if (FT_New_Face(m_library, f.file.path.c_str(), f.file.index, &f.face) != 0) f.face = nullptr;
     }
+    return f.face;
   }
 
-  // A picture with premultiplied colour laid over the buffer.
-  static void Over(const Picture& p, uint32_t* to, int x, int y) {
-    for (int r = 0; r < p.height; ++r) {
-      const uint32_t* src = p.pixels.data() + static_cast<size_t>(r) * p.width;
-      uint32_t* dst = to + static_cast<size_t>(y + r) * kScreenWidth + x;
-      for (int c = 0; c < p.width; ++c) {
-        const uint32_t s = src[c], a = s >> 24, ia = 255 - a, d = dst[c];
-        if (a == 255) {
-          dst[c] = s;
-        } else if (a != 0) {
-          auto div255 = [](uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };
-          const uint32_t cr = std::min(255u, (s >> 16 & 0xFF) + div255((d >> 16 & 0xFF) * ia));
-          const uint32_t cg = std::min(255u, (s >> 8 & 0xFF) + div255((d >> 8 & 0xFF) * ia));
-          const uint32_t cb = std::min(255u, (s & 0xFF) + div255((d & 0xFF) * ia));
-          dst[c] = 0xFF000000u | cr << 16 | cg << 8 | cb;
-        }
+  static bool Size(FT_Face face, double ppem) {
+    return FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72) == 0;
+  }
+
+  // An installed face drawn in these lines: at the same em size, or smaller when its ascent
+  // would reach above the cell.
+  double FallbackPpem(FT_Face f) const {
+    double winA = f->ascender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 != nullptr && os2->version != 0xFFFF)
+      winA = os2->usWinAscent;
+    const double upem = f->units_per_EM ? f->units_per_EM : 2048;
+    return std::max(1.0, winA > 0 ? std::min(m_ppem, m_ascent * upem / winA) : m_ppem);
+  }
+
+  // The picture stretched (nearest neighbour) over the rectangle, cut to `rows` rows of `to` and
+  // to the screen's width; laid over what is there by its alpha unless it is opaque, in which
+  // case it is copied.
+  static void Lay(const Picture& p, uint32_t* to, const RECT& r, int rows = kScreenHeight) {
+    const int w = std::min<int>(r.right, kScreenWidth) - r.left, h = std::min<int>(r.bottom, rows) - r.top;
+    const int fullW = r.right - r.left, fullH = r.bottom - r.top;
+    std::vector<int> sx(static_cast<size_t>(std::max(w, 0)));
+    for (int x = 0; x < w; ++x) sx[static_cast<size_t>(x)] = static_cast<int>((2LL * x + 1) * p.width / (2LL * fullW));
+    const bool same = fullW == p.width;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* src = p.pixels.data() + static_cast<size_t>((2LL * y + 1) * p.height / (2LL * fullH)) * p.width;
+      uint32_t* dst = to + static_cast<size_t>(r.top + y) * kScreenWidth + r.left;
+      if (p.opaque && same) {
+        std::memcpy(dst, src, sizeof(uint32_t) * static_cast<size_t>(w));
+      } else if (p.opaque) {
+        for (int x = 0; x < w; ++x) dst[x] = src[sx[static_cast<size_t>(x)]];
+      } else {
+        for (int x = 0; x < w; ++x) dst[x] = Over(src[sx[static_cast<size_t>(x)]], dst[x]);
       }
     }
   }
 
+  // Premultiplied colour over the destination.
+  static uint32_t Over(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24, ia = 255 - a;
+    if (a == 255) return s;
+    if (a == 0) return d;
+    auto div255 = [](uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };
+    const uint32_t cr = std::min(255u, (s >> 16 & 0xFF) + div255((d >> 16 & 0xFF) * ia));
+    const uint32_t cg = std::min(255u, (s >> 8 & 0xFF) + div255((d >> 8 & 0xFF) * ia));
+    const uint32_t cb = std::min(255u, (s & 0xFF) + div255((d & 0xFF) * ia));
+    return 0xFF000000u | cr << 16 | cg << 8 | cb;
+  }
+
+  // The face a character is drawn from and its glyph there: the sans face, the CJK face, the
+  // first installed face that has it, else the sans face's missing-glyph box.
+  std::pair<FT_Face, FT_UInt> FaceFor(char32_t cp) {
+    FT_Face sans = m_faces[0].face;
+    if (FT_UInt index = FT_Get_Char_Index(sans, cp)) return {sans, index};
+    size_t k = 1;
+    if (m_faces.size() > 1 && m_faces[1].file.chars == nullptr) {
+      if (FT_Face cjk = Open(m_faces[1]); cjk != nullptr && Size(cjk, m_ppem))
+        if (FT_UInt index = FT_Get_Char_Index(cjk, cp)) return {cjk, index};
+      k = 2;
+    }
+    for (; k < m_faces.size(); ++k) {
+      if (!FcCharSetHasChar(m_faces[k].file.chars, cp)) continue;
+      FT_Face f = Open(m_faces[k]);
+      if (f != nullptr && Size(f, FallbackPpem(f)))
+        if (FT_UInt index = FT_Get_Char_Index(f, cp)) return {f, index};
+      break;
+    }
+    return {sans, 0};
+  }
+
   const Glyph& GlyphOf(char32_t cp) {
-    if (cp >= m_glyphs.size()) cp = 0xFFFD;
-    Glyph& g = m_glyphs[cp];
+    Glyph& g = cp < m_bmp.size() ? m_bmp[cp] : m_beyond[cp];
     if (g.loaded) return g;
     g.loaded = true;
-    const FT_UInt index = FT_Get_Char_Index(m_face, cp);
-    if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return g;
-    FT_GlyphSlot slot = m_face->glyph;
+    if (cp < 0x20 || cp == 0x7F) return g;  // control characters draw as nothing
+    const auto [face, index] = FaceFor(cp);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return g;
+    FT_GlyphSlot slot = face->glyph;
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
     const FT_Bitmap& bm = slot->bitmap;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     g.width = static_cast<int>(bm.width);
     g.rows = static_cast<int>(bm.rows);
     g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
-    for (int y = 0; y < g.rows; ++y)
-      std::memcpy(g.coverage.data() + static_cast<size_t>(y) * g.width, bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch,
-                  static_cast<size_t>(g.width));
+    for (int y = 0; y < g.rows; ++y) {
+      const unsigned char* row = bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
+                                               : bm.buffer + static_cast<ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
+      std::memcpy(g.coverage.data() + static_cast<size_t>(y) * g.width, row, static_cast<size_t>(g.width));
+    }
     return g;
   }
 
@@ -321,9 +536,11 @@ class PlainHelpScreen {
   }
 
   // Breaks each paragraph at blanks so that no line is wider than the view's text width, and
-  // draws the lines one cell apart in white, cut to the view.
+  // draws the lines one cell apart in white, cut to the text's box (a glyph that reaches left of
+  // its pen loses what lies outside, as in the program).
   void DrawText(const std::u32string& text, uint32_t* page, const RECT& view) {
     int y = view.top + kTextTop;
+    const RECT box{view.left + kTextX, view.top, view.left + kTextX + kTextWidth, view.bottom};
     m_lines = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -340,7 +557,7 @@ class PlainHelpScreen {
           if (lineEnd > lineStart && Width(text, lineStart, wordEnd) > kTextWidth) break;
           lineEnd = scan = wordEnd;
         }
-        DrawLine(text, lineStart, lineEnd, view.left + kTextX, y, page, view);
+        DrawLine(text, lineStart, lineEnd, view.left + kTextX, y, page, box);
         y += kCell;
         ++m_lines;
         lineStart = lineEnd;
@@ -376,10 +593,12 @@ class PlainHelpScreen {
   RECT m_page, m_view, m_bar;
   Picture m_background, m_title, m_panel, m_barPicture, m_buttons[5];
   FT_Library m_library = nullptr;
-  FT_Face m_face = nullptr;
+  std::vector<Face> m_faces;
+  double m_ppem = 0;
   int m_ascent = 0;
   int m_lines = 0;
-  std::vector<Glyph> m_glyphs = std::vector<Glyph>(0x10000);
+  std::vector<Glyph> m_bmp = std::vector<Glyph>(0x10000);
+  std::unordered_map<char32_t, Glyph> m_beyond;
 };
 
 // The text of the first element of this name, as code points.
@@ -406,16 +625,51 @@ std::u32string ElementText(xmlNodePtr node, const char* name) {
   return {};
 }
 
+// Makes the file hold these bytes, as plainly as a program would: opened by its path, written,
+// cut to length when it was longer.
+void WriteFile(const std::string& path, const char* data, size_t length) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) std::abort();
+  for (size_t done = 0; done < length;) {
+    const ssize_t k = write(fd, data + done, length - done);
+    if (k <= 0) std::abort();
+    done += static_cast<size_t>(k);
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(length)) {
+    if (ftruncate(fd, static_cast<off_t>(length)) != 0) std::abort();
+  }
+  close(fd);
+}
+
 struct Floor {
   uint16_t port;
   std::string request;
   PlainHelpScreen* screen;
+  std::string folder;  // the floor's dumps and store
+  std::string store;   // what a store write writes: the program's store, as it was at the start
   std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u);
   std::vector<uint32_t> display = std::vector<uint32_t>(frame.size(), 0xFF000000u);
 };
 
-double FloorOnce(Floor& f) {
+// One whole write of the store, as it must be made to survive a power cut: a new file written
+// and synced, renamed over the old one, the folder synced.
+void WriteStore(const Floor& f) {
+  const std::string next = f.folder + "/" + kStoreFile + ".new";
+  const int fd = open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 || write(fd, f.store.data(), f.store.size()) != static_cast<ssize_t>(f.store.size()) || fsync(fd) != 0)
+    std::abort();
+  close(fd);
+  if (rename(next.c_str(), (f.folder + "/" + kStoreFile).c_str()) != 0) std::abort();
+  const int dir = open(f.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || fsync(dir) != 0) std::abort();
+  close(dir);
+}
+
+double FloorOnce(Floor& f, int storeWrites) {
   const auto start = Clock::now();
+  WriteFile(f.folder + "/" + kDumpNames[0], f.request.data(), f.request.size());
+  WriteFile(f.folder + "/" + kDumpNames[1], "", 0);  // a request without a body
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -427,6 +681,11 @@ double FloorOnce(Floor& f) {
   char buf[64 * 1024];
   for (ssize_t k; (k = recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<size_t>(k));
   close(fd);
+  const size_t body = answer.find("\r\n\r\n");
+  if (body == std::string::npos) std::abort();
+  WriteFile(f.folder + "/" + kDumpNames[2], answer.data(), body + 4);
+  WriteFile(f.folder + "/" + kDumpNames[3], answer.data() + body + 4, answer.size() - body - 4);
+  for (int i = 0; i < storeWrites; ++i) WriteStore(f);
   const size_t at = answer.find("<?xml");
   const size_t end = answer.find("</response>", at);
   if (at == std::string::npos || end == std::string::npos) std::abort();
@@ -450,11 +709,61 @@ const PalWindowInfo* FindWindowNamed(const std::vector<PalWindowInfo>& windows, 
   return nullptr;
 }
 
+// The floor's screen against the program's, pixel for pixel. On a difference both are written
+// out beside each other's name for a person to look at, and the first difference is named.
+bool SameScreens(const uint32_t* program, const std::vector<uint32_t>& floor) {
+  long differing = 0, rows = 0;
+  int firstX = -1, firstY = -1;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    long inRow = 0;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const size_t k = static_cast<size_t>(y) * kScreenWidth + x;
+      if ((program[k] | 0xFF000000u) == (floor[k] | 0xFF000000u)) continue;
+      if (inRow++ == 0 && rows == 0) firstX = x, firstY = y;
+    }
+    differing += inRow;
+    rows += inRow > 0;
+  }
+  if (differing == 0) return true;
+  const fs::path dir = fs::temp_directory_path();
+  std::vector<uint32_t> opaque(floor);
+  for (uint32_t& p : opaque) p |= 0xFF000000u;
+  PalWritePng((dir / "zorv-bench-tap-program.png").string(), program, kScreenWidth, kScreenHeight);
+  PalWritePng((dir / "zorv-bench-tap-floor.png").string(), opaque.data(), kScreenWidth, kScreenHeight);
+  const size_t k = static_cast<size_t>(firstY) * kScreenWidth + firstX;
+  std::fprintf(stderr,
+               "bench: the floor's screen differs from the program's in %ld pixels over %ld rows, first at (%d, %d): "
+               "program %06X, floor %06X; both are in %s (zorv-bench-tap-*.png)\n",
+               differing, rows, firstX, firstY, program[k] & 0xFFFFFFu, floor[k] & 0xFFFFFFu, dir.c_str());
+  return false;
+}
+
+// Wake-ups so far: of the whole process, of the test's thread and of the UI thread.
+struct WakeUps {
+  long process = 0, test = 0, ui = 0;
+  static WakeUps Now(pid_t uiThread) { return {ProcessWakeUps(), ThreadWakeUps(gettid()), ThreadWakeUps(uiThread)}; }
+  WakeUps operator-(const WakeUps& o) const { return {process - o.process, test - o.test, ui - o.ui}; }
+  WakeUps& operator+=(const WakeUps& o) {
+    process += o.process, test += o.test, ui += o.ui;
+    return *this;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int pairs = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 100000) : kPairs;
+  int pairs = kPairs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    char* end = nullptr;
+    const long n = arg.rfind("--pairs=", 0) == 0 ? std::strtol(arg.c_str() + 8, &end, 10) : 0;
+    if (end == nullptr || *end != 0 || end == arg.c_str() + 8 || n < 1 || n > kMaxPairs)
+      return RejectArgument(argv[0], arg.c_str(), kUsage);
+    pairs = static_cast<int>(n);
+  }
   const fs::path root = MakeDevice();
+  char floorFolder[] = "/tmp/zorv-bench-floor-XXXXXX";
+  if (mkdtemp(floorFolder) == nullptr) return 1;
   delivery::Site site;
   std::string error;
   if (!site.Load(std::string(ZORV_SOURCE_TREE) + "/tests/fixtures/site", &error)) {
@@ -468,17 +777,29 @@ int main(int argc, char** argv) {
   CZorvTesra_MainWnd::UseDeliveryAddress(address.c_str());
 
   std::vector<double> upRatios, downRatios, program, programIdle, presents, floor;
-  long differing = 0, differingRows = 0;
+  WakeUps programWakeUps;             // over the measured rounds of the program (two taps each)
+  int measuredTaps = 0;
+  int storeWrites = 0;                // the program's for its timed taps, and so the floor's
   int lines = 0;
+  std::string failure;
   {
     PalHarness h;
     if (!h.Start([] { AfxWinMain(0, nullptr); })) return 1;
-    UntilShown(h, u"A_IN_001");
+    if (!h.RunUntil([] { return PageShown(u"A_IN_001"); })) return 1;
     const PalHeadlessBackend* display = nullptr;
-    h.OnUi([&] { display = static_cast<const PalHeadlessBackend*>(PalCurrentBackend()); });
+    pid_t uiThread = 0;
+    h.OnUi([&] {
+      display = static_cast<const PalHeadlessBackend*>(PalCurrentBackend());
+      uiThread = gettid();
+    });
+    DeviceWrites written(root);
+    if (!written.ok()) {
+      std::fprintf(stderr, "bench: cannot watch the device's dump and store folders\n");
+      return 1;
+    }
 
     // The floor's layout is the program's: the windows of the help screen, read once.
-    ProgramOnce(h, display);
+    if (!ProgramOnce(h, display).shown) return 1;
     const std::vector<PalWindowInfo> windows = h.Windows();
     const PalWindowInfo* view = FindWindowNamed(windows, u"CMDetailCtrl");
     const PalWindowInfo* bar = FindWindowNamed(windows, u"CMNavigationBar");
@@ -491,39 +812,55 @@ int main(int argc, char** argv) {
     }
     PlainHelpScreen plain(page->rect, view->rect, bar->rect);
     h.OnUi([&] { plain.DecodePictures(GetTitleImageId(u"Help")); });
-    if (!plain.OpenFont()) return 1;
+    if (!plain.OpenFonts()) return 1;
     Floor f{server.port(),
             std::string("GET /info/DeliveryAction.do?") + kHelpQuery + " HTTP/1.1\r\nHost: 127.0.0.1:" +
                 std::to_string(server.port()) + "\r\nConnection: Close\r\nContent-Length: 0\r\n\r\n",
-            &plain};
-    GoHome(h);
+            &plain, floorFolder, {}};
+    {
+      std::ifstream in(root / kStoreFolder / kStoreFile, std::ios::binary);
+      if (!in) in.open(root / kStoreFolder / "seed.reg", std::ios::binary);
+      f.store.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!GoHome(h)) return 1;
+    written.Take();
 
-    for (int i = 0; i < kWarmUp + pairs; ++i) {
+    // The floor writes the store as often as the program did for its tap: for this pair's tap
+    // when it goes second, for the last one when it goes first.
+    int lastStoreWrites = 0;
+    for (int i = 0; i < kWarmUp + pairs && failure.empty(); ++i) {
+      const bool measured = i >= kWarmUp;
       ProgramTimes p{};
+      WakeUps round;
+      auto programTap = [&] {
+        const WakeUps before = WakeUps::Now(uiThread);
+        p = ProgramOnce(h, display);
+        round += WakeUps::Now(uiThread) - before;
+        const DeviceWrites::Counts c = written.Take();
+        lastStoreWrites = c.storeWrites;
+        if (measured) storeWrites += c.storeWrites;
+        if (c.dumps != static_cast<int>(std::size(kDumpNames)))
+          failure = "the program wrote " + std::to_string(c.dumps) + " exchange dumps for its tap, the floor four";
+      };
       double fl = 0;
       if (i % 2 == 0) {
-        p = ProgramOnce(h, display);
-        fl = FloorOnce(f);
+        programTap();
+        fl = FloorOnce(f, lastStoreWrites);
       } else {
-        fl = FloorOnce(f);
-        p = ProgramOnce(h, display);
+        fl = FloorOnce(f, lastStoreWrites);
+        programTap();
       }
-      if (i == 0) {
-        // The program's screen is on display now: the floor's should be the same.
-        const uint32_t* shown = h.Screen();
-        for (int y = 0; y < kScreenHeight; ++y) {
-          long inRow = 0;
-          for (int x = 0; x < kScreenWidth; ++x) {
-            const size_t k = static_cast<size_t>(y) * kScreenWidth + x;
-            inRow += (shown[k] | 0xFF000000u) != (f.display[k] | 0xFF000000u);
-          }
-          differing += inRow;
-          differingRows += inRow > 0;
-        }
-        lines = plain.lines();
-      }
-      GoHome(h);
-      if (i < kWarmUp) continue;
+      if (!p.shown) failure = "the help page did not come up";
+      // The program's screen is on display now: the floor's must be the same.
+      if (i == 0 && !SameScreens(h.Screen(), f.display)) failure = "the floor does not draw the program's screen";
+      lines = plain.lines();
+      const WakeUps before = WakeUps::Now(uiThread);
+      if (failure.empty() && !GoHome(h)) failure = "the main menu did not come back";
+      round += WakeUps::Now(uiThread) - before;
+      written.Take();
+      if (!measured) continue;
+      programWakeUps += round;
+      measuredTaps += 2;
       program.push_back(p.upToPresent);
       programIdle.push_back(p.downToIdle);
       presents.push_back(p.presents);
@@ -537,13 +874,25 @@ int main(int argc, char** argv) {
   PalSetDeviceRoot(nullptr);
   std::error_code ec;
   fs::remove_all(root, ec);
+  fs::remove_all(floorFolder, ec);
 
-  std::printf("floor screen: %d lines of text; differs from the program's in %ld pixels over %ld rows\n", lines,
-              differing, differingRows);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "bench: %s; no figure\n", failure.c_str());
+    return 1;
+  }
+  auto perTap = [&](long n) { return static_cast<double>(n) / std::max(1, measuredTaps); };
+  std::printf("floor screen: %d lines of text, the program's to the pixel\n", lines);
+  std::printf("writes for a tap on the help tile, the program's and the floor's alike: 4 exchange dumps, %.2f store "
+              "writes (%d over the run)\n",
+              static_cast<double>(storeWrites) / pairs, storeWrites);
+  std::printf("program under the harness: %.1f thread wake-ups a tap (test thread %.1f, UI thread %.1f, answer server "
+              "%.1f)\n",
+              perTap(programWakeUps.process), perTap(programWakeUps.test), perTap(programWakeUps.ui),
+              perTap(programWakeUps.process - programWakeUps.test - programWakeUps.ui));
   std::printf("program, pen-up to last present: median %.0f us over %d pairs\n", Median(program), pairs);
   std::printf("program, pen-down to idle: median %.0f us, %.0f screens presented\n", Median(programIdle),
               Median(presents));
-  std::printf("floor (blocking fetch, libxml2 parse, plain drawing, one copy): median %.0f us\n", Median(floor));
+  std::printf("floor (blocking fetch, dumps, libxml2 parse, plain drawing, one copy): median %.0f us\n", Median(floor));
   std::printf("pen-down-to-idle ratio %.2f\n", Median(downRatios));
   std::printf("tap-to-paint ratio %.2f\n", Median(upRatios));
   return 0;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchArgs.h"
+
 // The calling thread's CPU time (user and system) in microseconds.
 inline double ThreadCpuMicros() {
   timespec t{};
@@ -32,9 +34,19 @@ inline int ReportRatio(const char* name, double figure) {
   return 0;
 }
 
+// Takes Google Benchmark's own flags off the command line. Anything left over is refused (see
+// RejectArgument): the status to end with then, else 0.
+inline int TakeBenchmarkArguments(int* argc, char** argv) {
+  benchmark::Initialize(argc, argv);
+  if (*argc <= 1) return 0;
+  return RejectArgument(argv[0], argv[1],
+                        "[--benchmark_filter=<regex>] [--benchmark_repetitions=<n>] [--benchmark_<flag>=<value> ...]"
+                        "  (Google Benchmark's flags; --help lists them)");
+}
+
 // Runs the benchmarks registered, then reports the figure.
 inline int RunAndReportRatio(int argc, char** argv, const char* name, const double& figure) {
-  benchmark::Initialize(&argc, argv);
+  if (const int refused = TakeBenchmarkArguments(&argc, argv)) return refused;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return ReportRatio(name, figure);

@@ -30,11 +30,11 @@ inline void CreatePage(CWnd& page) {
 // (reached through `scene` meanwhile, gone before the library is), then reports the figure.
 template <class Scene>
 int RunScreenBench(int argc, char** argv, Scene*& scene, const char* name, const double& figure) {
+  if (const int refused = TakeBenchmarkArguments(&argc, argv)) return refused;
   CoInitializeEx(nullptr, 0);
   g_pImageLibrary = new CImageLibrary();
   auto made = std::make_unique<Scene>();
   scene = made.get();
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   made.reset();

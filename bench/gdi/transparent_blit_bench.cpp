@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "pal/gdi.h"
 
 namespace {
@@ -77,7 +78,7 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  if (const int refused = TakeBenchmarkArguments(&argc, argv)) return refused;
   Collector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double keyed = reporter.times["BM_TransparentImage"];

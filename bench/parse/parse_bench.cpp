@@ -208,6 +208,7 @@ BENCHMARK(BM_RoadOverPlain)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int refused = TakeBenchmarkArguments(&argc, argv)) return refused;
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   xmlInitParser();
   std::string root = (std::filesystem::temp_directory_path() / "zorv-bench-XXXXXX").string();
@@ -218,7 +219,6 @@ int main(int argc, char** argv) {
   if (g_imageFolderFd < 0) return 1;
   PalSetDeviceRoot(root.c_str());
 
-  benchmark::Initialize(&argc, argv);
   std::printf("page: %zu bytes of body, %zu bytes of XML\n", ThePage().body.size(), ThePage().xml.size());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

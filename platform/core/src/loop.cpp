@@ -219,6 +219,20 @@ void WaitVirtual(ThreadQueue& q, std::vector<pollfd>& fds, bool watching, uint64
   VirtualJumpTo(due);
 }
 
+// What an idle loop waits on: its wake-up descriptor first, the descriptors it watches (and no
+// notification of is pending), then the display's input. Returns whether it watches any.
+bool WaitDescriptorsLocked(const ThreadQueue& q, int extraFd, std::vector<pollfd>& fds) {
+  bool watching = false;
+  fds.push_back(pollfd{q.wakeFd, POLLIN, 0});
+  for (auto& w : q.watches) {
+    if (w.events == 0 || w.pending) continue;
+    fds.push_back(pollfd{w.fd, w.events, 0});
+    watching = true;
+  }
+  if (extraFd >= 0) fds.push_back(pollfd{extraFd, POLLIN, 0});
+  return watching;
+}
+
 void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
   int cap = -1;
   if (G().hooks.beforeWait) {
@@ -235,13 +249,7 @@ void WaitIdle(ThreadQueue& q, HWND filter, UINT msgMin, UINT msgMax) {
   bool watching = false;
   {
     std::lock_guard<std::mutex> lk(G().lock);
-    fds.push_back(pollfd{q.wakeFd, POLLIN, 0});
-    for (auto& w : q.watches) {
-      if (w.events == 0 || w.pending) continue;
-      fds.push_back(pollfd{w.fd, w.events, 0});
-      watching = true;
-    }
-    if (extraFd >= 0) fds.push_back(pollfd{extraFd, POLLIN, 0});
+    watching = WaitDescriptorsLocked(q, extraFd, fds);
     due = NextDueLocked(q, filter, msgMin, msgMax);
   }
   uint64_t now = PalNowMs();
@@ -335,6 +343,9 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 }
 
 void Wake(ThreadQueue& q) {
+  // The calling thread's own loop is running, not waiting, and looks at its queue, timers and
+  // watches again before it waits: waking it would only make its next wait return at once.
+  if (&q == t_holder.q.get()) return;
   uint64_t one = 1;
   ssize_t r = write(q.wakeFd, &one, sizeof one);
   (void)r;  // EAGAIN: the counter is already non-zero, the loop wakes anyway
@@ -734,6 +745,21 @@ uint64_t PalNextTimerDueMs() {
 
 uint64_t PalNextWakeMs() { return t_inPlatformWait ? t_platformWaitEndMs : PalNextTimerDueMs(); }
 
+BOOL PalWaitForActivity(DWORD realTimeoutMs) {
+  // A platform wait serves no descriptors: one that is ready would end every wait at once.
+  if (t_inPlatformWait) return FALSE;
+  std::shared_ptr<ThreadQueue> q = CurrentQueue();
+  const int extraFd = G().hooks.waitFd ? G().hooks.waitFd() : -1;
+  std::vector<pollfd> fds;
+  {
+    std::lock_guard<std::mutex> lk(G().lock);
+    WaitDescriptorsLocked(*q, extraFd, fds);
+  }
+  const int n = poll(fds.data(), fds.size(), int(std::min<DWORD>(realTimeoutMs, INT_MAX)));
+  if (n > 0 && fds[0].revents) Drain(q->wakeFd);
+  return n > 0 ? TRUE : FALSE;
+}
+
 DWORD GetTickCount() { return DWORD(PalNowMs()); }
 
 void Sleep(DWORD ms) {
@@ -776,8 +802,7 @@ BOOL PalUpdateFdWatch(UINT id, short pollEvents) {
         }
   }
   if (!owner) return FALSE;
-  // A loop changing its own watch is not waiting: its next wait polls the new events anyway.
-  if (owner != t_holder.q) Wake(*owner);
+  Wake(*owner);
   return TRUE;
 }
 

@@ -1,7 +1,10 @@
 // The test harness: a UI thread and the test's thread taking turns (see pal/testkit.h).
+#include <errno.h>
+#include <semaphore.h>
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -17,18 +20,71 @@
 #include "pal/wm.h"
 #include "pal/wstr.h"
 
+namespace {
+
+// The turn, handed between the two threads: each sleeps on a semaphore of its own, and the other
+// posts it to hand the turn over. A post makes a system call only when its thread sleeps, and a
+// wait only when the turn has not come yet: a turn costs each thread one wake-up at most.
+class Baton {
+ public:
+  Baton() {
+    sem_init(&ui_, 0, 0);
+    sem_init(&test_, 0, 0);
+  }
+  ~Baton() {
+    sem_destroy(&ui_);
+    sem_destroy(&test_);
+  }
+  Baton(const Baton&) = delete;
+  Baton& operator=(const Baton&) = delete;
+
+  void ToUi() { sem_post(&ui_); }
+  void ToTest() { sem_post(&test_); }
+  void UiWaits() {
+    while (sem_wait(&ui_) != 0 && errno == EINTR) {
+    }
+  }
+  // False when the turn did not come back within `limit`.
+  bool TestWaits(std::chrono::steady_clock::duration limit) {
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count() + until.tv_nsec;
+    until.tv_sec += static_cast<time_t>(ns / 1000000000);
+    until.tv_nsec = static_cast<long>(ns % 1000000000);
+    while (sem_clockwait(&test_, CLOCK_MONOTONIC, &until) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+
+ private:
+  sem_t ui_;
+  sem_t test_;
+};
+
+}  // namespace
+
 struct PalHarness::State {
   std::mutex mutex;
-  std::condition_variable cond;
+  Baton baton;
   bool started = false;
-  bool uiIdle = false;   // the UI thread is parked, waiting for the test
-  bool go = false;       // the test lets the UI thread run until it is idle again
-  bool exited = false;   // the UI thread has ended
+  std::atomic<bool> exited{false};  // the UI thread has ended
   bool bodyDone = false;
+  std::atomic<bool> stop{false};  // the harness is going: the UI thread ends its loops
   std::function<void()> pending;  // to run on the UI thread
   HWND runner = nullptr;          // message-only window that runs `pending` as a posted message
-  std::atomic<bool> stop{false};
-  uint64_t nextDue = UINT64_MAX;  // the UI thread's next wake-up, as of its last idle moment
+
+  // What the current turn runs for, set by the test before it hands the turn over and read by
+  // the UI thread while it has it: the virtual time to reach (Advance), then a state (RunUntil).
+  static constexpr uint64_t kNoTime = UINT64_MAX;
+  uint64_t target = kNoTime;
+  const std::function<bool()>* until = nullptr;
+  std::chrono::steady_clock::time_point untilLimit{};
+  bool untilHeld = false;
+  // A wake-up seen due at this time after an earlier idle moment too (Advance's spin guard).
+  uint64_t lastDue = UINT64_MAX;
+  uint64_t lastNow = UINT64_MAX;
+
   std::thread ui;
   std::unique_ptr<PalHeadlessSession> session;
   PalHeadlessBackend* backend = nullptr;  // the session's display
@@ -37,26 +93,65 @@ struct PalHarness::State {
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 // A UI thread that does not come back within this much real time is stuck (a loop that waits
 // outside the class library's loops, or a handler that never returns): fail loudly, not hang.
 constexpr auto kStuckAfter = std::chrono::seconds(60);
 
 void DestroyThreadWindows();
 
+// At an idle moment of the UI thread, while it has the turn: false when the turn goes on (the
+// clock was moved to the next wake-up on the way, or something arrived that the state waited
+// for); true when it is over. Everything here runs on the UI thread, so a turn that advances
+// the clock through many timers, or waits for a server, costs the test no wake-up of its own.
+bool TurnOver(PalHarness::State* s) {
+  const uint64_t now = PalNowMs();
+  if (s->target != PalHarness::State::kNoTime) {
+    const uint64_t due = PalNextWakeMs();
+    if (due != UINT64_MAX && due <= s->target) {
+      if (due > now) {
+        PalAdvanceClock(due - now);
+        return false;
+      }
+      // Already due, and the loop did not act on it: it cannot now (a wait inside a handler that
+      // delivers no timers). Once seen so twice at the same time, the clock moves on instead of
+      // spinning on it.
+      if (due != s->lastDue || now != s->lastNow) {
+        s->lastDue = due;
+        s->lastNow = now;
+        return false;
+      }
+    }
+    if (s->target > now) {
+      PalAdvanceClock(s->target - now);
+      return false;
+    }
+    s->target = PalHarness::State::kNoTime;
+  }
+  if (s->until != nullptr) {
+    if ((*s->until)()) {
+      s->untilHeld = true;
+      return true;
+    }
+    const auto left = s->untilLimit - SteadyClock::now();
+    if (left <= SteadyClock::duration::zero()) return true;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return !PalWaitForActivity(static_cast<DWORD>(std::min<long long>(ms, 0x7FFFFFFF)));
+  }
+  return true;
+}
+
 void IdleHandler(void* ctx) {
   auto* s = static_cast<PalHarness::State*>(ctx);
-  uint64_t due = PalNextWakeMs();
-  std::unique_lock<std::mutex> lock(s->mutex);
-  s->nextDue = due;
-  s->uiIdle = true;
-  s->go = false;
-  s->cond.notify_all();
-  s->cond.wait(lock, [s] { return s->go || s->stop.load(); });
-  s->uiIdle = false;
-  if (s->stop.load()) {
+  if (!s->stop && !TurnOver(s)) return;
+  if (!s->stop) {
+    s->baton.ToTest();
+    s->baton.UiWaits();
+  }
+  if (s->stop) {
     // The test is over while loops of the windows may still run (a modal dialog, the program's
     // own loop): their windows go, and a quit ends whatever loop is left.
-    lock.unlock();
     DestroyThreadWindows();
     PostQuitMessage(0);
   }
@@ -129,10 +224,22 @@ void UiMain(PalHarness::State* s, std::function<void()> body) {
   DestroyThreadWindows();
   if (s->runner != nullptr) DestroyWindow(s->runner);
   PalSetIdleHandler(nullptr, nullptr);
-  std::lock_guard<std::mutex> lock(s->mutex);
   s->exited = true;
-  s->uiIdle = true;
-  s->cond.notify_all();
+  s->baton.ToTest();
+}
+
+// Hands the turn to the UI thread for what the state's goal says and waits until it is over.
+// `limit` is how long the goal itself may take in real time (a wait for a server), on top of the
+// time after which the UI thread counts as stuck. False when the harness has no UI thread.
+bool Turn(PalHarness::State* s, SteadyClock::duration limit, const char* what) {
+  if (!s->started || s->exited) return false;
+  s->lastDue = s->lastNow = UINT64_MAX;
+  s->baton.ToUi();
+  if (!s->baton.TestWaits(limit + kStuckAfter)) {
+    std::fprintf(stderr, "test harness: the UI thread did not %s\n", what);
+    std::abort();
+  }
+  return true;
 }
 
 std::string Utf8(const std::u16string& s) { return WStrToUtf8(s); }
@@ -144,11 +251,8 @@ PalHarness::PalHarness(const PalHarnessOptions& options) : options_(options), st
 PalHarness::~PalHarness() {
   State* s = state_.get();
   if (s->started) {
-    {
-      std::lock_guard<std::mutex> lock(s->mutex);
-      s->stop = true;
-      s->cond.notify_all();
-    }
+    s->stop = true;
+    s->baton.ToUi();
     s->ui.join();
     s->session.reset();
     PalPinLocalDate(0, 0, 0);
@@ -170,10 +274,9 @@ bool PalHarness::Start(std::function<void()> body) {
   }
   s->trace = std::make_unique<PalTraceCapture>();
   s->started = true;
-  s->go = true;
+  // The first turn: the body, up to the first idle moment.
   s->ui = std::thread(&UiMain, s, std::move(body));
-  std::unique_lock<std::mutex> lock(s->mutex);
-  if (!s->cond.wait_for(lock, kStuckAfter, [s] { return (s->uiIdle && !s->go) || s->exited; })) {
+  if (!s->baton.TestWaits(kStuckAfter)) {
     std::fprintf(stderr, "test harness: the UI thread did not become idle after start\n");
     std::abort();
   }
@@ -185,31 +288,34 @@ bool PalHarness::BodyFinished() const {
   return state_->bodyDone;
 }
 
-void PalHarness::RunUntilIdle() {
+void PalHarness::RunUntilIdle() { Turn(state_.get(), SteadyClock::duration::zero(), "become idle"); }
+
+bool PalHarness::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds realLimit) {
   State* s = state_.get();
-  std::unique_lock<std::mutex> lock(s->mutex);
-  if (!s->started || s->exited) return;
-  s->go = true;
-  s->uiIdle = false;
-  s->cond.notify_all();
-  if (!s->cond.wait_for(lock, kStuckAfter, [s] { return (s->uiIdle && !s->go) || s->exited; })) {
-    std::fprintf(stderr, "test harness: the UI thread did not become idle\n");
-    std::abort();
-  }
+  s->until = &done;
+  s->untilLimit = SteadyClock::now() + realLimit;
+  s->untilHeld = false;
+  const bool ran = Turn(s, realLimit, "come back from a wait");
+  s->until = nullptr;
+  return ran && s->untilHeld;
 }
 
 void PalHarness::OnUi(const std::function<void()>& fn) {
   State* s = state_.get();
-  std::unique_lock<std::mutex> lock(s->mutex);
-  if (!s->started || s->exited || s->runner == nullptr) return;
-  s->pending = fn;
-  // Queued before the UI thread is let go, so that it finds the call when it looks.
+  {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (!s->started || s->exited || s->runner == nullptr) return;
+    s->pending = fn;
+  }
+  // Queued before the UI thread gets the turn, so that it finds the call when it looks; the turn
+  // ends at the first idle moment after it ran.
   PostMessage(s->runner, kRunPending, 0, 0);
-  s->go = true;
-  s->uiIdle = false;
-  s->cond.notify_all();
-  if (!s->cond.wait_for(lock, kStuckAfter, [s] { return (s->uiIdle && !s->pending && !s->go) || s->exited; })) {
-    std::fprintf(stderr, "test harness: the UI thread did not come back from a call\n");
+  if (!Turn(s, SteadyClock::duration::zero(), "come back from a call")) return;
+  std::lock_guard<std::mutex> lock(s->mutex);
+  if (s->pending) {
+    // Idle without having run it: the thread waits where posted messages are not taken (the
+    // long-press decision), and the call would run at some later turn, out of the test's order.
+    std::fprintf(stderr, "test harness: the UI thread cannot run a call while it waits where it is\n");
     std::abort();
   }
 }
@@ -218,29 +324,9 @@ uint64_t PalHarness::Now() const { return PalNowMs(); }
 
 void PalHarness::Advance(uint64_t ms) {
   State* s = state_.get();
-  const uint64_t target = PalNowMs() + ms;
-  RunUntilIdle();
-  uint64_t lastDue = UINT64_MAX, lastNow = UINT64_MAX;
-  for (;;) {
-    uint64_t due;
-    {
-      std::lock_guard<std::mutex> lock(s->mutex);
-      due = s->nextDue;
-    }
-    uint64_t now = PalNowMs();
-    if (due > target || due == UINT64_MAX) break;
-    // A wake-up that is already due and was so after the last turn too, at the same time: the UI
-    // thread cannot act on it now (a wait inside a handler that delivers no timers). Waiting for
-    // it would spin; the clock moves on instead.
-    if (due <= now && due == lastDue && now == lastNow) break;
-    lastDue = due;
-    lastNow = now;
-    if (due > now) PalAdvanceClock(due - now);
-    RunUntilIdle();
-  }
-  uint64_t now = PalNowMs();
-  if (target > now) PalAdvanceClock(target - now);
-  RunUntilIdle();
+  s->target = PalNowMs() + ms;
+  Turn(s, SteadyClock::duration::zero(), "become idle");
+  s->target = State::kNoTime;
 }
 
 // ---- input ---------------------------------------------------------------------------------------
@@ -253,9 +339,15 @@ void Inject(PalHarness::State* s, PalInputKind kind, int x, int y, uint32_t vk) 
 
 }  // namespace
 
-void PalHarness::PenDown(int x, int y) {
+// Input is queued on the display and taken by the UI thread in its next turn, at the clock's
+// time then; what follows an input (a hold, a wait) is part of that same turn.
+void PalHarness::PenDown(int x, int y, uint32_t holdMs) {
   Inject(state_.get(), PalInputKind::PenDown, x, y, 0);
-  RunUntilIdle();
+  if (holdMs > 0) {
+    Advance(holdMs);
+  } else {
+    RunUntilIdle();
+  }
 }
 
 void PalHarness::PenMove(int x, int y) {
@@ -263,34 +355,37 @@ void PalHarness::PenMove(int x, int y) {
   RunUntilIdle();
 }
 
-void PalHarness::PenUp(int x, int y) {
+bool PalHarness::PenUp(int x, int y, const std::function<bool()>& until, std::chrono::milliseconds realLimit) {
   Inject(state_.get(), PalInputKind::PenUp, x, y, 0);
+  if (until) return RunUntil(until, realLimit);
   RunUntilIdle();
+  return true;
 }
 
-void PalHarness::Tap(int x, int y, uint32_t holdMs) {
-  PenDown(x, y);
-  Advance(holdMs ? holdMs : options_.tapHoldMs);
-  PenUp(x, y);
+bool PalHarness::Tap(int x, int y, uint32_t holdMs, const std::function<bool()>& until,
+                     std::chrono::milliseconds realLimit) {
+  PenDown(x, y, holdMs ? holdMs : options_.tapHoldMs);
+  return PenUp(x, y, until, realLimit);
 }
 
 void PalHarness::Drag(const std::vector<POINT>& path, uint32_t totalMs) {
   if (path.empty()) return;
-  PenDown(path.front().x, path.front().y);
+  State* s = state_.get();
+  Inject(s, PalInputKind::PenDown, path.front().x, path.front().y, 0);
   const size_t steps = path.size() - 1;
   uint64_t spent = 0;
   for (size_t i = 1; i < path.size(); ++i) {
     uint64_t until = static_cast<uint64_t>(totalMs) * i / steps;
-    Advance(until - spent);
+    Advance(until - spent);  // the input before it is taken first, at its own time
     spent = until;
-    PenMove(path[i].x, path[i].y);
+    Inject(s, PalInputKind::PenMove, path[i].x, path[i].y, 0);
   }
+  RunUntilIdle();
   PenUp(path.back().x, path.back().y);
 }
 
 void PalHarness::LongPress(int x, int y, uint32_t holdMs) {
-  PenDown(x, y);
-  Advance(holdMs);
+  PenDown(x, y, holdMs);
   PenUp(x, y);
 }
 

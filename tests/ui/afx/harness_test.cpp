@@ -1,10 +1,15 @@
 // The test harness driving a small window tree, and the modal loop of CDialog under it.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pal/afxwin.h"
@@ -185,6 +190,75 @@ TEST_F(TreeTest, AdvanceFiresEachTimerAtItsOwnTime) {
   EXPECT_EQ(main_.log, (Log{At("timer 1", t0_ + 300), At("timer 2", t0_ + 500), At("timer 1", t0_ + 600),
                             At("timer 1", t0_ + 900), At("timer 2", t0_ + 1000)}));
   EXPECT_EQ(h_.Now() - t0_, 1000u);
+}
+
+// How often the calling thread has slept and been woken.
+long ThreadWakeUps() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nvcsw;
+}
+
+TEST_F(TreeTest, ATurnWakesTheTestOnceHoweverManyIdleMomentsItTakes) {
+  // A timer every 10 ms: a second of it is a hundred idle moments of the UI thread, which moves
+  // the clock on by itself; the test sleeps once, until the second is over.
+  h_.OnUi([this] { main_.SetTimer(1, 10); });
+  const long before = ThreadWakeUps();
+  h_.Advance(1000);
+  const long wakeUps = ThreadWakeUps() - before;
+  h_.OnUi([this] { main_.KillTimer(1); });
+  EXPECT_EQ(main_.log.size(), 100u);
+  EXPECT_EQ(main_.log.back(), At("timer 1", t0_ + 1000));
+  EXPECT_LE(wakeUps, 2) << "the test was woken on the UI thread's idle moments";
+}
+
+// The UI thread's end of a socket pair, watched by its loop as the program watches a server
+// connection: every byte that comes in is kept.
+struct Watched {
+  int fds[2] = {-1, -1};
+  UINT watch = 0;
+  std::string received;
+  static void OnReady(int fd, short, void* ctx) {
+    char buf[64];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) static_cast<Watched*>(ctx)->received.append(buf, static_cast<size_t>(n));
+  }
+};
+
+TEST_F(TreeTest, RunUntilWaitsForWhatADescriptorBringsWithoutMovingTheClock) {
+  Watched w;
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, w.fds), 0);
+  h_.OnUi([&] { w.watch = PalWatchFd(w.fds[0], POLLIN, &Watched::OnReady, &w); });
+  // The peer answers a request once it has read it, in its own time, as a server does.
+  std::thread peer([&] {
+    char c = 0;
+    if (read(w.fds[1], &c, 1) == 1) {
+      const std::string answer = std::string("answer to ") + c;
+      (void)!write(w.fds[1], answer.data(), answer.size());
+    }
+  });
+  const uint64_t start = h_.Now();
+  const long before = ThreadWakeUps();
+  h_.OnUi([&] { (void)!write(w.fds[0], "q", 1); });
+  EXPECT_TRUE(h_.RunUntil([&] { return w.received == "answer to q"; })) << w.received;
+  EXPECT_LE(ThreadWakeUps() - before, 3) << "one wake-up for the call, one for the wait";
+  peer.join();
+  EXPECT_EQ(h_.Now(), start);
+
+  // A state nothing brings about: false once the real-time limit has passed, the clock still.
+  EXPECT_FALSE(h_.RunUntil([] { return false; }, std::chrono::milliseconds(1)));
+  EXPECT_EQ(h_.Now(), start);
+  h_.OnUi([&] { PalUnwatchFd(w.watch); });
+  close(w.fds[0]);
+  close(w.fds[1]);
+}
+
+TEST_F(TreeTest, TapRunsUntilTheStateItWasGiven) {
+  // The state is looked at once the up has been handled: the tap's own log is complete then.
+  EXPECT_TRUE(h_.Tap(30, 70, 0, [&] { return red_.log.size() == 2; }));
+  EXPECT_EQ(red_.log, (Log{At("down 10 5", t0_), At("up 10 5", t0_ + 50)}));
+  EXPECT_FALSE(h_.Tap(30, 70, 0, [] { return false; }, std::chrono::milliseconds(1)));
+  EXPECT_EQ(red_.log.size(), 4u);
 }
 
 TEST_F(TreeTest, MultimediaEventsBelowTheWindowTimerMinimumKeepTheirPeriod) {

@@ -92,6 +92,13 @@ BOOL PalUnwatchFd(UINT id);
 // uses it to take turns with the UI thread. Null removes it.
 void PalSetIdleHandler(void (*handler)(void* ctx), void* ctx);
 
+// For an idle handler that waits for more than the current time holds (a server's answer): blocks
+// until another thread posts or sends to the calling thread, one of the descriptors its loop
+// watches is ready, the display has input, or realTimeoutMs of real time have passed. Moves no
+// clock and delivers nothing: the loop does, once the handler has returned. TRUE when something
+// arrived; FALSE on the time-out, and at once inside a platform wait (it serves no descriptors).
+BOOL PalWaitForActivity(DWORD realTimeoutMs);
+
 // Due time (on PalNowMs) of the calling thread's next timer; UINT64_MAX when it has none.
 uint64_t PalNextTimerDueMs();
 // When the calling thread next needs the clock to reach a time: its next timer's due time, except

@@ -3,15 +3,18 @@
 //
 // Two threads take turns, never running at once: the UI thread runs the windows (the body given
 // to Start, then the message loop, or the program's own loops), and the test's thread drives.
-// Whenever the UI thread's loop has nothing left to do at the current virtual time it hands
-// control to the test; RunUntilIdle, Advance and the input calls hand it back until the loop is
-// idle again. Virtual time moves only through Advance (or a Sleep on the UI thread), so a test
-// sees every timer fire at its exact due time, and a run costs no wall time.
+// Each call below is one turn of the UI thread: the test says what the turn is for (the loop
+// idle at the current time, the clock moved on to a time, a state reached) and waits; the UI
+// thread's idle moments work towards that themselves (moving the clock to each timer on the way,
+// waiting for a server's answer) and hand control back once, when it is reached. Virtual time
+// moves only through Advance (or a Sleep on the UI thread), so a test sees every timer fire at
+// its exact due time, and a run costs no wall time.
 //
 // Everything that touches windows runs on the UI thread (OnUi); the dump and find calls do so
 // themselves. One harness exists at a time per process.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,15 +101,30 @@ class PalHarness {
   void Advance(uint64_t ms);
   uint64_t Now() const;
 
+  // Runs until done() holds at an idle moment of the UI thread (it is called there, so it may
+  // look at windows). Until then the UI thread waits for what other threads and descriptors
+  // bring (a server's answer), at most realLimit of real time; the virtual clock stays where it
+  // is. True when done() held; false at the limit, or when the UI thread is in a wait that takes
+  // nothing in (the long-press decision).
+  bool RunUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds realLimit = std::chrono::seconds(10));
+
   // Runs fn on the UI thread, then runs until idle.
   void OnUi(const std::function<void()>& fn);
 
   // ---- input, in screen coordinates (the program's windows start at y 52) ----
-  void PenDown(int x, int y);
+  // Down, then runs until idle; with holdMs, holds the pen still that long (Advance) in the
+  // same turn.
+  void PenDown(int x, int y, uint32_t holdMs = 0);
   void PenMove(int x, int y);
-  void PenUp(int x, int y);
-  // Down, hold for holdMs (options().tapHoldMs when 0), up at the same point.
-  void Tap(int x, int y, uint32_t holdMs = 0);
+  // Up, then runs until idle; with `until`, runs until it holds (RunUntil) in the same turn and
+  // returns what RunUntil does.
+  bool PenUp(int x, int y, const std::function<bool()>& until = nullptr,
+             std::chrono::milliseconds realLimit = std::chrono::seconds(10));
+  // Down, hold for holdMs (options().tapHoldMs when 0), up at the same point; `until` as for
+  // PenUp.
+  bool Tap(int x, int y, uint32_t holdMs = 0, const std::function<bool()>& until = nullptr,
+           std::chrono::milliseconds realLimit = std::chrono::seconds(10));
   // Down at the first point, then each further point at equal steps over totalMs, up at the last.
   void Drag(const std::vector<POINT>& path, uint32_t totalMs);
   // Down, held still for holdMs, up.
