@@ -72,7 +72,10 @@ void CZorvNetworkAni::Step() {
 }
 
 void CZorvNetworkAni::LayOnPanel(HBITMAP frame) {
-  const int w = std::min(m_back.Width(), kBusyFrameSide), h = std::min(m_back.Height(), kBusyFrameSide);
+  int frameWidth = 0, frameHeight = 0;
+  if (!BitmapSize(frame, &frameWidth, &frameHeight)) return;
+  const int w = std::min({m_back.Width(), frameWidth, kBusyFrameSide});
+  const int h = std::min({m_back.Height(), frameHeight, kBusyFrameSide});
   if (m_hPanelDC == nullptr) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -82,14 +85,17 @@ void CZorvNetworkAni::LayOnPanel(HBITMAP frame) {
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     m_hPanel = CreateDIBSection(m_back.GetDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (m_hPanel == nullptr || bits == nullptr) return FreePanel();
-    m_hPanelDC = CreateCompatibleDC(m_back.GetDC());
-    if (m_hPanelDC == nullptr) return FreePanel();
+    if (m_hPanel != nullptr && bits != nullptr) m_hPanelDC = CreateCompatibleDC(m_back.GetDC());
+    if (m_hPanelDC == nullptr) {
+      FreePanel();
+      return;
+    }
     m_hOldPanel = SelectObject(m_hPanelDC, m_hPanel);
     m_pPanelBits = static_cast<uint32_t*>(bits);
     m_coverage.resize(static_cast<size_t>(kBusyFrameSide) * kBusyFrameSide);
     for (int y = 0; y < kBusyFrameSide; ++y)
-      for (int x = 0; x < kBusyFrameSide; ++x) m_coverage[static_cast<size_t>(y) * kBusyFrameSide + x] = BusyPanelCoverage(x, y);
+      for (int x = 0; x < kBusyFrameSide; ++x)
+        m_coverage[static_cast<size_t>(y) * kBusyFrameSide + x] = BusyPanelCoverage(x, y);
   }
   HDC source = CreateCompatibleDC(m_back.GetDC());
   if (source == nullptr) return;

@@ -22,6 +22,7 @@ void Limb(Canvas& c, double x0, double y0, double x1, double y1, double width, R
 // A helmet seen from the side, its visor towards `facing` degrees (0 right, 90 down).
 void Helmet(Canvas& c, double cx, double cy, double r, Rgba shell, double facing) {
   const Rgba visor = RgbHex(0x1A2230);
+  c.FillCircle(cx, cy, r + 1.5, visor);  // an outline, so a white helmet shows on a light face too
   c.FillCircle(cx, cy, r, shell);
   c.Ring(cx, cy, r * 0.55, r, facing - 50 + 90, facing + 50 + 90, visor);
   c.FillCircle(cx - r * 0.3, cy - r * 0.35, r * 0.22, RgbHex(0xFFFFFF, 150));  // a gleam
@@ -31,7 +32,7 @@ void Helmet(Canvas& c, double cx, double cy, double r, Rgba shell, double facing
 void SpeedStreaks(Canvas& c, double x, const std::vector<double>& ys) {
   for (size_t i = 0; i < ys.size(); ++i) {
     const double len = 14 + 6 * double(i % 2);
-    c.Line(x - len, ys[i], x, ys[i], 3, RgbHex(0xFFFFFF, 190));
+    c.Line(x - len, ys[i], x, ys[i], 3, RgbHex(0x9FB4CC, 220));
   }
 }
 
@@ -106,8 +107,8 @@ void DrawSpeedSkate(Canvas& c) {
   c.FillPolygon({{60, 56}, {86, 62}, {84, 66}, {58, 60}}, RgbHex(0xFFFFFF, 90));  // laces' gleam
   c.FillPolygon({{30, 78}, {96, 78}, {94, 82}, {30, 82}}, RgbHex(0x0E1522));      // the sole
   // The blade: straight, its front end rounded.
+  c.FillPolygon({{5, 88}, {118, 88}, {125, 90.5}, {123, 96}, {5, 96}}, RgbHex(0x4A5462));  // its edge
   c.FillPolygon({{6, 89}, {118, 89}, {124, 91}, {122, 95}, {6, 95}}, kSteel);
-  c.Line(6, 95, 122, 95, 1.5, RgbHex(0x6E7886));
 }
 
 void DrawBiathlete(Canvas& c) {
@@ -166,7 +167,10 @@ Canvas DrawnFigure(void (*draw)(Canvas&)) {
   int x0 = full.width(), y0 = full.height(), x1 = -1, y1 = -1;
   for (int y = 0; y < full.height(); ++y)
     for (int x = 0; x < full.width(); ++x)
-      if (full.At(x, y).a != 0) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      if (full.At(x, y).a != 0) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y);
+        x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
   if (x1 < 0) return full;
   Canvas out(x1 - x0 + 1, y1 - y0 + 1);
   for (int y = y0; y <= y1; ++y)

@@ -111,7 +111,7 @@ Symbol SectionIcon(uint32_t bar) {
     case 23013: return {U"\U0001F4F0"};  // newspaper
     case 23014: return {U"\U0001F4E2"};  // loudspeaker
     // The font's calendar names a month of its own; the games' page names none.
-    case 23015: return {U"\U0001F4C5", DrawCalendarPage};
+    case 23015: return {nullptr, DrawCalendarPage};
     case 23016: return {U"\u2699"};      // gear
     case 23017: return {U"\u23F1"};      // stopwatch
     case 23018: return {U"\u26C5"};      // sun behind cloud
@@ -407,10 +407,10 @@ void PaintFlag(Canvas& c, int index) {
 // ---- sports ---------------------------------------------------------------------------------
 
 // Each sport's figure, and a second, smaller emoji in the lower right corner where two sports
-// would otherwise look alike (the two long-track and short-track skates, Nordic combined and
-// cross-country). The sliding sports, the speed skate and the biathlete are drawn: the font's
-// sled is a toboggan, its skate a figure skate and it has no rifle. Found by the sport's code;
-// which picture shows which code comes from the program's code list.
+// would otherwise look alike (the long-track and the short-track skate, Nordic combined beside
+// alpine skiing, freestyle). The sliding sports, the speed skate and the biathlete are drawn:
+// the font's sled is a toboggan, its skate a figure skate and it has no rifle. Found by the
+// sport's code; which picture shows which code comes from the program's code list.
 struct SportArt {
   const char* code;
   Symbol figure;
