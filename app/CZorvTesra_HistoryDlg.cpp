@@ -12,7 +12,10 @@
 namespace {
 
 // The panel: 452 x 476 at (14, 120) of the screen.
-constexpr int kLeft = 14, kTop = 120, kWidth = 452, kHeight = 476;
+// The panel reaches down to y 552 of the program area (screen y 604), where the lists of the pages
+// above a paging bar end: a panel 476 high ended 8 pixels short of them and left a sliver of a
+// list row showing beneath it.
+constexpr int kLeft = 14, kTop = 120, kWidth = 452, kHeight = 484;
 constexpr UINT kPanelPicture = 23180;
 constexpr UINT kHeaderPicture = 23181;  // 98 x 32
 constexpr RECT kHeaderRect = {178, 20, 276, 52};
@@ -77,7 +80,11 @@ BOOL CZorvTesra_HistoryDlg::OnInitDialog() {
 void CZorvTesra_HistoryDlg::DrawPanel() {
   if (!m_back.IsReady() && !m_back.CreateForClient(m_hWnd)) return;
   HDC dc = m_back.GetDC();
-  DrawImageById(dc, 0, 0, m_back.Width(), m_back.Height(), kPanelPicture);
+  // The panel picture (452 x 476) stretched to the client, frame included.
+  if (HBITMAP panel = LibraryBitmap(kPanelPicture)) {
+    StretchBitmap(dc, 0, 0, m_back.Width(), m_back.Height(), panel);
+    DeleteObject(panel);
+  }
   DrawImageById(dc, kHeaderRect.left, kHeaderRect.top, kHeaderRect.right - kHeaderRect.left,
                 kHeaderRect.bottom - kHeaderRect.top, kHeaderPicture);
   SetBkMode(dc, TRANSPARENT);

@@ -1,5 +1,8 @@
 #include "CZorvNetworkAni.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ControlKit.h"
 #include "DrawHelpers.h"
 #include "pal/shellops.h"
@@ -10,6 +13,13 @@ namespace {
 const WCHAR* const kInputPanelClasses[] = {u"SipWndClass", u"MS_SIPBUTTON", u"XT9UI_IME"};
 
 }  // namespace
+
+uint8_t BusyPanelCoverage(int x, int y) {
+  const double centre = kBusyFrameSide / 2.0;
+  const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+  const double cover = std::clamp(kBusyPanelRadius - d + 0.5, 0.0, 1.0);
+  return static_cast<uint8_t>(std::lround(cover * 255));
+}
 
 IMPLEMENT_DYNAMIC(CZorvNetworkAni, CWnd)
 
@@ -54,11 +64,71 @@ void CZorvNetworkAni::Step() {
   if (!m_back.IsReady() && !m_back.Create(m_hWnd, client.right - 1, client.bottom - 1)) return;
   if (HBITMAP picture = LibraryBitmap(BusyFramePicture(m_nFrame))) {
     m_back.FillWithBackground(m_hWnd);
-    DrawBitmap(m_back.GetDC(), 0, 0, 0, 0, picture);
+    LayOnPanel(picture);
     DeleteObject(picture);
   }
   m_nFrame = NextBusyFrame(m_nFrame);
   Invalidate(FALSE);
+}
+
+void CZorvNetworkAni::LayOnPanel(HBITMAP frame) {
+  int frameWidth = 0, frameHeight = 0;
+  if (!BitmapSize(frame, &frameWidth, &frameHeight)) return;
+  const int w = std::min({m_back.Width(), frameWidth, kBusyFrameSide});
+  const int h = std::min({m_back.Height(), frameHeight, kBusyFrameSide});
+  if (m_hPanelDC == nullptr) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kBusyFrameSide;
+    info.bmiHeader.biHeight = -kBusyFrameSide;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    m_hPanel = CreateDIBSection(m_back.GetDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (m_hPanel != nullptr && bits != nullptr) m_hPanelDC = CreateCompatibleDC(m_back.GetDC());
+    if (m_hPanelDC == nullptr) {
+      FreePanel();
+      return;
+    }
+    m_hOldPanel = SelectObject(m_hPanelDC, m_hPanel);
+    m_pPanelBits = static_cast<uint32_t*>(bits);
+    m_coverage.resize(static_cast<size_t>(kBusyFrameSide) * kBusyFrameSide);
+    for (int y = 0; y < kBusyFrameSide; ++y)
+      for (int x = 0; x < kBusyFrameSide; ++x)
+        m_coverage[static_cast<size_t>(y) * kBusyFrameSide + x] = BusyPanelCoverage(x, y);
+  }
+  HDC source = CreateCompatibleDC(m_back.GetDC());
+  if (source == nullptr) return;
+  HGDIOBJ old = SelectObject(source, frame);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * kBusyFrameSide + x;
+      const uint32_t a = m_coverage[i];
+      uint32_t pixel = 0;
+      if (a != 0) {
+        const COLORREF c = GetPixel(source, x, y);
+        const uint32_t r = GetRValue(c) * a / 255, g = GetGValue(c) * a / 255, b = GetBValue(c) * a / 255;
+        pixel = a << 24 | r << 16 | g << 8 | b;
+      }
+      m_pPanelBits[i] = pixel;
+    }
+  }
+  SelectObject(source, old);
+  DeleteDC(source);
+  const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(m_back.GetDC(), 0, 0, w, h, m_hPanelDC, 0, 0, w, h, over);
+}
+
+void CZorvNetworkAni::FreePanel() {
+  if (m_hPanelDC != nullptr) {
+    SelectObject(m_hPanelDC, m_hOldPanel);
+    DeleteDC(m_hPanelDC);
+  }
+  if (m_hPanel != nullptr) DeleteObject(m_hPanel);
+  m_hPanelDC = nullptr;
+  m_hPanel = nullptr;
+  m_hOldPanel = nullptr;
+  m_pPanelBits = nullptr;
 }
 
 void CZorvNetworkAni::OnPaint() {
@@ -79,6 +149,7 @@ void CZorvNetworkAni::OnSettingChange(UINT flags, LPCTSTR section) {
 void CZorvNetworkAni::OnDestroy() {
   m_frames.Stop();
   m_back.Free();
+  FreePanel();
   if (GetCapture() == this) ReleaseCapture();
   DebugTrace(u"[CZorvNetworkAni] OnDestroy()_Complete \r\n");
   CWnd::OnDestroy();

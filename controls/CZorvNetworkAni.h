@@ -2,7 +2,14 @@
 // window that shows eight pictures in turn, one per 50 ms, and holds the pen capture while it
 // exists, so that no other window of the screen takes a tap. The main window creates it when a
 // request begins and destroys it when the answer or the failure arrives.
+//
+// The frames are opaque pictures (JPEG) drawn as a round panel: only the disc of kBusyPanelRadius
+// about the frame's centre is laid over the page, with a smooth edge, and the page shows around
+// it, so the spinner reads as an indicator over the screen rather than a square cut out of it.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "CBackBuffer.h"
 #include "CLoopTimer.h"
@@ -13,6 +20,13 @@ constexpr int kBusyFrames = 8;
 constexpr UINT kBusyFrameMs = 50;
 inline UINT BusyFramePicture(int frame) { return 60101 + static_cast<UINT>(frame); }
 inline int NextBusyFrame(int frame) { return (frame + 1) % kBusyFrames; }
+// The frames are 96 x 96; their panel is the disc of this radius about their centre (48, 48),
+// and the frames draw their rim out to it.
+constexpr int kBusyFrameSide = 96;
+constexpr double kBusyPanelRadius = 46.0;
+// How much of the frame's pixel (x, y) covers the page, 0..255: all of it inside the disc, none
+// outside, in between on the rim's last pixel.
+uint8_t BusyPanelCoverage(int x, int y);
 
 class CZorvNetworkAni : public CWnd {
   DECLARE_DYNAMIC(CZorvNetworkAni)
@@ -34,8 +48,17 @@ class CZorvNetworkAni : public CWnd {
  private:
   void Step();  // draws the current frame, then moves to the next
   void HideShellWindows();
+  // Lays the frame's disc over the back buffer through the panel bitmap, made on first use.
+  void LayOnPanel(HBITMAP frame);
+  void FreePanel();
 
   CBackBuffer m_back;
+  // The frame's pixels with the panel's coverage as alpha (premultiplied), blended over the page.
+  HBITMAP m_hPanel = nullptr;
+  HDC m_hPanelDC = nullptr;
+  HGDIOBJ m_hOldPanel = nullptr;
+  uint32_t* m_pPanelBits = nullptr;
+  std::vector<uint8_t> m_coverage;
   int m_nFrame = 0;
   CLoopTimer m_frames;
 };

@@ -23,6 +23,7 @@ constexpr int kLineHeight = 60;
 constexpr int kCellPadding = 20;
 constexpr int kTableMargin = 120;  // below the table: the closing picture
 constexpr UINT kTableEnd = 23211;
+constexpr int kClosingEdge = 4;  // the closing picture's frame, at each side
 
 constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE;
 
@@ -271,7 +272,9 @@ long long CZorvTesra_SummaryContent::DrawRowsWindow(HDC dc, int left, int top, l
 }
 
 // Past the last line: the closing picture, unless the window ends above it. It spans the
-// table's whole width, so a pane panned across a wide table never shows a piece of it.
+// table's whole width, so a pane panned across a wide table never shows a piece of it. The
+// picture is a framed box: its left and right edges keep their own width and only its middle is
+// stretched, or a wide table would widen each edge column of the frame into a bar.
 void CZorvTesra_SummaryContent::DrawClosingWindow(HDC dc, int left, int top, long long y) {
   const long long allLines =
       static_cast<long long>(m_rows.size()) * kLineHeight + (m_headerCells.empty() ? 0 : kLineHeight);
@@ -281,8 +284,22 @@ void CZorvTesra_SummaryContent::DrawClosingWindow(HDC dc, int left, int top, lon
   const int dx = -left, dy = -top;
   int closingWidth = 0, closingHeight = 0;
   BitmapSize(closing, &closingWidth, &closingHeight);
-  StretchBitmap(dc, dx, static_cast<int>(y) + dy, dx + m_nContentWidth, static_cast<int>(y) + dy + closingHeight,
-                closing);
+  const int x0 = dx, x1 = dx + m_nContentWidth, top0 = static_cast<int>(y) + dy;
+  HDC source = CreateCompatibleDC(dc);
+  if (source != nullptr) {
+    HGDIOBJ old = SelectObject(source, closing);
+    if (m_nContentWidth > 2 * kClosingEdge && closingWidth > 2 * kClosingEdge) {
+      StretchBlt(dc, x0, top0, kClosingEdge, closingHeight, source, 0, 0, kClosingEdge, closingHeight, SRCCOPY);
+      StretchBlt(dc, x0 + kClosingEdge, top0, m_nContentWidth - 2 * kClosingEdge, closingHeight, source, kClosingEdge,
+                 0, closingWidth - 2 * kClosingEdge, closingHeight, SRCCOPY);
+      StretchBlt(dc, x1 - kClosingEdge, top0, kClosingEdge, closingHeight, source, closingWidth - kClosingEdge, 0,
+                 kClosingEdge, closingHeight, SRCCOPY);
+    } else {
+      StretchBlt(dc, x0, top0, m_nContentWidth, closingHeight, source, 0, 0, closingWidth, closingHeight, SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+  }
   DeleteObject(closing);
 }
 

@@ -203,6 +203,12 @@ TEST_F(SummaryTest, OnlyTheFirstHundredColumnsTakePart) {
   DragPane(-(width + 400), 0);
   EXPECT_EQ(State().x, width - kViewWidth);
   ExpectScreen("summary_last_column");
+  // The closing box under the table ends in its own thin frame at the pane's right edge, its
+  // inside running right up to it: stretching the whole framed picture across the wide table
+  // made each of the frame's columns a bar.
+  constexpr int kBoxRow = 580;
+  EXPECT_EQ(h().Pixel(463, kBoxRow), h().Pixel(300, kBoxRow));
+  EXPECT_NE(h().Pixel(465, kBoxRow), h().Pixel(300, kBoxRow)) << "the frame";
 }
 
 // 20000 more rows: the whole table takes part, drawn round the pane, and the pane scrolls on it.

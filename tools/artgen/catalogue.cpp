@@ -3,6 +3,7 @@
 #include "catalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -127,13 +128,21 @@ std::vector<Picture> BuildCatalogue() {
 // ---- pictures drawn in one piece ----
 
 void PaintHeadingRule(Canvas& c) {  // a thin rule under a heading
-  c.HGradient(0, 0, c.width(), c.height(), RgbHex(0x6FB8F0, 0), RgbHex(0x6FB8F0));
-  c.HGradient(c.width() / 2, 0, c.width() - c.width() / 2, c.height(), RgbHex(0x6FB8F0),
-              RgbHex(0x6FB8F0, 0));
-  c.FillRect(0, 0, c.width(), c.height(), RgbHex(0, 0));
+  // A line that is brightest in the middle and fades out evenly towards both ends, with a soft
+  // glow above and below it: one profile across the width, so it never reads as a bar that
+  // fills up.
+  c.Clear(RgbHex(0, 0));
+  const Rgba blue = RgbHex(0x6FB8F0);
+  const double half = (c.width() - 1) / 2.0;
+  static const int kRowAlpha[10] = {0, 24, 70, 200, 255, 255, 200, 70, 24, 0};
   for (int x = 0; x < c.width(); ++x) {
-    int d = std::abs(2 * x - c.width());
-    c.FillRect(x, 3, 1, 4, RgbHex(0x6FB8F0, uint8_t(255 - 255 * d / c.width())));
+    const double d = std::abs(x - half) / half;  // 0 in the middle, 1 at the ends
+    const double fade = 1 - d * d;               // smooth over the middle, gone at the ends
+    for (int y = 0; y < c.height() && y < 10; ++y) {
+      Rgba p = blue;
+      p.a = uint8_t(std::lround(kRowAlpha[y] * fade));
+      c.Set(x, y, p);
+    }
   }
 }
 

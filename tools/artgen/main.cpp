@@ -6,8 +6,8 @@
 //   zorv-artgen --files DIR   one file per picture, <id>.png or <id>.jpg, to look at
 //   zorv-artgen --list        identifier, width, height and format of every picture
 //
-// Flags and sport figures are drawn from the colour emoji font (by default the file the build
-// found); without it the generator stops. The output depends on nothing but this program and that
+// Flags and most sport figures are drawn from the colour emoji font (by default the file the build
+// found; figures the font draws otherwise come from figures.cpp); without it the generator stops. The output depends on nothing but this program and that
 // font file: two runs give the same bytes.
 #include <cerrno>
 #include <climits>

@@ -2,6 +2,7 @@
 
 #include "countries.h"
 #include "emoji.h"
+#include "figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,27 +74,55 @@ void GlossyFace(Canvas& c, int x, int y, int w, int h, int r, Rgba top, Rgba bot
   c.DrawScaled(face, x, y, w, h);
 }
 
+// A symbol of the artwork: the colour font's emoji, or a figure drawn from the artwork's own
+// shapes where the font's picture shows something else.
+struct Symbol {
+  const char32_t* emoji;
+  void (*drawn)(Canvas&) = nullptr;  // when set, drawn instead of the emoji
+};
+
+Canvas SymbolPicture(const Symbol& s) {
+  if (s.drawn) return DrawnFigure(s.drawn);
+  Canvas pic = artkit::EmojiFont::Shared().Picture(s.emoji);
+  if (pic.width() == 0) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", unsigned(s.emoji[0]));
+    Fatal(std::string("the colour emoji font has no picture for ") + hex);
+  }
+  return pic;
+}
+
+// The symbol fitted into a size x size box centred on (cx, cy).
+void DrawSymbol(Canvas& c, const Symbol& s, double cx, double cy, int size) {
+  Canvas pic = SymbolPicture(s);
+  double f = std::min(double(size) / pic.width(), double(size) / pic.height());
+  int w = std::max(1, int(std::lround(pic.width() * f)));
+  int h = std::max(1, int(std::lround(pic.height() * f)));
+  c.DrawScaled(pic, int(std::lround(cx - w / 2.0)), int(std::lround(cy - h / 2.0)), w, h);
+}
+
 // ---- palette of the sections ---------------------------------------------------------------
 
 // The icon of each section, on its header bar and its main-menu tile.
-const char32_t* SectionIcon(uint32_t bar) {
+Symbol SectionIcon(uint32_t bar) {
   switch (bar) {
-    case 23011: return U"\U0001F3C5";  // sports medal
-    case 23012: return U"\U0001F3D4";  // snow-capped mountain
-    case 23013: return U"\U0001F4F0";  // newspaper
-    case 23014: return U"\U0001F4E2";  // loudspeaker
-    case 23015: return U"\U0001F4C5";  // calendar
-    case 23016: return U"\u2699";      // gear
-    case 23017: return U"\u23F1";      // stopwatch
-    case 23018: return U"\u26C5";      // sun behind cloud
-    case 23022: return U"\U0001F310";  // globe with meridians
-    case 23023: return U"\U0001F465";  // two people
-    case 23024: return U"\U0001F3BF";  // skis
-    case 23025: return U"\U0001F3DF";  // stadium
-    case 23026: return U"\U0001F5DE";  // rolled-up newspaper
-    case 23027: return U"\U0001F3C6";  // trophy
-    case 23028: return U"\U0001F4D6";  // open book
-    default: return U"\u2753";         // question mark (help)
+    case 23011: return {U"\U0001F3C5"};  // sports medal
+    case 23012: return {U"\U0001F3D4"};  // snow-capped mountain
+    case 23013: return {U"\U0001F4F0"};  // newspaper
+    case 23014: return {U"\U0001F4E2"};  // loudspeaker
+    // The font's calendar names a month of its own; the games' page names none.
+    case 23015: return {nullptr, DrawCalendarPage};
+    case 23016: return {U"\u2699"};      // gear
+    case 23017: return {U"\u23F1"};      // stopwatch
+    case 23018: return {U"\u26C5"};      // sun behind cloud
+    case 23022: return {U"\U0001F310"};  // globe with meridians
+    case 23023: return {U"\U0001F465"};  // two people
+    case 23024: return {U"\U0001F3BF"};  // skis
+    case 23025: return {U"\U0001F3DF"};  // stadium
+    case 23026: return {U"\U0001F5DE"};  // rolled-up newspaper
+    case 23027: return {U"\U0001F3C6"};  // trophy
+    case 23028: return {U"\U0001F4D6"};  // open book
+    default: return {U"\u2753"};         // question mark (help)
   }
 }
 
@@ -106,13 +135,19 @@ void PaintSectionBar(Canvas& c, uint32_t id) {
   Rgba base = RgbHex(s->rgb);
   c.Clear(RgbHex(0, 0));
   Canvas band(c.width(), c.height());
-  band.HGradient(0, 0, c.width(), c.height(), base, RgbHex(0x0C2542));
-  band.HGradient(0, 0, c.width() / 2, c.height(), base, artkit::Mix(base, RgbHex(0x0C2542), 200));
+  // One easing curve across the whole bar: the colour fades quickly out of the section's colour
+  // and settles into the dark band on the right, without a step anywhere (two gradients meeting
+  // in the middle showed as a seam on every screen).
+  const int w = c.width();
+  for (int x = 0; x < w; ++x) {
+    const double u = w > 1 ? double(x) / (w - 1) : 0, eased = 1 - (1 - u) * (1 - u);
+    band.FillRect(x, 0, 1, c.height(), artkit::Mix(base, RgbHex(0x0C2542), int(std::lround(eased * 256))));
+  }
   band.VGradient(0, 0, c.width(), c.height() / 2, RgbHex(0xFFFFFF, 60), RgbHex(0xFFFFFF, 12));
   band.Frame(0, 0, c.width(), c.height(), 1, RgbHex(0xFFFFFF, 60));
   band.ClipRoundCorners(8);
   c.DrawScaled(band, 0, 0, c.width(), c.height());
-  Emoji(c, SectionIcon(id), 22, c.height() / 2.0, 26);
+  DrawSymbol(c, SectionIcon(id), 22, c.height() / 2.0, 26);
   std::string title = s->title;
   artkit::DrawLabel(c, 44, 0, c.width() - 60, c.height(), title, 20, kWhite, true, kShadow);
 }
@@ -237,7 +272,7 @@ void PaintTile(Canvas& c, uint32_t id, const char* name, uint32_t bar, bool pres
   GlossyFace(c, 2, 2, c.width() - 6, c.height() - 6, 14, artkit::Lighter(base, 18),
              artkit::Darker(base, 30), !pressed,
              pressed ? RgbHex(0xFFFFFF, 200) : RgbHex(0xFFFFFF, 80));
-  Emoji(c, SectionIcon(bar), c.width() / 2.0 - 1, 64 + (pressed ? 2 : 0), 76);
+  DrawSymbol(c, SectionIcon(bar), c.width() / 2.0 - 1, 64 + (pressed ? 2 : 0), 76);
   artkit::DrawLabel(c, 6, 114, c.width() - 14, 32, name, 20, kWhite, true, kShadow);
 }
 
@@ -371,12 +406,14 @@ void PaintFlag(Canvas& c, int index) {
 
 // ---- sports ---------------------------------------------------------------------------------
 
-// Each sport's figure: the emoji that shows it, and a second, smaller one in the lower right
-// corner where two sports would otherwise look alike (the sled sports, the skating sports). Found
-// by the sport's code; which picture shows which code comes from the program's code list.
+// Each sport's figure, and a second, smaller emoji in the lower right corner where two sports
+// would otherwise look alike (the long-track and the short-track skate, Nordic combined beside
+// alpine skiing, freestyle). The sliding sports, the speed skate and the biathlete are drawn:
+// the font's sled is a toboggan, its skate a figure skate and it has no rifle. Found by the
+// sport's code; which picture shows which code comes from the program's code list.
 struct SportArt {
   const char* code;
-  const char32_t* figure;
+  Symbol figure;
   const char32_t* badge;  // or nullptr
   bool mirrored;
   int tiltDegrees;        // ski jumping: the skier leans forward into the flight
@@ -384,21 +421,21 @@ struct SportArt {
 };
 
 const SportArt kSportArt[] = {
-    {"AS", U"\u26F7", nullptr, false, 0, 0x2F6FB5},                   // alpine skiing: skier
-    {"BT", U"\U0001F3AF", U"\U0001F3BF", false, 0, 0x3B7F4A},         // biathlon: target, skis
-    {"BS", U"\U0001F6F7", U"\U0001F465", false, 0, 0x8A4FB0},         // bobsleigh: sled, crew
-    {"CC", U"\U0001F3BF", nullptr, false, 0, 0x2E8B7A},               // cross-country: skis
-    {"CU", U"\U0001F94C", nullptr, false, 0, 0xB0403A},               // curling: stone
-    {"FS", U"\u26F8", nullptr, false, 0, 0xC04E8A},                   // figure skating: skate
-    {"FR", U"\U0001F938", U"\u26F7", false, 0, 0xD07A20},             // freestyle skiing: somersault
-    {"IH", U"\U0001F3D2", nullptr, false, 0, 0x3A5FC0},               // ice hockey: stick, puck
-    {"LG", U"\U0001F6F7", nullptr, true, 0, 0x6A5AC8},                // luge: sled
-    {"NC", U"\u26F7", U"\U0001F3BF", true, 0, 0x2A8FA8},              // Nordic combined
-    {"ST", U"\u26F8", U"\U0001F3C1", true, 0, 0xA8483C},              // short track: skate, finish
-    {"SN", U"\U0001F6F7", U"\U0001FA96", false, 0, 0x5A6A7A},         // skeleton: sled, helmet
-    {"SJ", U"\u26F7", nullptr, false, -30, 0x1F7FB8},                 // ski jumping: flying skier
-    {"SB", U"\U0001F3C2", nullptr, false, 0, 0x2E9A5A},               // snowboard
-    {"SS", U"\u26F8", U"\u23F1", false, 0, 0xC08A1E},                 // speed skating: stopwatch
+    {"AS", {U"\u26F7"}, nullptr, false, 0, 0x2F6FB5},                   // alpine skiing: skier
+    {"BT", {nullptr, DrawBiathlete}, nullptr, false, 0, 0x3B7F4A},       // biathlon: skier, rifle
+    {"BS", {nullptr, DrawBobsled}, nullptr, false, 0, 0x8A4FB0},         // bobsleigh: sled, crew
+    {"CC", {U"\U0001F3BF"}, nullptr, false, 0, 0x2E8B7A},               // cross-country: skis
+    {"CU", {U"\U0001F94C"}, nullptr, false, 0, 0xB0403A},               // curling: stone
+    {"FS", {U"\u26F8"}, nullptr, false, 0, 0xC04E8A},                   // figure skating: skate
+    {"FR", {U"\U0001F938"}, U"\u26F7", false, 0, 0xD07A20},             // freestyle skiing: somersault
+    {"IH", {U"\U0001F3D2"}, nullptr, false, 0, 0x3A5FC0},               // ice hockey: stick, puck
+    {"LG", {nullptr, DrawLuge}, nullptr, false, 0, 0x6A5AC8},            // luge: feet first
+    {"NC", {U"\u26F7"}, U"\U0001F3BF", true, 0, 0x2A8FA8},              // Nordic combined
+    {"ST", {nullptr, DrawSpeedSkate}, U"\U0001F3C1", true, 0, 0xA8483C}, // short track: finish
+    {"SN", {nullptr, DrawSkeleton}, nullptr, false, 0, 0x5A6A7A},        // skeleton: head first
+    {"SJ", {U"\u26F7"}, nullptr, false, -30, 0x1F7FB8},                 // ski jumping: flying skier
+    {"SB", {U"\U0001F3C2"}, nullptr, false, 0, 0x2E9A5A},               // snowboard
+    {"SS", {nullptr, DrawSpeedSkate}, U"\u23F1", false, 0, 0xC08A1E},   // speed skating: stopwatch
 };
 
 // The art of sport picture `index` (30000 + index and its sister families).
@@ -443,8 +480,7 @@ Canvas Mirrored(const Canvas& src) {
 }
 
 void SportFigure(Canvas& c, const SportArt& art, double cx, double cy, int size) {
-  Canvas pic = artkit::EmojiFont::Shared().Picture(art.figure);
-  if (pic.width() == 0) Fatal("the colour emoji font has no figure for a sport");
+  Canvas pic = SymbolPicture(art.figure);
   if (art.mirrored) pic = Mirrored(pic);
   if (art.tiltDegrees) {
     // Square the picture first so the rotation keeps it whole.
@@ -539,17 +575,29 @@ void PaintWeather(Canvas& c, int index) {
   }
 }
 
+// The busy animation's frames are JPEG pictures and so opaque: the spinner lays only the disc of
+// radius 46 about their centre over the page (its round panel), so the frames draw their face
+// and its light rim right out to that radius. What lies outside is never seen.
 void PaintBusyFrame(Canvas& c, int frame) {
-  c.Fill(kNavy);
-  c.FillCircle(48, 48, 44, RgbHex(0x0E2A4A));
-  c.Ring(48, 48, 42, 44, 0, 360, RgbHex(0x2A5F9A));
+  constexpr double kCentre = 48, kPanel = 46;
+  c.Fill(kBlack);
+  c.FillCircle(kCentre, kCentre, kPanel + 1.5, RgbHex(0x8CC8F4));  // the rim, past the panel's edge
+  Canvas face(c.width(), c.height());
+  face.VGradient(0, 0, face.width(), face.height(), RgbHex(0x24588C), RgbHex(0x0A2440));
+  Canvas disc(c.width(), c.height());
+  disc.FillCircle(kCentre, kCentre, kPanel - 2.5, kWhite);
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      Rgba p = face.At(x, y);
+      c.Blend(x, y, p, disc.At(x, y).a + (disc.At(x, y).a == 255 ? 1 : 0));
+    }
   for (int k = 0; k < 8; ++k) {
     double a = k * M_PI / 4 - M_PI / 2;
     int age = (frame - k + 8) % 8;  // 0: the lit dot, then fading behind it
-    Rgba col = artkit::Mix(RgbHex(0xFFFFFF), RgbHex(0x1F4F80), std::min(256, age * 48));
-    c.FillCircle(48 + std::cos(a) * 28, 48 + std::sin(a) * 28, age == 0 ? 8 : 6.5 - age * 0.4, col);
+    Rgba col = artkit::Mix(RgbHex(0xFFFFFF), RgbHex(0x2E6496), std::min(256, age * 48));
+    c.FillCircle(kCentre + std::cos(a) * 29, kCentre + std::sin(a) * 29, age == 0 ? 8 : 6.5 - age * 0.4, col);
   }
-  Snowflake(c, 48, 48, 12, 2, RgbHex(0xBFDDFA));
+  Snowflake(c, kCentre, kCentre, 12, 2, RgbHex(0xBFDDFA));
 }
 
 // The dial's centre lies where the four quadrant pictures meet on the screen: 226 + 216 = 442.

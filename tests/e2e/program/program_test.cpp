@@ -251,6 +251,22 @@ TEST_F(ProgramTest, TheHistoryListShowsThePagesInOrderAndAsksForTheChosenOne) {
   TapBar(5);
   EXPECT_EQ(HistoryRows(), rows);
   ExpectScreen("program_history_list");
+  {
+    // The dialog reaches down over the whole headline list beneath it: no sliver of a headline
+    // shows between the dialog and the paging bar.
+    HWND dialog = nullptr;
+    RECT dialogRect{}, headlines{};
+    const std::vector<PalWindowInfo> windows = h().Windows();
+    for (const PalWindowInfo& w : windows)
+      if (w.name == u"CMLISTCTRL" && w.depth == 1 && w.visible) dialog = w.parent;
+    for (const PalWindowInfo& w : windows) {
+      if (w.hwnd == dialog) dialogRect = w.rect;
+      if (w.name == u"CMLISTCTRL" && w.depth > 1 && w.visible) headlines = w.rect;
+    }
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_GT(headlines.bottom, dialogRect.top);
+    EXPECT_GE(dialogRect.bottom, headlines.bottom);
+  }
   server_.ClearRequests();
   TapHistoryClose();
   EXPECT_TRUE(HistoryRows().empty());

@@ -122,7 +122,8 @@ class BusyTest : public UiTest {
       g_bBusy = 0;
     });
   }
-  // The picture the spinner shows now: the screen at its place compared with each frame.
+  // The picture the spinner shows now: the screen at its place compared with each frame, inside
+  // the round panel the frames are laid on.
   UINT Shown() {
     UINT shown = 0;
     h().OnUi([&] {
@@ -132,7 +133,7 @@ class BusyTest : public UiTest {
         bool same = pixels != nullptr;
         for (int y = 0; same && y < 96; y += 7)
           for (int x = 0; same && x < 96; x += 7)
-            same = (pixels->row(y)[x] & 0xFFFFFF) == h().Pixel(192 + x, 378 + y);
+            same = BusyPanelCoverage(x, y) != 255 || (pixels->row(y)[x] & 0xFFFFFF) == h().Pixel(192 + x, 378 + y);
         DeleteObject(bitmap);
         if (same) shown = BusyFramePicture(f);
       }
@@ -157,6 +158,34 @@ TEST_F(BusyTest, OneFrameEvery50Milliseconds) {
   h().Advance(49);
   EXPECT_EQ(Shown(), 60102u) << "no frame before its time";
   End();
+}
+
+// The frames are opaque pictures laid on a round panel: around the disc the page shows as it was,
+// and the panel's edge is a blend of the two.
+TEST_F(BusyTest, ThePageShowsAroundItsRoundPanel) {
+  CNotifyLog patch(RGB(200, 120, 40));  // a page beneath unlike any frame
+  h().OnUi([&] { ASSERT_TRUE(patch.Make(CRect(170, 300, 310, 450), &main_, u"Patch")); });
+  std::vector<uint32_t> before;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) before.push_back(h().Pixel(192 + x, 378 + y));
+  Begin();
+  int outside = 0, edge = 0;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const uint8_t cover = BusyPanelCoverage(x, y);
+      if (cover == 0) {
+        ++outside;
+        EXPECT_EQ(h().Pixel(192 + x, 378 + y), before[static_cast<size_t>(y) * 96 + x]) << x << "," << y;
+      } else if (cover != 255) {
+        ++edge;
+      }
+    }
+  EXPECT_GT(outside, 4 * 300) << "each corner of the square is the page's";
+  EXPECT_GT(edge, 100) << "the panel's rim is smooth";
+  EXPECT_EQ(BusyPanelCoverage(48, 48), 255);
+  EXPECT_EQ(BusyPanelCoverage(0, 0), 0);
+  End();
+  h().OnUi([&] { patch.DestroyWindow(); });
 }
 
 TEST_F(BusyTest, LooksAtTwoFrames) {
