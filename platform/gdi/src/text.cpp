@@ -299,6 +299,7 @@ void CutWithEllipsis(std::u16string_view s, const std::vector<int>& adv, size_t 
 // How far the fallback glyphs of each line reach beyond the face's ascent and descent (caller
 // holds the engine lock).
 void MeasureTallGlyphsLocked(SizedFace& face, std::vector<Line>* lines) {
+  size_t seen = 0;
   for (Line& line : *lines) {
     std::u16string_view shown(line.text);
     for (size_t i = 0; i < shown.size();) {
@@ -309,6 +310,8 @@ void MeasureTallGlyphsLocked(SizedFace& face, std::vector<Line>* lines) {
         line.below = std::max(line.below, g.rows - g.top - face.descent);
       }
       i += units;
+      // As when measuring: a long text does not hold all its glyphs at once.
+      if (++seen % 256 == 0) ForgetGlyphsOverBudget();
     }
   }
 }
@@ -422,19 +425,23 @@ std::shared_ptr<SizedFace> FaceAtCell(const LOGFONT& lf, int cell) {
   return FaceForLogFont(sized);
 }
 
-bool WordsFit(SizedFace& face, std::u16string_view s, const std::vector<std::pair<size_t, size_t>>& words, int width) {
+bool WordFits(SizedFace& face, std::u16string_view word, int width) {
   EngineLock lock;
-  for (auto [from, to] : words) {
-    const std::vector<int> adv = AdvancesLocked(face, s.substr(from, to - from));
-    if (Sum(adv, 0, adv.size()) > width) return false;
-  }
+  const std::vector<int> adv = AdvancesLocked(face, word);
+  return Sum(adv, 0, adv.size()) <= width;
+}
+
+bool WordsFit(SizedFace& face, std::u16string_view s, const std::vector<std::pair<size_t, size_t>>& words, int width) {
+  for (auto [from, to] : words)
+    if (!WordFits(face, s.substr(from, to - from), width)) return false;
   return true;
 }
 
-// The face a text word-wrapped at `width` is drawn in: the font's own when every word fits,
-// else the largest smaller cell height down to PalSmallestWrappedCell at which they all do, and
-// that smallest one when none does: a word is broken inside itself only where no size a reader
-// takes for the same text would hold it. Kept for the next call with the same text, face and
+// The face a text word-wrapped at `width` is drawn in: the largest cell height, from the font's
+// own down to PalSmallestWrappedCell, at which every word fits that fits at all within those
+// sizes. A word too wide even at the smallest (a long address, a Thai phrase without spaces) is
+// broken at the edge whatever the size, so it makes the text no smaller; a text whose wide words
+// are all such keeps the font's own size. Kept for the next call with the same text, face and
 // width, as the layout is.
 std::shared_ptr<SizedFace> WrapFace(const std::shared_ptr<SizedFace>& face, const LOGFONT& lf, std::u16string_view s,
                                     int width) {
@@ -456,13 +463,19 @@ std::shared_ptr<SizedFace> WrapFace(const std::shared_ptr<SizedFace>& face, cons
   std::vector<std::pair<size_t, size_t>> wide;
   WordsWiderThan(s.data(), s.size(), adv.data(), width, &wide);
   std::shared_ptr<SizedFace> chosen = face;
-  if (!wide.empty()) {
-    int widest = 0;
-    for (auto [from, to] : wide) widest = std::max(widest, Sum(adv, from, to));
-    const int smallest = std::max(1, PalSmallestWrappedCell(face->cell));
-    // From a little above the size the width ratio suggests (advances round per glyph).
-    const long long guess = static_cast<long long>(face->cell) * width / std::max(1, widest) + 2;
-    for (int h = static_cast<int>(std::clamp<long long>(guess, smallest, face->cell - 1)); h >= smallest; --h) {
+  const int smallest = std::max(1, PalSmallestWrappedCell(face->cell));
+  if (!wide.empty() && smallest < face->cell) {
+    std::shared_ptr<SizedFace> least = FaceAtCell(lf, smallest);
+    wide.erase(std::remove_if(wide.begin(), wide.end(),
+                              [&](const std::pair<size_t, size_t>& w) {
+                                return !WordFits(*least, s.substr(w.first, w.second - w.first), width);
+                              }),
+               wide.end());
+  }
+  if (!wide.empty() && smallest < face->cell) {
+    // Every size from the next smaller one down: advances round per glyph, so a word's width is
+    // not quite proportional to the size, and only the words too wide are measured again.
+    for (int h = face->cell - 1; h >= smallest; --h) {
       chosen = FaceAtCell(lf, h);
       if (WordsFit(*chosen, s, wide, width)) break;
     }

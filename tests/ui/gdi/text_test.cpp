@@ -295,11 +295,11 @@ TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
   EXPECT_EQ(Width(u"A & B\nC"), Width(u"A & BC"));
 }
 
-// A wrapped text is drawn in the largest size, down to two thirds of its own, at which its widest
-// word fits; only a word too wide even then is broken at the edge, at that smallest size. The
-// size chosen is the one measuring (DT_CALCRECT) and PalWrappedCellHeight report, and what is
-// drawn is the text as DrawText draws it in a font of that size.
-TEST_F(GdiText, WrappedTextShrinksUntilItsWidestWordFits) {
+// A wrapped text is drawn in the largest size, down to two thirds of its own, at which its words
+// fit; a word too wide even then is broken at the edge and makes the text no smaller. The size
+// chosen is the one measuring (DT_CALCRECT) and PalWrappedCellHeight report, and the lines drawn
+// are the text wrapped in a font of that size.
+TEST_F(GdiText, WrappedTextShrinksUntilItsWordsFit) {
   auto fontAt = [](int cell) { return CreateFont(cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma"); };
   auto widthAt = [&](const std::u16string& s, int cell) {
     HFONT f = fontAt(cell);
@@ -312,6 +312,7 @@ TEST_F(GdiText, WrappedTextShrinksUntilItsWidestWordFits) {
   };
   const int smallest = PalSmallestWrappedCell(28);
   EXPECT_EQ(smallest, 19);
+  const int longWord = widthAt(u"crossqualification", 19) - 1;  // too wide even at 19
   struct Case {
     const char* what;
     std::u16string text;
@@ -322,8 +323,9 @@ TEST_F(GdiText, WrappedTextShrinksUntilItsWidestWordFits) {
       {"every word fits", u"Biathlon - Men's 10 km Sprint", widthAt(u"Biathlon", 28), false, false},
       {"one word a little too wide", u"Biathlon - Men's 10 km Sprint", widthAt(u"Biathlon", 28) - 10, true, false},
       {"a caption of one long word", u"Ski Mountaineering", widthAt(u"Mountaineering", 22), true, false},
-      {"too wide even at two thirds", u"crossqualification round", widthAt(u"crossqualification", 19) - 1, true, true},
-      {"a character wider than the line", u"W", 3, true, true},
+      {"too wide even at two thirds", u"crossqualification round", longWord, false, true},
+      {"one word fits smaller, one never", u"Mountaineering crossqualification", longWord, true, true},
+      {"a character wider than the line", u"W", 3, false, true},
       {"Han breaks between characters", u"\u5317\u4EAC\u51AC\u5B63\u5965\u8FD0", 60, false, false},
   };
   for (const Case& k : cases) {
@@ -333,21 +335,27 @@ TEST_F(GdiText, WrappedTextShrinksUntilItsWidestWordFits) {
     const int cell = PalWrappedCellHeight(measure.dc, k.text.c_str(), -1, k.width);
     EXPECT_EQ(cell < 28, k.shrinks);
     EXPECT_GE(cell, smallest);
-    // The widest word fits at the size chosen, not one pixel of height more (unless it is broken).
+    // Every word that fits at two thirds fits at the size chosen, and one of them would not at
+    // one pixel of height more.
     std::vector<char> starts;
     PalLineStarts(k.text.c_str(), k.text.size(), &starts);
-    int widest = 0, widestAbove = 0;
+    bool broken = false, tightAbove = false;
     for (size_t from = 0, p = 1; p <= k.text.size(); ++p) {
       if (!starts[p]) continue;
       size_t to = p;
       while (to > from && k.text[to - 1] == u' ') --to;
-      widest = std::max(widest, widthAt(k.text.substr(from, to - from), cell));
-      widestAbove = std::max(widestAbove, widthAt(k.text.substr(from, to - from), cell + 1));
+      const std::u16string word = k.text.substr(from, to - from);
       from = p;
+      if (widthAt(word, smallest) > k.width) {
+        broken = true;
+        continue;
+      }
+      EXPECT_LE(widthAt(word, cell), k.width);
+      if (widthAt(word, cell + 1) > k.width) tightAbove = true;
     }
-    EXPECT_EQ(widest > k.width, k.broken);
-    if (!k.broken && cell < 28) {
-      EXPECT_GT(widestAbove, k.width);
+    EXPECT_EQ(broken, k.broken);
+    if (k.shrinks) {
+      EXPECT_TRUE(tightAbove);
     }
 
     RECT calc{0, 0, k.width, 0};
@@ -372,6 +380,40 @@ TEST_F(GdiText, WrappedTextShrinksUntilItsWidestWordFits) {
   Prepare(c);
   RECT one{0, 0, 20, 0};
   EXPECT_EQ(DrawText(c.dc, u"Mountaineering", -1, &one, DT_CALCRECT | DT_SINGLELINE), 28);
+}
+
+// What the text observer hears of a wrapped text: each line as the part of the whole text it shows
+// (the ellipsis of a cut line not counted), that the text is wrapped, and the font's own cell
+// height even where the text is drawn smaller.
+TEST_F(GdiText, TheObserverHearsWhichPartOfTheTextEachLineShows) {
+  struct Heard {
+    std::vector<PalDrawnText> lines;
+    std::vector<std::u16string> shown;
+  } heard;
+  PalSetTextObserver(
+      [](const PalDrawnText& line, void* context) {
+        auto* h = static_cast<Heard*>(context);
+        h->lines.push_back(line);
+        h->shown.emplace_back(line.line);
+      },
+      &heard);
+  Canvas c(300, 200);
+  Prepare(c);
+  const std::u16string text = u"Biathlon - Men's 12.5 km Pursuit, final standings";
+  RECT box{10, 10, 10 + Width(u"Biathlon - Men's"), 10 + 2 * 28};
+  DrawText(c.dc, text.c_str(), -1, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
+  PalSetTextObserver(nullptr, nullptr);
+  ASSERT_EQ(heard.lines.size(), 2u);
+  EXPECT_EQ(heard.shown[0], u"Biathlon - Men's");
+  for (size_t i = 0; i < heard.lines.size(); ++i) {
+    const PalDrawnText& line = heard.lines[i];
+    EXPECT_TRUE(line.wrapped);
+    EXPECT_EQ(line.fontCell, 28);
+    ASSERT_LE(line.start + line.length, text.size());
+    const std::u16string part = text.substr(line.start, line.length);
+    EXPECT_EQ(heard.shown[i], i == 0 ? part : part + u"...");
+  }
+  EXPECT_EQ(heard.lines[1].start, text.find(u"12.5"));
 }
 
 // Texts of one set drawn in one size: each drawn no larger than the set's height, which is the

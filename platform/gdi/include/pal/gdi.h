@@ -494,8 +494,8 @@ BOOL PalWrapTextInDC(HDC dc, LPCWSTR text, int count, int width, size_t maxLineU
 void PalLineStarts(const WCHAR* text, size_t count, std::vector<char>* starts);
 
 // A word-wrapped text (DrawText with DT_WORDBREAK) is drawn in the largest cell height, from its
-// font's own down to this one, at which its widest word fits the width; a word that does not fit
-// even at this height is broken at the edge.
+// font's own down to this one, at which its words fit the width; a word that does not fit even at
+// this height is broken at the edge, and makes the text no smaller.
 constexpr int PalSmallestWrappedCell(int cell) { return (2 * cell + 2) / 3; }
 // The cell height DrawText uses for the text word-wrapped at `width` in the DC's font (0 for a
 // bad DC).
