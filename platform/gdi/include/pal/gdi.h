@@ -432,9 +432,11 @@ BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 
 // Supports DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM, DT_SINGLELINE, DT_WORDBREAK,
 // DT_CALCRECT, DT_END_ELLIPSIS; DT_NOCLIP and DT_NOPREFIX are accepted ('&' is always drawn as
-// it stands). Vertical centring applies to the whole block of lines. Word-wrapped text breaks as
-// PalWrapText does; with DT_END_ELLIPSIS too it keeps only the lines that fit the rectangle's
-// height (at least one), and the last of them ends with an ellipsis when text was left out.
+// it stands). Vertical centring applies to the whole block of lines. Word-wrapped text is drawn
+// in the size PalSmallestWrappedCell describes and breaks as PalWrapText does; with
+// DT_END_ELLIPSIS too it keeps only the lines that fit the rectangle's height (at least one), and
+// the last of them ends with an ellipsis when text was left out. A line holding glyphs of a
+// fallback face that reach beyond the font's ascent or descent (Thai) is made that much taller.
 // Returns the text height.
 int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
