@@ -38,7 +38,6 @@ constexpr CountPlace kCountPlaces[kMedalLetters] = {
 constexpr int kListTop = 264;
 constexpr int kRowHeight = 72;
 constexpr int kMedalX = 20, kNameX = 60, kSeparatorX = 72, kDetailX = 100;
-constexpr int kMinDetailWidth = 100;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 }  // namespace
@@ -82,14 +81,13 @@ void CZorvTesra_MedalEventListDlg::LoadData() {
 }
 
 // The separator and the second text stand right of the name, as wide as the window's own font
-// measures it; a row without a name starts them at once. A name so wide that less than
-// kMinDetailWidth would be left of the row for the second text is cut with an ellipsis there.
+// measures it; a row without a name starts them at once. A name so wide that the second text
+// would keep less than two fifths of the row is cut with an ellipsis there.
 void CZorvTesra_MedalEventListDlg::CreateList() {
   m_pList = m_frame.CreateList(kListTop, kRowHeight, CCMListCtrl::kMaxListHeight, [&](CCMListCtrl& list) {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalEventRow& row = m_rows[r];
-      const int w = std::min(m_frame.TextWidth(nullptr, row.name),
-                             CScreenFrame::kListWidth - kDetailX - kMinDetailWidth);
+      const int w = CScreenFrame::LeadWidth(m_frame.TextWidth(nullptr, row.name), kNameX, kDetailX - kNameX);
       ListRow(list)
           .Picture(kMedalX, kMedalPicture + row.medalIndex)
           .Text(kNameX, row.name, kWhite)

@@ -16,8 +16,13 @@ constexpr int kListTop = 236;
 constexpr int kRowHeight = 72;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-// Cell x positions: rank, flag, code, gold, silver, bronze, total.
-constexpr int kRankX = 34, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
+// Cell x positions: rank, flag, code, gold, silver, bronze, total. The rank is centred in the room
+// left of the flag, each medal count in its 38-pixel column under its medal (the column heads
+// picture centres them there); the bronze column ends where the others do, at kBronzeEnd.
+constexpr int kRankX = 6, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
+constexpr int kBronzeEnd = 364;
+// Texts that share one size over the whole table.
+enum : UINT { kRanks = 1, kCodes = 2, kCounts = 3 };
 
 // The small flag of a country code; the neutral flag for a code the table lacks or an empty one.
 UINT FlagPicture(LPCWSTR nocId) {
@@ -61,13 +66,14 @@ void CZorvTesra_MedalsDlg::CreateList() {
     for (size_t r = 0; r < m_rows.size(); ++r) {
       const MedalCountItem& row = m_rows[r];
       ListRow(list)
-          .Text(kRankX, row.rank, kWhite)
+          .SetText(kRankX, row.rank, kWhite, kRanks, DT_CENTER)
           .Picture(kFlagX, FlagPicture(row.nocId))
-          .Text(kCodeX, row.nocId, kWhite)
-          .Text(kGoldX, row.gold, kWhite)
-          .Text(kSilverX, row.silver, kWhite)
-          .Text(kBronzeX, row.bronze, kWhite)
-          .Text(kTotalX, row.total, kWhite);
+          .SetText(kCodeX, row.nocId, kWhite, kCodes)
+          .SetText(kGoldX, row.gold, kWhite, kCounts, DT_CENTER)
+          .SetText(kSilverX, row.silver, kWhite, kCounts, DT_CENTER)
+          .SetText(kBronzeX, row.bronze, kWhite, kCounts, DT_CENTER)
+          .Stored(kBronzeEnd, nullptr)
+          .SetText(kTotalX, row.total, kWhite, kCounts);
     }
   });
 }

@@ -1,5 +1,8 @@
 #include "CZorvTesra_WeatherDlg.h"
 
+#include <iterator>
+#include <string>
+
 #include "CCMRegKey.h"
 #include "CodeTables.h"
 #include "ControlMessages.h"
@@ -15,14 +18,16 @@ constexpr UINT kWeatherTitle = 23018;
 constexpr COLORREF kPlaceColor = RGB(0xFF, 0xFF, 0xFF);
 constexpr UINT kPanelPicture = 23084;
 constexpr RECT kPanel{14, 156, 466, 336};
-constexpr POINT kWeatherPictureAt{28, 176};
+// The weather picture (150 x 138, or 75 x 69) stands centred in the panel's room left of the
+// values, clear of their bullets.
+constexpr RECT kWeatherPictureRoom{20, 156, 174, 336};
 constexpr UINT kBullet = 23006;
-constexpr int kBulletX = 178;
+constexpr int kBulletX = 186;
 constexpr int kBulletY[] = {208, 244, 280};
 constexpr COLORREF kValueColor = RGB(0x80, 0xAD, 0x2B);
-constexpr RECT kTemperatureRect{188, 198, 466, 222};
-constexpr RECT kWindSpeedRect{188, 236, 466, 258};
-constexpr RECT kHumidityRect{188, 272, 466, 294};
+constexpr RECT kTemperatureRect{196, 198, 466, 222};
+constexpr RECT kWindSpeedRect{196, 236, 466, 258};
+constexpr RECT kHumidityRect{196, 272, 466, 294};
 
 constexpr UINT kFirstComboId = 1000;
 constexpr int kComboTop = 356, kComboStep = 76, kComboHeight = 60;
@@ -86,7 +91,8 @@ void CZorvTesra_WeatherDlg::DrawScreen() {
   }
   m_frame.DrawPicture(kPanelPicture, kPanel);
   if (m_nWeatherIndex < kWeatherCodes)
-    DrawImageById(dc, kWeatherPictureAt.x, kWeatherPictureAt.y, 0, 0, kWeatherPicture + m_nWeatherIndex);
+    DrawGifCentered(dc, kWeatherPictureRoom.left, kWeatherPictureRoom.top, kWeatherPictureRoom.right,
+                    kWeatherPictureRoom.bottom, kWeatherPicture + m_nWeatherIndex);
   for (int y : kBulletY) DrawImageById(dc, kBulletX, y, 0, 0, kBullet);
   DrawValues(dc);
   Invalidate(FALSE);
@@ -104,10 +110,14 @@ void CZorvTesra_WeatherDlg::DrawValues(HDC dc) {
       {u"Wind Speed : %sm/s", m_szWindSpeed, kWindSpeedRect},
       {u"Humidity : %s%%", m_szHumidity, kHumidityRect},
   };
-  for (const auto& line : lines) {
-    const std::u16string text = FormatWStr(line.format, line.value);
-    DrawFittedText(dc, text.c_str(), line.rect, DT_LEFT | DT_VCENTER);
+  // The three values read as one panel: one size for all of them.
+  std::u16string texts[std::size(lines)];
+  FittedText set[std::size(lines)];
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    texts[i] = FormatWStr(lines[i].format, lines[i].value);
+    set[i] = FittedText{texts[i].c_str(), lines[i].rect};
   }
+  DrawFittedTextSet(dc, set, std::size(set), DT_LEFT | DT_VCENTER);
   SelectObject(dc, old);
 }
 

@@ -257,10 +257,15 @@ void CScreenFrame::SplitTimeText(LPCWSTR itemText, WCHAR* time, size_t timeChars
   WStrCpyN(text, textChars, std::u16string(parts.back()).c_str());
 }
 
+int CScreenFrame::LeadWidth(int measured, int leadX, int followOffset) {
+  const int followerRoom = (2 * kListWidth + 4) / 5;
+  return std::max(0, std::min(measured, kListWidth - followerRoom - leadX - followOffset));
+}
+
 void CScreenFrame::AddTimedRow(CCMListCtrl& list, const TimedCells& cells, LPCWSTR time, LPCWSTR text) {
   ListRow built(list);
   if (!built.Made()) return;
-  const int x = kRowTimeX + TextWidth(nullptr, time) + kRowGap;
+  const int x = kRowTimeX + LeadWidth(TextWidth(nullptr, time), kRowTimeX, 2 * kRowGap) + kRowGap;
   built.At(cells.time).Text(kRowTimeX, time, kWhite);
   built.At(cells.separator).Picture(x, kRowSeparator);
   built.At(cells.text).Wrapped(x + kRowGap, text, kWhite);

@@ -197,6 +197,11 @@ class CScreenFrame {
   }
   // The cells of such a row: the time at x 10, the separator picture 7 pixels past the time's width
   // (measured on the screen window's DC) and the text, wrapped over two lines, 7 pixels past that.
+  // In a row where a second text is placed after the width of a first (a name and its detail, a
+  // time and its event), the width the first may take: its own, but cut (with an ellipsis, as a
+  // text cell is) where the second, starting `followOffset` after the first's start plus that
+  // width, would keep less than two fifths of the row; never past the row's end.
+  static int LeadWidth(int measured, int leadX, int followOffset);
   struct TimedCells {
     int time, separator, text;  // cell indices
   };

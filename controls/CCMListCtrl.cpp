@@ -27,7 +27,6 @@ constexpr int kFlowTextSpeed = 5;
 constexpr UINT kSportFirst = 30400, kSportLast = 30514, kSportSelected = 100;
 constexpr UINT kOneLineCentred = DT_SINGLELINE | DT_VCENTER;                      // 0x24
 constexpr UINT kOneLineCentredCut = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER;  // 0x8024
-constexpr UINT kOneLine = DT_SINGLELINE;                                           // 0x20
 constexpr UINT kTopCut = DT_END_ELLIPSIS;                                          // 0x8000
 constexpr UINT kLastLineCut = DT_WORDBREAK | DT_END_ELLIPSIS;  // one line kept, then "..."
 
@@ -51,34 +50,45 @@ void DrawCentred(HDC dc, HBITMAP bitmap, int x, const RECT& row) {
   if (bitmap != nullptr) DeleteObject(bitmap);
 }
 
-// The lines the text needs in the rectangle's width.
+// The lines the text needs in the rectangle's width, in the size wrapped text is drawn in there.
 int LinesIn(HDC dc, const RECT& rect, const WCHAR* text) {
-  std::vector<PalTextLine> lines;
-  if (!PalWrapTextInDC(dc, text, -1, rect.right - rect.left, kMaxLineChars, &lines)) return 0;
-  return static_cast<int>(lines.size());
+  const int cell = PalWrappedCellHeight(dc, text, -1, rect.right - rect.left);
+  if (cell <= 0) return 0;
+  RECT measured{rect.left, 0, rect.right, 0};
+  DrawText(dc, text, -1, &measured, DT_CALCRECT | DT_WORDBREAK);
+  return std::max(1, static_cast<int>(measured.bottom / cell));
 }
 
-// Up to maxLines lines of the wrapped text, each in an equal share of the rectangle. When the text
-// needs more lines, the last allowed one shows the rest of its paragraph cut with an ellipsis;
-// nothing is drawn below the last allowed line.
+// Up to maxLines lines of the wrapped text, centred as a block in the rectangle, in the size
+// wrapped text takes there (smaller, where its longest word needs it). When the text needs more
+// lines, the last allowed one shows the rest of its paragraph cut with an ellipsis; nothing is
+// drawn below the last allowed line.
 void DrawWrappedText(HDC dc, const RECT& rect, int maxLines, const WCHAR* text) {
-  std::vector<PalTextLine> lines;
-  if (maxLines <= 0 || text == nullptr ||
-      !PalWrapTextInDC(dc, text, -1, rect.right - rect.left, kMaxLineChars, &lines) || lines.empty())
-    return;
-  const size_t shown = std::min(lines.size(), static_cast<size_t>(maxLines));
-  const int lineHeight = (rect.bottom - rect.top) / static_cast<int>(shown);
-  for (size_t k = 0; k < shown; ++k) {
-    const PalTextLine& line = lines[k];
-    const int top = rect.top + static_cast<int>(k) * lineHeight;
-    RECT at{rect.left, top, rect.right, top + lineHeight};
-    if (k + 1 == shown && lines.size() > shown) {
-      DrawText(dc, text + line.start, -1, &at, kLastLineCut);
-    } else {
-      DrawText(dc, text + line.start, static_cast<int>(line.length), &at,
-               k + 1 == lines.size() ? kOneLineCentred : kOneLine);
+  if (maxLines <= 0 || text == nullptr) return;
+  const int cell = PalWrappedCellHeight(dc, text, -1, rect.right - rect.left);
+  if (cell <= 0) return;
+  // Room for maxLines lines of the cell height and not one more; lines a fallback face makes
+  // taller may take the rest of it.
+  int height = std::min<int>(rect.bottom - rect.top, (maxLines + 1) * cell - 1);
+  // An even margin, so the block lands where centring it in the whole rectangle would put it.
+  if ((rect.bottom - rect.top - height) % 2 != 0) --height;
+  const int top = rect.top + (rect.bottom - rect.top - height) / 2;
+  RECT box{rect.left, top, rect.right, top + height};
+  DrawText(dc, text, -1, &box, kLastLineCut | DT_VCENTER);
+}
+
+// A text cell ends where the next cell of its row starts (the last one at the margin); `last` says
+// whether it is the last one.
+RECT TextCellRect(const ListItem& row, const ListCell& cell, const RECT& r, bool* last = nullptr) {
+  RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
+  if (last != nullptr) *last = true;
+  for (const ListCell& next : row.cells) {
+    if (next.x > cell.x && next.x - kColumnGap < at.right) {
+      at.right = std::max<LONG>(cell.x, next.x - kColumnGap);
+      if (last != nullptr) *last = false;
     }
   }
+  return at;
 }
 
 bool HasPictureAtTop(const ListItem& row) {
@@ -185,6 +195,7 @@ void CCMListCtrl::SetItemCell(UINT type, int rowIndex, int cell, int x, LPCWSTR 
 void CCMListCtrl::FillCell(ListItem* row, ListCellType type, int cell, int x, LPCWSTR text1, COLORREF attr1,
                            LPCWSTR text2, COLORREF attr2, UINT param1, UINT param2) {
   PlaceRow(row);
+  m_bSetHeightsKnown = false;
   // A cell index outside the row's ten cells fills nothing.
   if (cell >= 0 && cell < kListCells) {
     ListCell& c = row->cells[cell];
@@ -196,6 +207,8 @@ void CCMListCtrl::FillCell(ListItem* row, ListCellType type, int cell, int x, LP
       case ListCellType::Stored:
         CopyText(c.text1, text1);
         c.attr1 = attr1;
+        c.param1 = type == ListCellType::Text ? param1 : 0;
+        c.param2 = type == ListCellType::Text ? param2 : 0;
         break;
       case ListCellType::TextPair:
         CopyText(c.text1, text1);
@@ -299,6 +312,7 @@ void CCMListCtrl::RemoveRow(int index) {
 
 void CCMListCtrl::FreeRows() {
   m_ink.clear();
+  m_bSetHeightsKnown = false;
   for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) delete static_cast<ListItem*>(m_rows.GetNext(p));
   m_rows.RemoveAll();
   m_rowAt.clear();
@@ -458,35 +472,43 @@ void CCMListCtrl::DrawRow(HDC dc, const ListItem& row, int dy) {
 // smaller first. The last cell drawn pressed is drawn whole for the ticker to take over.
 void CCMListCtrl::DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {
   const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
-  RECT at{cell.x, r.top, r.right - kTextMargin, r.bottom};
   bool last = true;
-  for (const ListCell& next : row.cells) {
-    if (next.x > cell.x && next.x - kColumnGap < at.right) {
-      at.right = std::max<LONG>(cell.x, next.x - kColumnGap);
-      last = false;
-    }
-  }
+  RECT at = TextCellRect(row, cell, r, &last);
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
-  if (m_bFitCells) DrawFittedText(dc, cell.text1.c_str(), at, DT_LEFT | DT_VCENTER);
+  if (m_bFitCells)
+    DrawFittedText(dc, cell.text1.c_str(), at, (cell.param2 & DT_CENTER) | DT_VCENTER,
+                   cell.param1 != 0 ? SetCellHeight(dc, cell.param1) : 0);
   else
     DrawText(dc, cell.text1.c_str(), -1, &at,
              last && selected && m_nLook == kPressed ? kOneLineCentred : kOneLineCentredCut);
 }
 
+// The cell height every text of the set is drawn in: the largest at which all of them fit.
+int CCMListCtrl::SetCellHeight(HDC dc, UINT set) {
+  if (!m_bSetHeightsKnown) {
+    m_setHeights.clear();
+    for (POSITION p = m_rows.GetHeadPosition(); p != nullptr;) {
+      const ListItem* row = static_cast<const ListItem*>(m_rows.GetNext(p));
+      for (const ListCell& cell : row->cells) {
+        if (cell.x == 0 || cell.type != ListCellType::Text || cell.param1 == 0) continue;
+        const int height = FittedTextHeight(dc, cell.text1.c_str(), TextCellRect(*row, cell, row->rowRect));
+        auto known = std::find_if(m_setHeights.begin(), m_setHeights.end(),
+                                  [&](const std::pair<UINT, int>& s) { return s.first == cell.param1; });
+        if (known == m_setHeights.end()) m_setHeights.emplace_back(cell.param1, height);
+        else known->second = std::min(known->second, height);
+      }
+    }
+    m_bSetHeightsKnown = true;
+  }
+  for (const auto& [number, height] : m_setHeights)
+    if (number == set) return height;
+  return 0;
+}
+
 void CCMListCtrl::DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& r) {
   const bool selected = static_cast<int>(row.index) == m_nDrawnSelected;
-  const bool pressed = selected && m_nLook == kPressed;
   SetTextColor(dc, selected ? RGB(0, 0, 0) : cell.attr1);
-  SIZE extent{};
-  GetTextExtentPoint32(dc, cell.text1.c_str(), static_cast<int>(cell.text1.size()), &extent);
-  const int lineHeight = extent.cy;
-  const RECT cellRect{cell.x, r.top, r.right - kTextMargin, r.bottom};
-  if (pressed && LinesIn(dc, cellRect, cell.text1.c_str()) < 2) {
-    DrawWrappedText(dc, cellRect, 2, cell.text1.c_str());
-    return;
-  }
-  const int top = r.top + (r.bottom - r.top - 2 * lineHeight) / 2;
-  DrawWrappedText(dc, RECT{cell.x, top, r.right - kTextMargin, top + 2 * lineHeight}, 2, cell.text1.c_str());
+  DrawWrappedText(dc, RECT{cell.x, r.top, r.right - kTextMargin, r.bottom}, 2, cell.text1.c_str());
 }
 
 // selected: the row is the selected one (a picture), or it is drawn pressed (a button).

@@ -25,7 +25,8 @@ constexpr int kListTextChars = 512;  // with the terminator: longer texts are cu
 // What a cell shows. The values are the numbers AddItem and SetItemCell take.
 enum class ListCellType : UINT {
   // text1 in attr1, one line centred vertically, up to the next cell of the row (the last one to
-  // the margin), cut there with an ellipsis
+  // the margin), cut there with an ellipsis. In a list of fitted cells, param1 (non-zero) names
+  // the set of texts it shares one size with over all rows, and param2 DT_CENTER centres it.
   Text = 0,
   // text1 in attr1 and text2 in attr2, top-aligned, cut with an ellipsis
   TextPair = 1,
@@ -144,6 +145,7 @@ class CCMListCtrl : public CCMScrollingWnd {
   void DrawPiece(HDC dc, int top, int bottom, int dy) override;
   void DrawRow(HDC dc, const ListItem& row, int dy);
   void DrawTextCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
+  int SetCellHeight(HDC dc, UINT set);
   void DrawWrappedCell(HDC dc, const ListItem& row, const ListCell& cell, const RECT& rowRect);
   void DrawPictureCell(HDC dc, const ListCell& cell, const RECT& rowRect, bool selected);
   void StartFlowText(const RECT& rect, LPCWSTR text);
@@ -158,6 +160,10 @@ class CCMListCtrl : public CCMScrollingWnd {
   CWEFlowText m_flowText;
   BOOL m_bFlowRunning = FALSE;
   BOOL m_bFitCells = FALSE;
+  // The cell height of each set of fitted texts (by set number), worked out on the first paint
+  // after the rows changed.
+  std::vector<std::pair<UINT, int>> m_setHeights;
+  bool m_bSetHeightsKnown = false;
   int m_nMode = kModeNormal;
   int m_nRowHeight = 0;
   int m_nRowWidth = 0;
@@ -198,6 +204,11 @@ class ListRow {
     return *this;
   }
   ListRow& Text(int x, LPCWSTR text, COLORREF color) { return Fill(ListCellType::Text, x, text, color); }
+  // A text of a list of fitted cells that shares one size with the texts of the same set (1, 2 ...)
+  // in every row: the largest at which all of them fit their cells. `align` DT_LEFT or DT_CENTER.
+  ListRow& SetText(int x, LPCWSTR text, COLORREF color, UINT set, UINT align = DT_LEFT) {
+    return Fill(ListCellType::Text, x, text, color, nullptr, 0, set, align);
+  }
   ListRow& TextPair(int x, LPCWSTR upper, COLORREF upperColor, LPCWSTR lower, COLORREF lowerColor) {
     return Fill(ListCellType::TextPair, x, upper, upperColor, lower, lowerColor);
   }

@@ -111,8 +111,26 @@ void DeleteBitmapsOnce(HBITMAP* bitmaps, size_t count) {
   }
 }
 
-void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format) {
-  PalDrawFittedText(dc, text, -1, &rect, format, kSmallestFittedText);
+void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format, int cellHeight) {
+  PalDrawFittedText(dc, text, -1, &rect, format, kSmallestFittedText, cellHeight);
+}
+
+int FittedTextHeight(HDC dc, LPCWSTR text, const RECT& rect) {
+  return PalFittedCellHeight(dc, text, -1, &rect, kSmallestFittedText);
+}
+
+int SetTextHeight(HDC dc, const FittedText* texts, size_t count) {
+  int height = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int own = FittedTextHeight(dc, texts[i].text, texts[i].rect);
+    if (own > 0 && (height == 0 || own < height)) height = own;
+  }
+  return height;
+}
+
+void DrawFittedTextSet(HDC dc, const FittedText* texts, size_t count, UINT format) {
+  const int height = SetTextHeight(dc, texts, count);
+  for (size_t i = 0; i < count; ++i) DrawFittedText(dc, texts[i].text, texts[i].rect, format, height);
 }
 
 void DrawLineWithin(HDC dc, LPCWSTR text, const RECT& rect, UINT format) {

@@ -54,7 +54,19 @@ constexpr int kSmallestFittedText = 14;
 // selected font when it fits, otherwise in the next smaller sizes of the same face down to
 // kSmallestFittedText, and cut with an ellipsis when even that is too wide. Never drawn outside
 // the rectangle.
-void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format);
+// A positive `cellHeight` below the font's own draws it at most that tall (one size for a set).
+void DrawFittedText(HDC dc, LPCWSTR text, const RECT& rect, UINT format, int cellHeight = 0);
+// The cell height DrawFittedText draws the text in inside the rectangle.
+int FittedTextHeight(HDC dc, LPCWSTR text, const RECT& rect);
+
+// Texts that stand together as one set (the values of one panel, the headings of one table) are
+// drawn in one size: the largest at which every one of them fits its rectangle.
+struct FittedText {
+  LPCWSTR text;
+  RECT rect;
+};
+int SetTextHeight(HDC dc, const FittedText* texts, size_t count);
+void DrawFittedTextSet(HDC dc, const FittedText* texts, size_t count, UINT format);
 // One line of text inside the rectangle: as DrawText draws it with `format` while it is no wider
 // than the rectangle, else as DrawFittedText draws it.
 void DrawLineWithin(HDC dc, LPCWSTR text, const RECT& rect, UINT format);

@@ -1,5 +1,6 @@
 // The medal table's list built and painted: rows of seven cells (rank, flag, code, the three
-// counts, total) added as the medal screen adds them, the list window created and its first
+// counts, total) added as the medal screen adds them (fitted cells, the ranks, codes and counts
+// each one set of one size over the whole table), the list window created and its first
 // screen presented on the headless display. Run at 100 and at 1,000 rows; the last line prints
 // "medal-table per-row ratio R", the time per row of the large table over that of the small
 // one (the median over back-to-back pairs). Building the table must not grow faster than its
@@ -17,7 +18,9 @@ namespace {
 
 constexpr int kRowHeight = 72;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr int kRankX = 34, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
+constexpr int kRankX = 6, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
+constexpr int kBronzeEnd = 364;
+constexpr UINT kRanks = 1, kCodeSet = 2, kCounts = 3;
 const char16_t* const kCodes[] = {u"NOR", u"GER", u"USA", u"CAN", u"SWE", u"AUT", u"SUI", u"KOR"};
 
 struct RowTexts {
@@ -42,17 +45,19 @@ void BuildAndPaint(CWnd& page, const std::vector<RowTexts>& rows) {
   list.Init();
   list.SetRowHeight(kRowHeight);
   list.SetWidth(453);
+  list.SetFitCells(TRUE);
   for (size_t r = 0; r < rows.size(); ++r) {
     const RowTexts& row = rows[r];
     const int i = static_cast<int>(r);
     const char16_t* code = kCodes[r % 8];
-    list.AddItem(0, i, 0, kRankX, row.rank.c_str(), kWhite, nullptr, 0, 0, 0);
+    list.AddItem(0, i, 0, kRankX, row.rank.c_str(), kWhite, nullptr, 0, kRanks, DT_CENTER);
     list.SetItemCell(4, i, 1, kFlagX, nullptr, 0, nullptr, 0, 40000 + static_cast<UINT>(r % 8), 0);
-    list.SetItemCell(0, i, 2, kCodeX, code, kWhite, nullptr, 0, 0, 0);
-    list.SetItemCell(0, i, 3, kGoldX, row.gold.c_str(), kWhite, nullptr, 0, 0, 0);
-    list.SetItemCell(0, i, 4, kSilverX, row.silver.c_str(), kWhite, nullptr, 0, 0, 0);
-    list.SetItemCell(0, i, 5, kBronzeX, row.bronze.c_str(), kWhite, nullptr, 0, 0, 0);
-    list.SetItemCell(0, i, 6, kTotalX, row.total.c_str(), kWhite, nullptr, 0, 0, 0);
+    list.SetItemCell(0, i, 2, kCodeX, code, kWhite, nullptr, 0, kCodeSet, 0);
+    list.SetItemCell(0, i, 3, kGoldX, row.gold.c_str(), kWhite, nullptr, 0, kCounts, DT_CENTER);
+    list.SetItemCell(0, i, 4, kSilverX, row.silver.c_str(), kWhite, nullptr, 0, kCounts, DT_CENTER);
+    list.SetItemCell(0, i, 5, kBronzeX, row.bronze.c_str(), kWhite, nullptr, 0, kCounts, DT_CENTER);
+    list.SetItemCell(3, i, 6, kBronzeEnd, nullptr, 0, nullptr, 0, 0, 0);
+    list.SetItemCell(0, i, 7, kTotalX, row.total.c_str(), kWhite, nullptr, 0, kCounts, 0);
   }
   const int bottom = std::min(list.GetListHeight(236), CCMListCtrl::kMaxListHeight);
   list.Create(CRect(14, 236, 14 + 453, bottom), &page, 3);

@@ -63,8 +63,9 @@ class MedalEventListTest : public ScreenTest<CZorvTesra_MedalEventListDlg> {
   }
 };
 
-// A name as wide as the row leaves the second text room of its own in the row: the name ends in an
-// ellipsis, and no text is drawn past its cell.
+// A name as wide as the row leaves the second text two fifths of the row: the name ends in an
+// ellipsis, the second text wraps in its own room (no word broken inside itself), and no text is
+// drawn past its cell.
 TEST_F(MedalEventListTest, ALongNameLeavesTheSecondTextItsRoom) {
   PalTextAudit audit;
   Show([] {
@@ -74,7 +75,7 @@ TEST_F(MedalEventListTest, ALongNameLeavesTheSecondTextItsRoom) {
   }, u"A_ME_002");
   CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
   ASSERT_NE(list, nullptr);
-  EXPECT_LE(list->GetRow(0)->cells[3].x, 453 - 100);
+  EXPECT_LE(list->GetRow(0)->cells[3].x, 453 - (2 * 453 + 4) / 5);
   for (const PalTextAudit::Finding& f : audit.Take()) ADD_FAILURE() << PalTextAudit::Describe(f);
 }
 

@@ -46,7 +46,10 @@ TEST_F(MedalsTest, RowsUnderTheHeadingsAndTheCombo) {
 
 // Three-digit counts, a total of 330 and a shared rank each stay in their column: drawn smaller
 // where they are wider, never under the next column or the flag.
+// Wide counts and ranks stay in their columns; the counts of the table share one size (the largest
+// at which all fit), and so do its ranks, so no count reads smaller than its neighbour.
 TEST_F(MedalsTest, WideCountsAndRanksStayInTheirColumns) {
+  DrawnSizes sizes;
   Show([] {
     DeleteMedalsInfoData();
     for (const MedalCounts& c : {MedalCounts{u"NOR", u"1", u"118", u"108", u"104", u"330", u""},
@@ -54,6 +57,11 @@ TEST_F(MedalsTest, WideCountsAndRanksStayInTheirColumns) {
                                  MedalCounts{u"FIN", u"=125", u"0", u"1", u"0", u"1", u""}})
       MedalsInfoData.rows.AddTail(new MedalCountItem(MedalRow(c)));
   }, u"A_ME_001");
+  const int counts = sizes.Cell(u"118");
+  EXPECT_GT(counts, 14);
+  for (const char16_t* count : {u"108", u"104", u"330", u"9", u"100", u"7", u"116", u"0"})
+    EXPECT_EQ(sizes.Cell(count), counts) << WStrToUtf8(count);
+  EXPECT_EQ(sizes.Cell(u"=34"), sizes.Cell(u"=125"));
   ExpectScreen("medals_wide_counts");
 }
 

@@ -1,6 +1,7 @@
 // Today's events: rows of a time and an event, a notice instead of rows, rows and a notice at once,
 // the clock button, and a row's request sent before the handler returns.
 #include "CZorvTesra_TodayEventListDlg.h"
+#include "pal/text_audit.h"
 #include "screen_test.h"
 
 namespace {
@@ -44,6 +45,22 @@ TEST_F(TodayTest, RowsOfATimeAndAnEvent) {
   EXPECT_EQ(heard, 1u);
   TapClock();
   EXPECT_EQ(main_.log, (Log{"request aid=A_TO_003&unit=2", "request aid=A_TO_004&sport=BT&time=09"}));
+}
+
+// A time text as wide as several rows (a delivery site may send one) leaves the event two fifths
+// of the row: the time ends in an ellipsis and no cell starts past the row's end.
+TEST_F(TodayTest, ALongTimeLeavesTheEventItsRoom) {
+  PalTextAudit audit;
+  Show([] {
+    DeleteUnitListData();
+    AddListItem(UnitListData.list, u"aid=A_TO_003&unit=2", (std::u16string(127, u'9') + u"|Women's 7.5 km Sprint").c_str());
+  }, u"A_TO_002");
+  CCMListCtrl* list = Child<CCMListCtrl>(u"CMLISTCTRL");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetRowCount(), 1);
+  EXPECT_LE(list->GetRow(0)->cells[3].x, 453 - (2 * 453 + 4) / 5);
+  EXPECT_GT(list->GetRow(0)->cells[3].x, list->GetRow(0)->cells[2].x);
+  for (const PalTextAudit::Finding& f : audit.Take()) ADD_FAILURE() << PalTextAudit::Describe(f);
 }
 
 TEST_F(TodayTest, ANoticeWithoutRows) {

@@ -93,12 +93,18 @@ TEST_F(WeatherTest, APlaceTitleWithoutBarIsDrawnAlone) {
 
 // Values of seven characters, as long as the records hold, stay in their boxes: drawn smaller
 // where they do not fit.
+// Long values stay in their boxes, and the three values of the panel keep one size.
 TEST_F(WeatherTest, LongValuesStayInTheirBoxes) {
+  DrawnSizes sizes;
   Show("we-001-weather-01", [] {
     WStrCpyN(WeatherInfoData.temperature, 8, u"-17.125");
     WStrCpyN(WeatherInfoData.windSpeed, 8, u"1234.56");
     WStrCpyN(WeatherInfoData.humidity, 8, u"100.000");
   });
+  const int temperature = sizes.Cell(u"Temperature : -17.125\u02DAC");
+  EXPECT_GT(temperature, 14);
+  EXPECT_EQ(sizes.Cell(u"Wind Speed : 1234.56m/s"), temperature);
+  EXPECT_EQ(sizes.Cell(u"Humidity : 100.000%"), temperature);
   ExpectScreen("weather_long_values");
 }
 

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -34,6 +36,31 @@ inline bool operator==(const RECT& a, const RECT& b) {
 inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
   return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }
+
+// While one lives, the cell height each text was last drawn in, by the caller's whole text: texts
+// that stand together as one set are drawn in one size. One at a time; not with a PalTextAudit.
+class DrawnSizes {
+ public:
+  DrawnSizes() { PalSetTextObserver(&DrawnSizes::Note, this); }
+  ~DrawnSizes() { PalSetTextObserver(nullptr, nullptr); }
+  DrawnSizes(const DrawnSizes&) = delete;
+  DrawnSizes& operator=(const DrawnSizes&) = delete;
+  // 0 for a text not drawn.
+  int Cell(const std::u16string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = cells_.find(text);
+    return it == cells_.end() ? 0 : it->second;
+  }
+
+ private:
+  static void Note(const PalDrawnText& line, void* context) {
+    auto* self = static_cast<DrawnSizes*>(context);
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    self->cells_[std::u16string(line.given)] = line.cell.bottom - line.cell.top;
+  }
+  std::mutex mutex_;
+  std::map<std::u16string, int> cells_;
+};
 
 template <class Screen>
 class ScreenTest : public UiTest {

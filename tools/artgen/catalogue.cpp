@@ -167,23 +167,21 @@ void PaintClockButton(Canvas& c, bool pressed) {  // the symbol alone, over the 
 
 void PaintMedalTableHeads(Canvas& c) {  // the medal table's column heads, over its columns
   // The picture stands at the list's left edge, right above its first row, so its x is the
-  // list's: the list cells start at 34 rank, 68 flag, 160 code, 232 gold, 276 silver,
-  // 320 bronze and 392 total. Each medal stands over the start of its count (counts are
-  // drawn from their cell's left edge), the words over their columns; the heads fill the
-  // whole height.
+  // list's: the rank is centred at 34, the flag starts at 68, the code at 160, the gold, silver
+  // and bronze counts are centred in 38-pixel columns from 232, 276 and 320, the total starts at
+  // 392. Each medal stands over the middle of its count column, the words over their columns, all
+  // in one size; the heads fill the whole height.
   PaintPanel(c);
   GlossyFace(c, 2, 2, c.width() - 4, c.height() - 4, 6, RgbHex(0x2C5E94), RgbHex(0x163B66));
   const int middle = c.height() / 2;
   auto centred = [&](const char* text, int centre, int px) {
     artkit::DrawLabelAt(c, centre - artkit::LabelWidth(text, px) / 2, middle + 6, text, px, kWhite);
   };
-  centred("Rank", 51, 14);      // over the rank, 34..68
+  centred("Rank", 34, 16);      // over the rank, centred at 34
   centred("Country", 150, 16);  // over the flag and the code, 68..232
   static const char32_t* const kMedal[3] = {U"\U0001F947", U"\U0001F948", U"\U0001F949"};
   static const int kMedalX[3] = {232, 276, 320};
-  // A count's figures are 16 pixels wide in the list's 28-pixel face: the medal is centred
-  // between the middle of a one-figure and of a two-figure count.
-  constexpr int kSymbol = 32, kCountMiddle = 12;
+  constexpr int kSymbol = 32, kCountMiddle = 19;
   for (int i = 0; i < 3; ++i) Emoji(c, kMedal[i], kMedalX[i] + kCountMiddle, middle, kSymbol);
   artkit::DrawLabelAt(c, 392, middle + 6, "Total", 16, kWhite);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "pal/gdi.h"
 
@@ -128,5 +130,10 @@ std::shared_ptr<Font> SystemFont();
 // Marks that sit on the character before them (Thai vowel and tone marks, Latin accents ...):
 // they advance by nothing and a line is never broken before them (textwrap.cpp).
 bool IsCombiningMark(uint32_t cp);
+// The pieces of a text that no line may be broken inside ("words": from one line-break
+// opportunity to the next, without the spaces and line feeds that end them) that are wider than
+// `width`, as [start, end) pairs (textwrap.cpp).
+void WordsWiderThan(const WCHAR* text, size_t count, const int* advances, int width,
+                    std::vector<std::pair<size_t, size_t>>* words);
 
 }  // namespace pal::gdi

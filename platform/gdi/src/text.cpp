@@ -159,6 +159,10 @@ struct TextCall {
   std::u16string_view given;
   const RECT* rect = nullptr;
   bool clipped = false;
+  int fontCell = 0;
+  size_t start = SIZE_MAX;  // DrawText: the part of `given` the line shows
+  size_t length = 0;
+  bool wrapped = false;
 };
 
 // Places the glyphs of one line from pen position x, marks over the character before them;
@@ -201,6 +205,10 @@ void ReportLine(PalTextObserver observer, const DCState& st, const SizedFace& fa
   line.hasRect = call.rect != nullptr;
   if (call.rect) line.rect = *call.rect;
   line.clipped = call.clipped;
+  line.start = call.start;
+  line.length = call.length;
+  line.wrapped = call.wrapped;
+  line.fontCell = call.fontCell;
   line.cell = RECT{x, top, pen, top + face.cell};
   bool any = false;
   for (const PlacedGlyph& p : placed) {
@@ -258,6 +266,11 @@ void DrawLine(const DCState& st, SizedFace& face, std::u16string_view s, int x, 
 struct Line {
   std::u16string text;
   int width = 0;
+  size_t from = 0, to = 0;  // the part of the text it shows, without an ellipsis
+  // Pixels the line needs above and below its cell for glyphs of a fallback face, whose script
+  // (Thai stacking its marks) reaches beyond the font's own ascent or descent.
+  int above = 0, below = 0;
+  int Height(const SizedFace& face) const { return face.cell + above + below; }
 };
 
 bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
@@ -279,6 +292,28 @@ void CutWithEllipsis(std::u16string_view s, const std::vector<int>& adv, size_t 
   line->text.assign(s.substr(from, p - from));
   line->text += u"...";
   line->width = w + dotsWidth;
+  line->from = from;
+  line->to = p;
+}
+
+// How far the fallback glyphs of each line reach beyond the face's ascent and descent (caller
+// holds the engine lock).
+void MeasureTallGlyphsLocked(SizedFace& face, std::vector<Line>* lines) {
+  size_t seen = 0;
+  for (Line& line : *lines) {
+    std::u16string_view shown(line.text);
+    for (size_t i = 0; i < shown.size();) {
+      size_t units;
+      const Glyph& g = face.Get(CodePointAt(shown, i, &units));
+      if (g.fallback && !g.coverage.empty()) {
+        line.above = std::max(line.above, g.top - face.ascent);
+        line.below = std::max(line.below, g.rows - g.top - face.descent);
+      }
+      i += units;
+      // As when measuring: a long text does not hold all its glyphs at once.
+      if (++seen % 256 == 0) ForgetGlyphsOverBudget();
+    }
+  }
 }
 
 // maxLines (> 0) keeps that many lines of a word-wrapped text; when more are needed, the last one
@@ -332,9 +367,13 @@ std::vector<Line> Layout(SizedFace& face, std::u16string_view s, UINT format, in
       CutWithEllipsis(s, adv, from, to, maxWidth, dotsWidth, &line);
     } else {
       line.text.assign(s.substr(from, to - from));
+      line.from = from;
+      line.to = to;
     }
     lines.push_back(std::move(line));
   }
+  EngineLock lock;
+  MeasureTallGlyphsLocked(face, &lines);
   return lines;
 }
 
@@ -368,6 +407,87 @@ std::shared_ptr<const std::vector<Line>> MemoLayout(const std::shared_ptr<SizedF
     memo.lines = lines;
   }
   return lines;
+}
+
+// The LOGFONT of the DC's font.
+LOGFONT LogFontOf(const DCState& st) {
+  LOGFONT lf{};
+  if (st.font) lf = st.font->logfont;
+  else lf.lfHeight = kPalSystemFontHeight;
+  return lf;
+}
+
+// The same face at another cell height.
+std::shared_ptr<SizedFace> FaceAtCell(const LOGFONT& lf, int cell) {
+  LOGFONT sized = lf;
+  sized.lfHeight = cell;
+  sized.lfWidth = 0;
+  return FaceForLogFont(sized);
+}
+
+bool WordFits(SizedFace& face, std::u16string_view word, int width) {
+  EngineLock lock;
+  const std::vector<int> adv = AdvancesLocked(face, word);
+  return Sum(adv, 0, adv.size()) <= width;
+}
+
+bool WordsFit(SizedFace& face, std::u16string_view s, const std::vector<std::pair<size_t, size_t>>& words, int width) {
+  for (auto [from, to] : words)
+    if (!WordFits(face, s.substr(from, to - from), width)) return false;
+  return true;
+}
+
+// The face a text word-wrapped at `width` is drawn in: the largest cell height, from the font's
+// own down to PalSmallestWrappedCell, at which every word fits that fits at all within those
+// sizes. A word too wide even at the smallest (a long address, a Thai phrase without spaces) is
+// broken at the edge whatever the size, so it makes the text no smaller; a text whose wide words
+// are all such keeps the font's own size. Kept for the next call with the same text, face and
+// width, as the layout is.
+std::shared_ptr<SizedFace> WrapFace(const std::shared_ptr<SizedFace>& face, const LOGFONT& lf, std::u16string_view s,
+                                    int width) {
+  if (s.empty() || width <= 0 || face->cell <= 1) return face;
+  struct Memo {
+    std::weak_ptr<SizedFace> face;
+    std::u16string text;
+    int width = 0;
+    std::shared_ptr<SizedFace> chosen;
+  };
+  constexpr size_t kMaxKeptUnits = 8192;
+  thread_local Memo memo;
+  if (memo.chosen && memo.face.lock() == face && memo.width == width && memo.text == s) return memo.chosen;
+  std::vector<int> adv;
+  {
+    EngineLock lock;
+    adv = AdvancesLocked(*face, s);
+  }
+  std::vector<std::pair<size_t, size_t>> wide;
+  WordsWiderThan(s.data(), s.size(), adv.data(), width, &wide);
+  std::shared_ptr<SizedFace> chosen = face;
+  const int smallest = std::max(1, PalSmallestWrappedCell(face->cell));
+  if (!wide.empty() && smallest < face->cell) {
+    std::shared_ptr<SizedFace> least = FaceAtCell(lf, smallest);
+    wide.erase(std::remove_if(wide.begin(), wide.end(),
+                              [&](const std::pair<size_t, size_t>& w) {
+                                return !WordFits(*least, s.substr(w.first, w.second - w.first), width);
+                              }),
+               wide.end());
+  }
+  if (!wide.empty() && smallest < face->cell) {
+    // Every size from the next smaller one down: advances round per glyph, so a word's width is
+    // not quite proportional to the size, and only the words too wide are measured again.
+    for (int h = face->cell - 1; h >= smallest; --h) {
+      chosen = FaceAtCell(lf, h);
+      if (WordsFit(*chosen, s, wide, width)) break;
+    }
+  }
+  memo = Memo{};
+  if (s.size() <= kMaxKeptUnits) {
+    memo.face = face;
+    memo.text.assign(s);
+    memo.width = width;
+    memo.chosen = chosen;
+  }
+  return chosen;
 }
 
 }  // namespace
@@ -471,17 +591,28 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   DCState st;
   FontContext fc;
   if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
-  SizedFace& face = *fc.face;
   std::u16string_view s = TextView(text, count);
   const int maxWidth = rect->right - rect->left;
+  const bool wrapped = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+  const int fontCell = fc.face->cell;
+  if (wrapped) fc.face = WrapFace(fc.face, LogFontOf(st), s, maxWidth);
+  SizedFace& face = *fc.face;
   // Word-wrapped text with an end ellipsis keeps the lines that fit the rectangle's height.
   size_t maxLines = 0;
   if ((format & (DT_WORDBREAK | DT_END_ELLIPSIS)) == (DT_WORDBREAK | DT_END_ELLIPSIS) &&
       !(format & (DT_SINGLELINE | DT_CALCRECT)) && face.cell > 0)
     maxLines = static_cast<size_t>(std::max<LONG>(1, (rect->bottom - rect->top) / face.cell));
-  const std::shared_ptr<const std::vector<Line>> laidOut = MemoLayout(fc.face, s, format, maxWidth, maxLines);
+  std::shared_ptr<const std::vector<Line>> laidOut = MemoLayout(fc.face, s, format, maxWidth, maxLines);
+  auto heightOf = [&face](const std::vector<Line>& lines) {
+    int total = 0;
+    for (const Line& l : lines) total += l.Height(face);
+    return total;
+  };
+  // Lines made taller by a fallback face count as they stand: fewer of them fit the rectangle.
+  while (maxLines > 1 && heightOf(*laidOut) > rect->bottom - rect->top)
+    laidOut = MemoLayout(fc.face, s, format, maxWidth, --maxLines);
   const std::vector<Line>& lines = *laidOut;
-  const int total = static_cast<int>(lines.size()) * face.cell;
+  const int total = heightOf(lines);
   int widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);
 
@@ -509,9 +640,9 @@ int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (maxWidth - l.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - l.width;
-    DrawLine(st, face, l.text, x, y, clip, nullptr,
-             TextCall{dc, true, s, rect, (format & DT_NOCLIP) == 0});
-    y += face.cell;
+    DrawLine(st, face, l.text, x, y + l.above, clip, nullptr,
+             TextCall{dc, true, s, rect, (format & DT_NOCLIP) == 0, fontCell, l.from, l.to - l.from, wrapped});
+    y += l.Height(face);
   }
   if (format & (DT_VCENTER | DT_BOTTOM)) return first - rect->top + total;
   return total;
@@ -531,7 +662,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR te
                   ? *rect
                   : RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
   std::u16string_view s = TextView(text, static_cast<int>(std::min<UINT>(count, INT32_MAX)));
-  DrawLine(st, *fc.face, s, x, y, clip, dx, TextCall{dc, false, s, rect, rect && (options & ETO_CLIPPED)});
+  DrawLine(st, *fc.face, s, x, y, clip, dx,
+           TextCall{dc, false, s, rect, rect && (options & ETO_CLIPPED), fc.face->cell});
   return TRUE;
 }
 
@@ -595,22 +727,59 @@ std::shared_ptr<SizedFace> FitFace(std::shared_ptr<SizedFace> face, const LOGFON
 
 }  // namespace
 
+namespace {
+
+// The face PalDrawFittedText draws the text in, with the text's advances and width in it.
+std::shared_ptr<SizedFace> FittedFace(const DCState& st, std::shared_ptr<SizedFace> face, std::u16string_view s,
+                                      const RECT& rect, int minCellHeight, int maxCellHeight, std::vector<int>* adv,
+                                      int* width) {
+  const LOGFONT lf = LogFontOf(st);
+  if (maxCellHeight > 0 && maxCellHeight < face->cell) face = FaceAtCell(lf, std::max(1, maxCellHeight));
+  return FitFace(face, lf, s, std::max<int>(0, rect.right - rect.left), std::max<int>(0, rect.bottom - rect.top),
+                 minCellHeight, adv, width);
+}
+
+}  // namespace
+
+int PalFittedCellHeight(HDC dc, LPCWSTR text, int count, const RECT* rect, int minCellHeight, int maxCellHeight) {
+  if (!rect) return 0;
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
+  std::vector<int> adv;
+  int width = 0;
+  return FittedFace(st, fc.face, TextView(text, count), *rect, minCellHeight, maxCellHeight, &adv, &width)->cell;
+}
+
+int PalWrappedCellHeight(HDC dc, LPCWSTR text, int count, int width) {
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
+  return WrapFace(fc.face, LogFontOf(st), TextView(text, count), width)->cell;
+}
+
+int PalTextWidthAtCell(HDC dc, LPCWSTR text, int count, int cellHeight) {
+  DCState st;
+  FontContext fc;
+  if (!Snapshot(dc, &st) || !FaceOf(st, &fc) || cellHeight <= 0) return 0;
+  std::shared_ptr<SizedFace> face = FaceAtCell(LogFontOf(st), cellHeight);
+  EngineLock lock;
+  const std::vector<int> adv = AdvancesLocked(*face, TextView(text, count));
+  return Sum(adv, 0, adv.size());
+}
+
 int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
-                      int minCellHeight) {
+                      int minCellHeight, int maxCellHeight) {
   if (!rect) return 0;
   DCState st;
   FontContext fc;
   if (!Snapshot(dc, &st) || !FaceOf(st, &fc)) return 0;
   std::u16string_view s = TextView(text, count);
   const int avail = std::max<int>(0, rect->right - rect->left);
-  LOGFONT lf{};
-  if (st.font) lf = st.font->logfont;
-  else lf.lfHeight = kPalSystemFontHeight;
-
+  const int fontCell = fc.face->cell;
   std::vector<int> adv;
   int width = 0;
-  std::shared_ptr<SizedFace> face = FitFace(fc.face, lf, s, avail, std::max<int>(0, rect->bottom - rect->top),
-                                            minCellHeight, &adv, &width);
+  std::shared_ptr<SizedFace> face = FittedFace(st, fc.face, s, *rect, minCellHeight, maxCellHeight, &adv, &width);
   Line line;
   if (width > avail) {
     std::vector<int> dots;
@@ -622,6 +791,7 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
   } else {
     line.text.assign(s);
     line.width = width;
+    line.to = s.size();
   }
   int x = rect->left;
   if (format & DT_CENTER) x = rect->left + (avail - line.width) / 2;
@@ -629,6 +799,7 @@ int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT fo
   int y = rect->top;
   if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - face->cell) / 2;
   else if (format & DT_BOTTOM) y = rect->bottom - face->cell;
-  DrawLine(st, *face, line.text, x, y, *rect, nullptr, TextCall{dc, true, s, rect, true});
+  DrawLine(st, *face, line.text, x, y, *rect, nullptr,
+           TextCall{dc, true, s, rect, true, fontCell, line.from, line.to - line.from, false});
   return face->cell;
 }

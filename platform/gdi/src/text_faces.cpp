@@ -455,10 +455,12 @@ Glyph Rasterise(FT_Face face, FT_Size size, FT_UInt index, bool embolden) {
 
 // A glyph from the cache, or rasterised from `from` and kept (caller holds the engine lock).
 template <typename Map, typename Key>
-const Glyph& SizedFace::Keep(Map& map, const Key& key, FT_Face from, FT_Size size, FT_UInt index, bool bold) {
+const Glyph& SizedFace::Keep(Map& map, const Key& key, FT_Face from, FT_Size size, FT_UInt index, bool bold,
+                             bool fallback) {
   auto it = map.find(key);
   if (it != map.end()) return it->second;
   Glyph g = Rasterise(from, size, index, bold);
+  g.fallback = fallback;
   Engine& en = engine();
   en.glyphBytes += GlyphBytes(g);
   // A long text in many scripts reads from many places of a large file in one call: its pages go
@@ -482,16 +484,6 @@ void SizedFace::ForgetGlyphs() {
   fallbackGlyphs.clear();
   std::unordered_map<uint32_t, Glyph>().swap(marks);
   latin.fill(nullptr);
-}
-
-// The em size of an installed face drawn in this one's lines: the same as this face's, or smaller
-// when the installed face's ascent (Thai stacks its marks high) would reach above the cell.
-double SizedFace::FallbackPpem(FT_Face f) const {
-  double winA = f->ascender;
-  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
-    winA = os2->usWinAscent;
-  const double upem = f->units_per_EM ? f->units_per_EM : 2048;
-  return std::max(1.0, winA > 0 ? std::min(ppem, ascent * upem / winA) : ppem);
 }
 
 // A combining mark advances by nothing: the faces that have them rely on positioning tables this
@@ -526,12 +518,14 @@ const Glyph& SizedFace::FindGlyph(uint32_t cp) {
       if (opened == fallbacks.end()) {
         const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
         FT_Face f = SharedFace(en, file, faceIndex);
-        FT_Size size = f ? NewSize(f, FallbackPpem(f)) : nullptr;
+        // At the em size of the text around it: a line that holds such glyphs is made as tall as
+        // they need where it is laid out (DrawText), rather than the glyphs made small.
+        FT_Size size = f ? NewSize(f, ppem) : nullptr;
         opened = fallbacks.emplace(k, std::make_pair(size ? f : nullptr, size)).first;
       }
       if (auto [f, size] = opened->second; f != nullptr) {
         if (const FT_UInt o = FT_Get_Char_Index(f, cp)) {
-          return Keep(fallbackGlyphs, std::make_pair(k, o), f, size, o, weight >= FW_BOLD);
+          return Keep(fallbackGlyphs, std::make_pair(k, o), f, size, o, weight >= FW_BOLD, true);
         }
       }
     }

@@ -25,6 +25,7 @@ struct Glyph {
   int width = 0;
   int rows = 0;
   bool mark = false;  // drawn over the character before it
+  bool fallback = false;  // from an installed face neither configured face stands for
   std::vector<uint8_t> coverage;
   // The bitmap's pixels at least half covered, [left, right) x [top, bottom) within the bitmap:
   // what a person sees of the glyph, without the faint anti-aliased fringe. Empty when none.
@@ -69,9 +70,9 @@ class SizedFace {
  private:
   const Glyph& Find(uint32_t cp);
   const Glyph& FindGlyph(uint32_t cp);
-  double FallbackPpem(FT_Face f) const;
   template <typename Map, typename Key>
-  const Glyph& Keep(Map& map, const Key& key, FT_Face from, FT_Size size, FT_UInt index, bool bold);
+  const Glyph& Keep(Map& map, const Key& key, FT_Face from, FT_Size size, FT_UInt index, bool bold,
+                    bool fallback = false);
 
   std::unordered_map<FT_UInt, Glyph> glyphs;  // node-based: entries never move once made
   std::unordered_map<FT_UInt, Glyph> otherGlyphs;

@@ -107,6 +107,45 @@ class LineWrapper {
 
 }  // namespace
 
+namespace {
+
+void InitLineBreaking() {
+  static std::once_flag once;
+  std::call_once(once, [] { init_linebreak(); });
+}
+
+}  // namespace
+
+void PalLineStarts(const WCHAR* text, size_t count, std::vector<char>* starts) {
+  if (starts == nullptr) return;
+  starts->assign(count + 1, 0);
+  if (text == nullptr || count == 0) return;
+  InitLineBreaking();
+  std::vector<char> breaks(count);
+  set_linebreaks_utf16(reinterpret_cast<const utf16_t*>(text), count, nullptr, breaks.data());
+  for (size_t p = 1; p < count; ++p)
+    (*starts)[p] = breaks[p - 1] == LINEBREAK_ALLOWBREAK || breaks[p - 1] == LINEBREAK_MUSTBREAK;
+  (*starts)[count] = 1;
+}
+
+void pal::gdi::WordsWiderThan(const WCHAR* text, size_t count, const int* advances, int width,
+                              std::vector<std::pair<size_t, size_t>>* words) {
+  words->clear();
+  if (text == nullptr || advances == nullptr || count == 0) return;
+  std::vector<char> starts;
+  PalLineStarts(text, count, &starts);
+  size_t from = 0;
+  for (size_t p = 1; p <= count; ++p) {
+    if (!starts[p]) continue;
+    size_t end = p;
+    while (end > from && (IsSpace(text[end - 1]) || IsLineFeed(text[end - 1]))) --end;
+    long long used = 0;
+    for (size_t i = from; i < end; ++i) used += advances[i];
+    if (used > width) words->emplace_back(from, end);
+    from = p;
+  }
+}
+
 void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width,
                  size_t maxLineUnits, std::vector<PalTextLine>* lines) {
   if (lines == nullptr) return;
@@ -115,8 +154,7 @@ void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width
     lines->push_back({0, 0});
     return;
   }
-  static std::once_flag once;
-  std::call_once(once, [] { init_linebreak(); });
+  InitLineBreaking();
   LineWrapper wrapper(text, count, advances, width, maxLineUnits == 0 ? count + 1 : maxLineUnits, lines);
   size_t pos = 0;
   while (wrapper.Line(pos)) {

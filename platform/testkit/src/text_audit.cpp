@@ -10,6 +10,9 @@ struct PalTextAudit::State {
   mutable std::mutex mutex;
   std::vector<Finding> findings;
   size_t lines = 0;
+  // Where lines of the last wrapped text seen may start: its lines come one after another.
+  std::u16string wrappedText;
+  std::vector<char> lineStarts;
 };
 
 namespace {
@@ -26,10 +29,69 @@ Sides Beyond(const RECT& a, const RECT& b, int tolerance) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000; }
+bool IsLineFeed(char16_t c) {
+  return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// The word [from, to) of `text` that a line ending at `end` ends inside, when no line may start
+// there and the word fits `width` at the smallest size wrapped text is drawn in; else empty.
+std::u16string WordBrokenAt(HDC dc, std::u16string_view text, const std::vector<char>& starts, size_t end,
+                            int fontCell, int width) {
+  while (end < text.size() && IsSpace(text[end])) ++end;
+  if (end == 0 || end >= text.size() || IsLineFeed(text[end]) || starts[end]) return {};
+  size_t from = end, to = end;
+  while (from > 0 && !starts[from]) --from;
+  while (to < text.size() && !starts[to]) ++to;
+  while (to > from && (IsSpace(text[to - 1]) || IsLineFeed(text[to - 1]))) --to;
+  const std::u16string_view word = text.substr(from, to - from);
+  const int smallest = PalSmallestWrappedCell(fontCell);
+  if (PalTextWidthAtCell(dc, word.data(), static_cast<int>(word.size()), smallest) > width) return {};
+  return std::u16string(word);
+}
+
+// The broken word of a line of a wrapped text, if any.
+std::u16string LineBrokenWord(const PalDrawnText& line, PalTextAudit::State& state) {
+  if (!line.drawText || !line.wrapped || !line.hasRect || line.start == SIZE_MAX || line.length == 0 ||
+      line.line.size() != line.length)  // a line cut with an ellipsis ends where it says so
+    return {};
+  const std::u16string_view text = line.given;
+  const size_t end = line.start + line.length;
+  if (end >= text.size()) return {};
+  if (state.wrappedText != text) {
+    state.wrappedText.assign(text);
+    PalLineStarts(text.data(), text.size(), &state.lineStarts);
+  }
+  return WordBrokenAt(line.dc, text, state.lineStarts, end, line.fontCell, line.rect.right - line.rect.left);
+}
+
+}  // namespace
+
+std::u16string PalTextAudit::BrokenWord(HDC dc, std::u16string_view text, size_t lineEnd, int fontCell, int width) {
+  std::vector<char> starts;
+  PalLineStarts(text.data(), text.size(), &starts);
+  if (lineEnd > text.size()) return {};
+  return WordBrokenAt(dc, text, starts, lineEnd, fontCell, width);
+}
+
+namespace {
+
 void Observe(const PalDrawnText& line, void* context) {
   auto* state = static_cast<PalTextAudit::State*>(context);
   std::lock_guard<std::mutex> lock(state->mutex);
   ++state->lines;
+  std::u16string broken = LineBrokenWord(line, *state);
+  if (!broken.empty()) {
+    PalTextAudit::Finding f;
+    f.kind = PalTextAudit::Kind::kBroken;
+    f.text.assign(line.given);
+    f.line.assign(line.line);
+    f.rect = line.rect;
+    f.ink = line.ink;
+    f.bounds = line.rect;
+    f.word = std::move(broken);
+    state->findings.push_back(std::move(f));
+  }
   if (Empty(line.ink)) return;
   PalTextAudit::Finding f;
   f.text.assign(line.given);
@@ -86,12 +148,13 @@ size_t PalTextAudit::LinesSeen() const {
 }
 
 std::string PalTextAudit::Describe(const Finding& f) {
-  static const char* const kKinds[] = {"outside", "cut", "window"};
+  static const char* const kKinds[] = {"outside", "cut", "window", "broken"};
   auto shortened = [](const std::u16string& s) {
     std::string u = WStrToUtf8(s.size() > 40 ? s.substr(0, 40) + u"..." : s);
     return "'" + u + "'";
   };
   std::string out = std::string(kKinds[static_cast<int>(f.kind)]) + ": " + shortened(f.text);
   if (f.line != f.text) out += " (line " + shortened(f.line) + ")";
+  if (f.kind == Kind::kBroken) return out + " inside " + shortened(f.word) + " in " + RectText(f.bounds);
   return out + " ink " + RectText(f.ink) + " beyond " + RectText(f.bounds);
 }

@@ -5,8 +5,9 @@
 // is over, and a message is up only where the site provokes one on purpose. At the end every page
 // of the site has been reached by taps alone, no request asked for a page outside the site, and no
 // GDI object or descriptor is left over. Every line of text drawn on the way is checked against
-// its cell and its window (the harness's text audit); the crawl's resident memory is bounded at its
-// peak and back at the main menu.
+// its cell and its window, and every line of a wrapped text for a word broken inside itself that
+// would have fitted at the smallest size wrapped text takes (the harness's text audit); the crawl's
+// resident memory is bounded at its peak and back at the main menu.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -198,8 +199,9 @@ ResidentBaseline ResetResidentPeak() {
 constexpr long kProgramPeakBoundKb = 25 * 1024;
 constexpr long kMainMenuGrowthBoundKb = 4 * 1024;
 
-// A text drawn outside its cell or window, or cut without an ellipsis, fails the crawl. The
-// environment variable ZORV_CRAWL_TEXT_AUDIT=report lists the findings without failing.
+// A text drawn outside its cell or window, cut without an ellipsis, or wrapped with a word broken
+// inside itself that a smaller size would have kept whole, fails the crawl. The environment
+// variable ZORV_CRAWL_TEXT_AUDIT=report lists the findings without failing.
 constexpr bool kTextFindingsFail = true;
 bool TextFindingsFail() {
   const char* mode = std::getenv("ZORV_CRAWL_TEXT_AUDIT");
@@ -387,7 +389,9 @@ class Crawl : public ProgramTest {
     if (!audit_) return;
     for (const PalTextAudit::Finding& f : audit_->Take()) {
       const std::string key = std::to_string(static_cast<int>(f.kind)) + "|" + WStrToUtf8(f.text);
-      if (textFindingKeys_.insert(key).second) textFindings_.push_back(where + ": " + PalTextAudit::Describe(f));
+      if (!textFindingKeys_.insert(key).second) continue;
+      textFindings_.push_back(where + ": " + PalTextAudit::Describe(f));
+      if (f.kind == PalTextAudit::Kind::kBroken) ++brokenWords_;
     }
   }
 
@@ -445,6 +449,7 @@ class Crawl : public ProgramTest {
   std::unique_ptr<PalTextAudit> audit_;
   std::set<std::string> textFindingKeys_;
   std::vector<std::string> textFindings_;
+  size_t brokenWords_ = 0;  // of them, wrapped lines broken inside a word
   std::string shownPage_;
   std::vector<std::string> problems_;
   RecordArena records_;
@@ -601,13 +606,13 @@ TEST_F(Crawl, EveryPageOfTheSiteByTapsAlone) {
               "the program's %+.1f MB (of which %+.1f MB mapped files), the crawl's record of the pages %+.1f MB\n",
               rssMainMenuFirst / 1024.0, rssMainMenuLast / 1024.0, growthKb / 1024.0,
               (fileMainMenuLast - fileMainMenuFirst) / 1024.0, recordsKb / 1024.0);
-  std::printf("crawl: text audit: %zu lines drawn, %zu findings%s\n", audit_->LinesSeen(), textFindings_.size(),
-              TextFindingsFail() ? "" : " (reported only)");
+  std::printf("crawl: text audit: %zu lines drawn, %zu findings (%zu of them words broken inside themselves)%s\n",
+              audit_->LinesSeen(), textFindings_.size(), brokenWords_, TextFindingsFail() ? "" : " (reported only)");
   for (const std::string& f : textFindings_) std::printf("  text %s\n", f.c_str());
   if (TextFindingsFail()) {
     std::string listed;
     for (size_t i = 0; i < textFindings_.size() && i < 40; ++i) listed += "\n  " + textFindings_[i];
-    EXPECT_TRUE(textFindings_.empty()) << textFindings_.size() << " texts outside their cell or window, or cut:"
+    EXPECT_TRUE(textFindings_.empty()) << textFindings_.size() << " texts outside their cell or window, cut, or broken inside a word:"
                                        << listed;
   }
   // The sanitizers' shadow memory and quarantine are theirs, not the program's.

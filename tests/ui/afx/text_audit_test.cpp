@@ -87,6 +87,41 @@ TEST_F(TextAudit, ReportsTextOutsideOrCutAndNothingElse) {
   }
 }
 
+// A line of a wrapped text that ends inside a word is a finding when the word would have fitted
+// at the smallest size wrapped text is drawn in (two thirds of the font's cell, here 14 of 20).
+TEST_F(TextAudit, ALineBrokenInsideAWordThatWouldFitSmallerIsAFinding) {
+  auto widthAt = [&](const char16_t* s, int cell) {
+    return PalTextWidthAtCell(dc_, s, -1, cell);
+  };
+  const int biathlon14 = widthAt(u"Biathlon", 14);
+  struct Row {
+    const char* what;
+    const char16_t* text;
+    size_t lineEnd;
+    int width;
+    std::u16string word;  // empty: no finding
+  } rows[] = {
+      {"inside a word that fits smaller", u"Biathlon - Men's", 6, biathlon14, u"Biathlon"},
+      {"inside a word too wide even then", u"Biathlon - Men's", 6, biathlon14 - 1, u""},
+      {"at a space", u"Biathlon - Men's", 8, 40, u""},
+      {"after a hyphen", u"Cross-Country", 6, 40, u""},
+      {"between Han characters", u"\u5317\u4EAC\u51AC", 1, 40, u""},
+      {"before a line feed", u"Ice\nHockey", 3, 40, u""},
+      {"at the end of the text", u"Curling", 7, 40, u""},
+      {"inside the second word", u"Ice Hockey final", 8, 200, u"Hockey"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(PalTextAudit::BrokenWord(dc_, r.text, r.lineEnd, 20, r.width), r.word) << r.what;
+  }
+  // DrawText itself draws such a text smaller rather than break the word: nothing to report.
+  PalTextAudit audit;
+  RECT box{10, 0, 10 + biathlon14, 60};
+  DrawText(dc_, u"Biathlon - Men's", -1, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
+  std::string described;
+  for (const PalTextAudit::Finding& f : audit.Take()) described += "\n  " + PalTextAudit::Describe(f);
+  EXPECT_EQ(described, "");
+}
+
 TEST_F(TextAudit, FindingNamesTheTextAndWhereItWent) {
   PalTextAudit audit;
   Draw({"", true, {10, 10, 80, 40}, kLine, u"Whitepeak Alpine Course", {}});

@@ -128,8 +128,9 @@ TEST_F(IconGridTest, FlagsLooks) {
 }
 
 // Captions wider than their cell wrap at the break opportunities within it; one longer than the
-// caption band ends with an ellipsis on its last whole line, and a word wider than the cell is
-// broken at its edge, never cut on both sides.
+// caption band ends with an ellipsis on its last whole line; a word a little wider than the cell
+// ("Mountaineering") draws its caption smaller instead of being broken, and a word wider than the
+// cell even then is broken at its edge, never cut on both sides.
 TEST_F(IconGridTest, LongCaptionsStayInTheirCells) {
   std::u16string longest;
   while (longest.size() < 254) longest += u"Nordic Combined Individual Gundersen ";
@@ -138,7 +139,8 @@ TEST_F(IconGridTest, LongCaptionsStayInTheirCells) {
     ASSERT_TRUE(grid_.Create(CRect(14, 156, 467, 653), &parent_, 0));
     grid_.SetStyle(0);
     const std::u16string captions[] = {longest, u"Cross-Country Skiing", u"Snowboardcrossqualification",
-                                       u"\uC2A4\uD53C\uB4DC\uC2A4\uCF00\uC774\uD305\uACBD\uAE30"};
+                                       u"\uC2A4\uD53C\uB4DC\uC2A4\uCF00\uC774\uD305\uACBD\uAE30",
+                                       u"Ski Mountaineering"};
     int i = 0;
     for (const std::u16string& caption : captions) {
       ASSERT_NE(grid_.AddItem(0, 30000 + i, 30100 + i, caption.c_str()), nullptr);

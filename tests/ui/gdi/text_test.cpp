@@ -2,9 +2,11 @@
 // The font files are pinned, so results never depend on what fontconfig would pick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gdi_test_util.h"
@@ -276,8 +278,6 @@ TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
       {u"a\n\nb", 500, 3, 500},
       {u"a\n", 500, 1, 500},
       {u"", 500, 0, 500},
-      {u"aaaaaaaaa", Width(u"aaaa"), 3, Width(u"aaaa")},  // no break opportunity: cut at the edge
-      {u"W", 3, 1, Width(u"W")},  // one character wider than the line stands alone
   };
   for (const Case& k : cases) {
     RECT r{0, 10, k.width, 11};
@@ -293,6 +293,141 @@ TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
   EXPECT_EQ(DrawText(c.dc, u"A & B\nC", -1, &s, DT_CALCRECT | DT_SINGLELINE), 28);
   EXPECT_EQ(s.right, Width(u"A & B\nC"));
   EXPECT_EQ(Width(u"A & B\nC"), Width(u"A & BC"));
+}
+
+// A wrapped text is drawn in the largest size, down to two thirds of its own, at which its words
+// fit; a word too wide even then is broken at the edge and makes the text no smaller. The size
+// chosen is the one measuring (DT_CALCRECT) and PalWrappedCellHeight report, and the lines drawn
+// are the text wrapped in a font of that size.
+TEST_F(GdiText, WrappedTextShrinksUntilItsWordsFit) {
+  auto fontAt = [](int cell) { return CreateFont(cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma"); };
+  auto widthAt = [&](const std::u16string& s, int cell) {
+    HFONT f = fontAt(cell);
+    Canvas c(1, 1);
+    Prepare(c, f);
+    SIZE sz{};
+    GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz);
+    DeleteObject(f);
+    return static_cast<int>(sz.cx);
+  };
+  const int smallest = PalSmallestWrappedCell(28);
+  EXPECT_EQ(smallest, 19);
+  const int longWord = widthAt(u"crossqualification", 19) - 1;  // too wide even at 19
+  struct Case {
+    const char* what;
+    std::u16string text;
+    int width;
+    bool shrinks;  // drawn smaller than 28
+    bool broken;   // a word is broken at the edge
+  } cases[] = {
+      {"every word fits", u"Biathlon - Men's 10 km Sprint", widthAt(u"Biathlon", 28), false, false},
+      {"one word a little too wide", u"Biathlon - Men's 10 km Sprint", widthAt(u"Biathlon", 28) - 10, true, false},
+      {"a caption of one long word", u"Ski Mountaineering", widthAt(u"Mountaineering", 22), true, false},
+      {"too wide even at two thirds", u"crossqualification round", longWord, false, true},
+      {"one word fits smaller, one never", u"Mountaineering crossqualification", longWord, true, true},
+      {"a character wider than the line", u"W", 3, false, true},
+      {"Han breaks between characters", u"\u5317\u4EAC\u51AC\u5B63\u5965\u8FD0", 60, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Canvas measure(1, 1);
+    Prepare(measure);
+    const int cell = PalWrappedCellHeight(measure.dc, k.text.c_str(), -1, k.width);
+    EXPECT_EQ(cell < 28, k.shrinks);
+    EXPECT_GE(cell, smallest);
+    // Every word that fits at two thirds fits at the size chosen, and one of them would not at
+    // one pixel of height more.
+    std::vector<char> starts;
+    PalLineStarts(k.text.c_str(), k.text.size(), &starts);
+    bool broken = false, tightAbove = false;
+    for (size_t from = 0, p = 1; p <= k.text.size(); ++p) {
+      if (!starts[p]) continue;
+      size_t to = p;
+      while (to > from && k.text[to - 1] == u' ') --to;
+      const std::u16string word = k.text.substr(from, to - from);
+      from = p;
+      if (widthAt(word, smallest) > k.width) {
+        broken = true;
+        continue;
+      }
+      EXPECT_LE(widthAt(word, cell), k.width);
+      if (widthAt(word, cell + 1) > k.width) tightAbove = true;
+    }
+    EXPECT_EQ(broken, k.broken);
+    if (k.shrinks) {
+      EXPECT_TRUE(tightAbove);
+    }
+
+    RECT calc{0, 0, k.width, 0};
+    const int h = DrawText(measure.dc, k.text.c_str(), -1, &calc, DT_CALCRECT | DT_WORDBREAK);
+    Canvas drawn(200, 300), expected(200, 300);
+    Prepare(drawn);
+    HFONT f = fontAt(cell);
+    Prepare(expected, f);
+    RECT a{10, 10, 10 + k.width, 290};
+    DrawText(drawn.dc, k.text.c_str(), -1, &a, DT_WORDBREAK | DT_NOCLIP);
+    std::vector<PalTextLine> lines;
+    ASSERT_TRUE(PalWrapTextInDC(expected.dc, k.text.c_str(), -1, k.width, 0, &lines));
+    for (size_t i = 0; i < lines.size(); ++i)
+      TextOut(expected.dc, 10, 10 + static_cast<int>(i) * cell, k.text.c_str() + lines[i].start,
+              static_cast<int>(lines[i].length));
+    EXPECT_EQ(h, static_cast<int>(lines.size()) * cell);
+    EXPECT_TRUE(SamePixels(drawn, expected));
+    DeleteObject(f);
+  }
+  // Single-line text keeps its size.
+  Canvas c(1, 1);
+  Prepare(c);
+  RECT one{0, 0, 20, 0};
+  EXPECT_EQ(DrawText(c.dc, u"Mountaineering", -1, &one, DT_CALCRECT | DT_SINGLELINE), 28);
+}
+
+// What the text observer hears of a wrapped text: each line as the part of the whole text it shows
+// (the ellipsis of a cut line not counted), that the text is wrapped, and the font's own cell
+// height even where the text is drawn smaller.
+TEST_F(GdiText, TheObserverHearsWhichPartOfTheTextEachLineShows) {
+  struct Heard {
+    std::vector<PalDrawnText> lines;
+    std::vector<std::u16string> shown;
+  } heard;
+  PalSetTextObserver(
+      [](const PalDrawnText& line, void* context) {
+        auto* h = static_cast<Heard*>(context);
+        h->lines.push_back(line);
+        h->shown.emplace_back(line.line);
+      },
+      &heard);
+  Canvas c(300, 200);
+  Prepare(c);
+  const std::u16string text = u"Biathlon - Men's 12.5 km Pursuit, final standings";
+  RECT box{10, 10, 10 + Width(u"Biathlon - Men's"), 10 + 2 * 28};
+  DrawText(c.dc, text.c_str(), -1, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
+  PalSetTextObserver(nullptr, nullptr);
+  ASSERT_EQ(heard.lines.size(), 2u);
+  EXPECT_EQ(heard.shown[0], u"Biathlon - Men's");
+  for (size_t i = 0; i < heard.lines.size(); ++i) {
+    const PalDrawnText& line = heard.lines[i];
+    EXPECT_TRUE(line.wrapped);
+    EXPECT_EQ(line.fontCell, 28);
+    ASSERT_LE(line.start + line.length, text.size());
+    const std::u16string part = text.substr(line.start, line.length);
+    EXPECT_EQ(heard.shown[i], i == 0 ? part : part + u"...");
+  }
+  EXPECT_EQ(heard.lines[1].start, text.find(u"12.5"));
+}
+
+// Texts of one set drawn in one size: each drawn no larger than the set's height, which is the
+// largest at which every one fits.
+TEST_F(GdiText, FittedTextsOfASetShareTheLargestSizeAtWhichAllFit) {
+  Canvas c(400, 60);
+  Prepare(c);
+  const RECT narrow{10, 10, 10 + Width(u"108") - 8, 38}, wide{100, 10, 300, 38};
+  const int alone = PalFittedCellHeight(c.dc, u"104", -1, &wide, 14);
+  const int tight = PalFittedCellHeight(c.dc, u"108", -1, &narrow, 14);
+  EXPECT_EQ(alone, 28);
+  EXPECT_LT(tight, 28);
+  EXPECT_EQ(PalFittedCellHeight(c.dc, u"104", -1, &wide, 14, tight), tight);
+  EXPECT_EQ(PalDrawFittedText(c.dc, u"104", -1, &wide, DT_LEFT | DT_VCENTER, 14, tight), tight);
 }
 
 // The wrap routine on a table of texts, every UTF-16 unit 10 pixels wide except the second half
@@ -637,6 +772,37 @@ TEST_F(MixedScripts, CharactersNoConfiguredFaceHasComeFromAnInstalledFace) {
   // A combining mark advances by nothing: it is drawn over its character.
   EXPECT_EQ(Width(u"\u0E01\u0E35"), Width(u"\u0E01"));
   EXPECT_EQ(Width(u"e\u0301"), Width(u"e"));
+}
+
+// Thai comes from a fallback face at the size of the text around it, and a wrapped line that
+// holds it is made as tall as its stacked marks need: the text's ink stays inside the rectangle
+// DT_CALCRECT reports, and Latin lines keep the font's cell height.
+TEST_F(MixedScripts, FallbackFacesDrawAtTheSizeOfTheirTextWithTheLineHeightTheyNeed) {
+  auto inkRows = [&](const std::u16string& s, RECT* box) {
+    Canvas c(400, 200);
+    Prepare(c);
+    RECT r{10, 10, 390, 190};
+    DrawText(c.dc, s.c_str(), -1, &r, DT_WORDBREAK | DT_NOCLIP);
+    int top = 200, bottom = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x)
+        if (c.At(x, y) != RGB(0, 0, 0)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+    *box = RECT{10, 10, 390, 10};
+    DrawText(c.dc, s.c_str(), -1, box, DT_CALCRECT | DT_WORDBREAK);
+    return std::make_pair(top, bottom);
+  };
+  RECT latinBox{}, thaiBox{}, tallBox{};
+  const auto latin = inkRows(u"xo", &latinBox);
+  const auto thai = inkRows(u"\u0E01\u0E19", &thaiBox);                        // two consonants, no marks
+  const auto tall = inkRows(u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48", &tallBox);  // vowel and tone marks stacked
+  EXPECT_EQ(latinBox.bottom - latinBox.top, 28);
+  // A Thai consonant stands about as tall as a Latin x-height letter: not small print.
+  EXPECT_GE((thai.second - thai.first) * 10, (latin.second - latin.first) * 9);
+  EXPECT_GE(tall.first, tallBox.top);
+  EXPECT_LE(tall.second, tallBox.bottom);
 }
 
 TEST_F(MixedScripts, MeasureAsTheyDraw) {

@@ -432,9 +432,11 @@ BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 
 // Supports DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM, DT_SINGLELINE, DT_WORDBREAK,
 // DT_CALCRECT, DT_END_ELLIPSIS; DT_NOCLIP and DT_NOPREFIX are accepted ('&' is always drawn as
-// it stands). Vertical centring applies to the whole block of lines. Word-wrapped text breaks as
-// PalWrapText does; with DT_END_ELLIPSIS too it keeps only the lines that fit the rectangle's
-// height (at least one), and the last of them ends with an ellipsis when text was left out.
+// it stands). Vertical centring applies to the whole block of lines. Word-wrapped text is drawn
+// in the size PalSmallestWrappedCell describes and breaks as PalWrapText does; with
+// DT_END_ELLIPSIS too it keeps only the lines that fit the rectangle's height (at least one), and
+// the last of them ends with an ellipsis when text was left out. A line holding glyphs of a
+// fallback face that reach beyond the font's ascent or descent (Thai) is made that much taller.
 // Returns the text height.
 int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
@@ -456,6 +458,12 @@ struct PalDrawnText {
                               // empty when none
   RECT drawable{};            // what the DC can draw on: its surface within its clip rectangle
   RECT surface{};             // the whole surface (a window's, or a bitmap's)
+  // DrawText: the part of `given` this line shows, without the ellipsis of a line cut to fit
+  // (`start` is SIZE_MAX for other calls).
+  size_t start = SIZE_MAX;
+  size_t length = 0;
+  bool wrapped = false;       // DrawText with DT_WORDBREAK
+  int fontCell = 0;           // the cell height of the font selected into the DC
 };
 using PalTextObserver = void (*)(const PalDrawnText& line, void* context);
 // Sets the one observer told of every line of text drawn (null: none), on the drawing thread,
@@ -482,13 +490,33 @@ void PalWrapText(const WCHAR* text, size_t count, const int* advances, int width
 BOOL PalWrapTextInDC(HDC dc, LPCWSTR text, int count, int width, size_t maxLineUnits,
                      std::vector<PalTextLine>* lines);
 
+// Where a line of the text may start, by the Unicode line-breaking rules: `starts` gets count + 1
+// entries, entry p non-zero when a line may start at unit p (after a space or hyphen, between Han
+// characters, after a line feed ...). Entry 0 is 0 and entry count is 1.
+void PalLineStarts(const WCHAR* text, size_t count, std::vector<char>* starts);
+
+// A word-wrapped text (DrawText with DT_WORDBREAK) is drawn in the largest cell height, from its
+// font's own down to this one, at which its words fit the width; a word that does not fit even at
+// this height is broken at the edge, and makes the text no smaller.
+constexpr int PalSmallestWrappedCell(int cell) { return (2 * cell + 2) / 3; }
+// The cell height DrawText uses for the text word-wrapped at `width` in the DC's font (0 for a
+// bad DC).
+int PalWrappedCellHeight(HDC dc, LPCWSTR text, int count, int width);
+// The width of the text in the face of the DC's font at the given cell height (0 for a bad DC).
+int PalTextWidthAtCell(HDC dc, LPCWSTR text, int count, int cellHeight);
+
 // Draws one line of text inside `rect` (DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM; other
 // flags are ignored): at the selected font's size when it fits, otherwise in the next smaller
 // sizes of the same face down to a cell height of `minCellHeight` (at least 6), and when even
 // that is too wide, at that size cut with an ellipsis. Nothing is drawn outside `rect`. Returns
 // the cell height used (0 for a bad DC).
+// A positive `maxCellHeight` below the font's own starts the search there instead (texts that
+// stand together as one set are drawn in one size).
 int PalDrawFittedText(HDC dc, LPCWSTR text, int count, const RECT* rect, UINT format,
-                      int minCellHeight);
+                      int minCellHeight, int maxCellHeight = 0);
+// The cell height PalDrawFittedText would draw the text in (0 for a bad DC).
+int PalFittedCellHeight(HDC dc, LPCWSTR text, int count, const RECT* rect, int minCellHeight,
+                        int maxCellHeight = 0);
 
 // Font files. Defaults: DejaVu Sans (regular and bold) from fonts-dejavu-core, or the files named
 // by ZORV_FONT_FILE / ZORV_FONT_BOLD_FILE. Tests pin them here. A null bold file means the
