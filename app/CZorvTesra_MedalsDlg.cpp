@@ -14,7 +14,6 @@ constexpr SIZE kHeadingsCopy{467, 237};
 
 constexpr int kListTop = 236;
 constexpr int kRowHeight = 72;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Cell x positions: rank, flag, code, gold, silver, bronze, total.
 constexpr int kRankX = 34, kFlagX = 68, kCodeX = 160, kGoldX = 232, kSilverX = 276, kBronzeX = 320, kTotalX = 392;
@@ -27,24 +26,18 @@ UINT FlagPicture(LPCWSTR nocId) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_MedalsDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_MedalsDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_MedalsDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_MedalsDlg, CFramedScreen)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_MedalsDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_MedalsDlg::OnListClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_MedalsDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_MedalsDlg::CreateParts() {
   m_frame.CreateCombo(m_combo);
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_MedalsDlg::LoadData() {
@@ -102,13 +95,4 @@ LRESULT CZorvTesra_MedalsDlg::OnListClick(WPARAM row, LPARAM) {
     m_frame.PostRequest(record->param);
   }
   return 1;
-}
-
-void CZorvTesra_MedalsDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_rows.clear();
-  m_comboRecords.clear();
-  m_frame.Teardown();
 }

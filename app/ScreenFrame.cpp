@@ -64,6 +64,33 @@ int MeasureText(CWnd& window, HFONT font, LPCWSTR text) {
   return size.cx;
 }
 
+IMPLEMENT_DYNAMIC(CFramedScreen, CWnd)
+
+BEGIN_MESSAGE_MAP(CFramedScreen, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BOOL CFramedScreen::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+  return m_frame.Create(rect, parent, id, style);
+}
+
+int CFramedScreen::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  if (m_display != Display::kAsItIs) m_frame.TakeFullScreen(m_display == Display::kFullScreen);
+  CreateParts();
+  return 0;
+}
+
+void CFramedScreen::OnDestroy() {
+  CWnd::OnDestroy();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  DestroyParts();
+  m_frame.Teardown();
+}
+
 BOOL CScreenFrame::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
   return m_screen.Create(ControlWindowClass(), m_windowName, style, rect, parent, id);
 }
