@@ -1,5 +1,12 @@
 #include "CZorvTesra_XmlElements.h"
 
+BOOL CZorvTesra_XmlTextParam::Parse(XmlNodeRef node) {
+  const AttributeRule attributes[] = {
+      {"param", &m_param, true},
+  };
+  return ParseNode(node, true, attributes, {});
+}
+
 const CZorvTesra_XmlData* CZorvTesra_XmlResponse::GetData() const {
   return static_cast<const CZorvTesra_XmlData*>(m_data.get());
 }
@@ -205,13 +212,6 @@ BOOL CZorvTesra_XmlLinkSet::Parse(XmlNodeRef node) {
   return ParseNode(node, true, attributes, children);
 }
 
-BOOL CZorvTesra_XmlLink::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}
-
 const CZorvTesra_XmlTableHeader* CZorvTesra_XmlTable::GetHeader() const {
   return static_cast<const CZorvTesra_XmlTableHeader*>(m_header.get());
 }
@@ -284,19 +284,6 @@ BOOL CZorvTesra_XmlSearchTerm::Parse(XmlNodeRef node) {
   return ParseNode(node, true, {}, children);
 }
 
-BOOL CZorvTesra_XmlTime::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}
-
-BOOL CZorvTesra_XmlDate::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}
 
 BOOL CZorvTesra_XmlNoData::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
@@ -357,9 +344,3 @@ BOOL CZorvTesra_XmlNextNavi::Parse(XmlNodeRef node) {
   return ParseNode(node, false, {}, children);
 }
 
-BOOL CZorvTesra_XmlPage::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}
