@@ -73,7 +73,6 @@ std::u16string CalendarMonthText(int32_t month) {
 
 BEGIN_MESSAGE_MAP(CZorvTesra_CalendarDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_TIMESLOT, &CZorvTesra_CalendarDlg::OnDaySelect)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_CalendarDlg::OnComboSelect)
 END_MESSAGE_MAP()
 
 void CZorvTesra_CalendarDlg::CreateParts() {
@@ -135,10 +134,6 @@ LRESULT CZorvTesra_CalendarDlg::OnDaySelect(WPARAM day, LPARAM month) {
     break;
   }
   return 0;
-}
-
-LRESULT CZorvTesra_CalendarDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 void CZorvTesra_CalendarDlg::DestroyParts() {

@@ -37,7 +37,6 @@ class CZorvTesra_CalendarDlg : public CFramedScreen {
   void CreateParts() override;
   void DestroyParts() override;
   afx_msg LRESULT OnDaySelect(WPARAM day, LPARAM month);
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -50,7 +49,5 @@ class CZorvTesra_CalendarDlg : public CFramedScreen {
   int32_t m_nCurrentMonth = 0;
   WCHAR m_szDayList[255] = {};
   std::vector<CalendarDayRecord> m_days;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
   CWVCalendar m_calendar;
 };

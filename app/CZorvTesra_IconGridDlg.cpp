@@ -13,7 +13,6 @@ constexpr int kGridLeft = 14, kGridRight = 467, kGridBottom = 653;
 IMPLEMENT_DYNAMIC(CZorvTesra_IconGridDlg, CFramedScreen)
 
 BEGIN_MESSAGE_MAP(CZorvTesra_IconGridDlg, CFramedScreen)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_IconGridDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_ICONCLICK, &CZorvTesra_IconGridDlg::OnIconClick)
 END_MESSAGE_MAP()
 
@@ -52,10 +51,6 @@ void CZorvTesra_IconGridDlg::DrawScreen() {
   m_frame.DrawSubTitleBand();
   m_frame.DrawTextIn(m_config.subTitleText, m_szSubTitle, m_frame.Font(), CScreenFrame::kWhite,
                      DT_CENTER | DT_SINGLELINE);
-}
-
-LRESULT CZorvTesra_IconGridDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, CScreenFrame::kComboId, m_config.comboMemory);
 }
 
 LRESULT CZorvTesra_IconGridDlg::OnIconClick(WPARAM position, LPARAM) {

@@ -38,11 +38,12 @@ class CZorvTesra_IconGridDlg : public CFramedScreen {
   };
 
   explicit CZorvTesra_IconGridDlg(const Config& config)
-      : CFramedScreen({config.className, config.windowName}), m_config(config) {}
+      : CFramedScreen(
+            {.className = config.className, .windowName = config.windowName, .comboMemory = config.comboMemory}),
+        m_config(config) {}
 
  protected:
   void CreateParts() override;
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnIconClick(WPARAM position, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -61,7 +62,5 @@ class CZorvTesra_IconGridDlg : public CFramedScreen {
   WCHAR m_szSubTitle[128] = {};
   CScreenFrame::BandMode m_mode = CScreenFrame::BandMode::kNeither;
   std::vector<IconRecord> m_icons;
-  std::vector<LinkItem> m_comboRecords;
   CZorvTesra_IconList m_grid;
-  CCMComboBox m_combo;
 };

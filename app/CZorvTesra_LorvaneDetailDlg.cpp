@@ -14,10 +14,6 @@ constexpr RECT kDetailUnderCombo{34, 232, 447, 627};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_LorvaneDetailDlg, CFramedScreen)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_LorvaneDetailDlg::OnComboSelect)
-END_MESSAGE_MAP()
-
 void CZorvTesra_LorvaneDetailDlg::CreateParts() {
   LoadData();
   CreateDetailView();
@@ -42,8 +38,4 @@ void CZorvTesra_LorvaneDetailDlg::CreateDetailView() {
   m_frame.AddDetailPicture(StaticInfoData.imageId);
   if (StaticInfoData.remark[0] != 0) m_frame.AddDetailText(StaticInfoData.remark);
   m_frame.CreateDetail(m_bHasCombo ? kDetailUnderCombo : CScreenFrame::kDetailView);
-}
-
-LRESULT CZorvTesra_LorvaneDetailDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }

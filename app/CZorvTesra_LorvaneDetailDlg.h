@@ -14,15 +14,11 @@ class CZorvTesra_LorvaneDetailDlg : public CFramedScreen {
 
  protected:
   void CreateParts() override;
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
-  DECLARE_MESSAGE_MAP()
 
  private:
   void LoadData();
   void CreateDetailView();
 
-  CCMComboBox m_combo;
   UINT m_nHeaderPicture = 0;
-  std::vector<LinkItem> m_comboRecords;
   bool m_bHasCombo = false;
 };

@@ -55,7 +55,6 @@ MedalEventRow MakeMedalEventRow(const PageListItem& item) {
 IMPLEMENT_DYNAMIC(CZorvTesra_MedalEventListDlg, CFramedScreen)
 
 BEGIN_MESSAGE_MAP(CZorvTesra_MedalEventListDlg, CFramedScreen)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_MedalEventListDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_MedalEventListDlg::OnListClick)
 END_MESSAGE_MAP()
 
@@ -110,10 +109,6 @@ void CZorvTesra_MedalEventListDlg::DrawMyCountry(HDC dc) {
     m_frame.DrawPicture(kMedalPicture + medal, kCountPlaces[medal].picture);
     m_frame.DrawTextIn(kCountPlaces[medal].text, counts[medal], m_frame.Font(), kCountColor);
   }
-}
-
-LRESULT CZorvTesra_MedalEventListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 LRESULT CZorvTesra_MedalEventListDlg::OnListClick(WPARAM row, LPARAM) {

@@ -28,7 +28,6 @@ class CZorvTesra_MedalEventListDlg : public CFramedScreen {
 
  protected:
   void CreateParts() override;
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -40,6 +39,4 @@ class CZorvTesra_MedalEventListDlg : public CFramedScreen {
 
   MedalCountItem m_myCountry{};
   std::vector<MedalEventRow> m_rows;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
 };

@@ -31,7 +31,6 @@ IMPLEMENT_DYNAMIC(CZorvTesra_MedalsDlg, CFramedScreen)
 BEGIN_MESSAGE_MAP(CZorvTesra_MedalsDlg, CFramedScreen)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_MedalsDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_MedalsDlg::OnListClick)
 END_MESSAGE_MAP()
 
@@ -81,11 +80,6 @@ void CZorvTesra_MedalsDlg::OnLButtonDown(UINT, CPoint) {
 void CZorvTesra_MedalsDlg::OnLButtonUp(UINT, CPoint) {
   if (!PenIgnored() && GetCapture() == this) ReleaseCapture();
   Default();
-}
-
-LRESULT CZorvTesra_MedalsDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, CScreenFrame::kComboId,
-                                     CScreenFrame::ComboMemory::kMedalView);
 }
 
 // A row without a page of its own (an empty query) is asked for all the same: the answer road

@@ -14,13 +14,16 @@ class CZorvTesra_MedalsDlg : public CFramedScreen {
   DECLARE_DYNAMIC(CZorvTesra_MedalsDlg)
 
  public:
-  CZorvTesra_MedalsDlg() : CFramedScreen({u"CZorvTesra_MedalsDlg", u"ZorvTesra_MedalsDlg"}) {}
+  // A view chosen on a main medal page is the one the main menu opens next time.
+  CZorvTesra_MedalsDlg()
+      : CFramedScreen({.className = u"CZorvTesra_MedalsDlg",
+                       .windowName = u"ZorvTesra_MedalsDlg",
+                       .comboMemory = CScreenFrame::ComboMemory::kMedalView}) {}
 
  protected:
   void CreateParts() override;
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -30,6 +33,4 @@ class CZorvTesra_MedalsDlg : public CFramedScreen {
   void DrawScreen();
 
   std::vector<MedalCountItem> m_rows;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
 };

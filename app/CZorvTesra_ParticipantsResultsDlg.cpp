@@ -28,7 +28,6 @@ IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantsResultsDlg, CFramedScreen)
 BEGIN_MESSAGE_MAP(CZorvTesra_ParticipantsResultsDlg, CFramedScreen)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_ParticipantsResultsDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_ParticipantsResultsDlg::OnListClick)
   ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_ParticipantsResultsDlg::OnButtonClick)
 END_MESSAGE_MAP()
@@ -93,10 +92,6 @@ void CZorvTesra_ParticipantsResultsDlg::OnLButtonUp(UINT, CPoint) {
   m_frame.PostRequest(m_paging.PenUpQuery());
   UpdateWindow();
   Default();
-}
-
-LRESULT CZorvTesra_ParticipantsResultsDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
 }
 
 LRESULT CZorvTesra_ParticipantsResultsDlg::OnListClick(WPARAM row, LPARAM) {

@@ -25,7 +25,6 @@ class CZorvTesra_ParticipantsResultsDlg : public CFramedScreen {
   void DestroyParts() override;
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
   DECLARE_MESSAGE_MAP()
@@ -37,8 +36,6 @@ class CZorvTesra_ParticipantsResultsDlg : public CFramedScreen {
 
   CFont m_font;  // the sub-title and the page-button labels
   std::vector<PageListItem> m_participants;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
   CPagingBar m_paging;
   bool m_bHasCombo = false;
   std::u16string m_subTitle;

@@ -15,7 +15,6 @@ constexpr RECT kSubTitleText{14, 114, 467, 143};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CZorvTesra_ScheduleEventListDlg, CFramedScreen)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_ScheduleEventListDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_ScheduleEventListDlg::OnListClick)
 END_MESSAGE_MAP()
 
@@ -45,10 +44,6 @@ void CZorvTesra_ScheduleEventListDlg::DrawScreen() {
     m_frame.DrawSubTitleBand();
     m_frame.DrawTextIn(kSubTitleText, m_szSubTitle, m_frame.Font(), kWhite);
   }
-}
-
-LRESULT CZorvTesra_ScheduleEventListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 LRESULT CZorvTesra_ScheduleEventListDlg::OnListClick(WPARAM row, LPARAM) {

@@ -15,7 +15,6 @@ class CZorvTesra_ScheduleEventListDlg : public CFramedScreen {
 
  protected:
   void CreateParts() override;
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -26,6 +25,4 @@ class CZorvTesra_ScheduleEventListDlg : public CFramedScreen {
 
   WCHAR m_szSubTitle[128] = {};
   std::vector<PageListItem> m_rows;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
 };

@@ -15,7 +15,6 @@ constexpr CScreenFrame::TimedCells kCells{0, 2, 1};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CZorvTesra_ScheduleUnitListDlg, CFramedScreen)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_ScheduleUnitListDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_ScheduleUnitListDlg::OnListClick)
 END_MESSAGE_MAP()
 
@@ -50,10 +49,6 @@ void CZorvTesra_ScheduleUnitListDlg::DrawScreen() {
   if (m_frame.BeginPage(kSchedulePicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.ShowHeading(m_szSubTitle);
-}
-
-LRESULT CZorvTesra_ScheduleUnitListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
 }
 
 LRESULT CZorvTesra_ScheduleUnitListDlg::OnListClick(WPARAM row, LPARAM) {

@@ -22,7 +22,6 @@ class CZorvTesra_ScheduleUnitListDlg : public CFramedScreen {
 
  protected:
   void CreateParts() override;
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -33,6 +32,4 @@ class CZorvTesra_ScheduleUnitListDlg : public CFramedScreen {
 
   WCHAR m_szSubTitle[128] = {};
   std::vector<ScheduleUnitRecord> m_rows;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
 };

@@ -13,10 +13,6 @@ constexpr RECT kContentRect{14, kBands.listTop, 466, 653};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_SummaryDlg, CFramedScreen)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_SummaryDlg::OnComboSelect)
-END_MESSAGE_MAP()
-
 void CZorvTesra_SummaryDlg::CreateParts() {
   m_frame.CreateCombo(m_combo, kComboRect);
   LoadData();
@@ -34,10 +30,6 @@ void CZorvTesra_SummaryDlg::DrawScreen() {
   if (m_frame.BeginPage(m_nHeaderPicture) == nullptr) return;
   m_frame.DrawSubTitleBand();
   m_frame.ShowHeading(m_szSubTitle);
-}
-
-LRESULT CZorvTesra_SummaryDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
 }
 
 void CZorvTesra_SummaryDlg::DestroyParts() {

@@ -19,8 +19,6 @@ class CZorvTesra_SummaryDlg : public CFramedScreen {
  protected:
   void CreateParts() override;
   void DestroyParts() override;
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
-  DECLARE_MESSAGE_MAP()
 
  private:
   void LoadData();
@@ -28,7 +26,5 @@ class CZorvTesra_SummaryDlg : public CFramedScreen {
 
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
   CZorvTesra_SummaryContent m_content;
 };

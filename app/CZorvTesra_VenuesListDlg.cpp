@@ -16,7 +16,6 @@ constexpr int kListTop = kBands.listTop;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CZorvTesra_VenuesListDlg, CFramedScreen)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_VenuesListDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_VenuesListDlg::OnListClick)
 END_MESSAGE_MAP()
 
@@ -41,10 +40,6 @@ void CZorvTesra_VenuesListDlg::CreateList() {
 // The fixed venues title and no sub-title.
 void CZorvTesra_VenuesListDlg::DrawScreen() {
   if (m_frame.BeginPage(kVenuesTitle) == nullptr) return;
-}
-
-LRESULT CZorvTesra_VenuesListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
 }
 
 LRESULT CZorvTesra_VenuesListDlg::OnListClick(WPARAM row, LPARAM) {

@@ -13,7 +13,6 @@ class CZorvTesra_VenuesListDlg : public CFramedScreen {
 
  protected:
   void CreateParts() override;
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -23,6 +22,4 @@ class CZorvTesra_VenuesListDlg : public CFramedScreen {
   void DrawScreen();
 
   std::vector<PageListItem> m_venues;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
 };

@@ -5,6 +5,7 @@
 
 #include "CCMRegKey.h"
 #include "ControlKit.h"
+#include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "Rotation.h"
@@ -70,6 +71,7 @@ BEGIN_MESSAGE_MAP(CFramedScreen, CWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_PAINT()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CFramedScreen::OnComboSelect)
 END_MESSAGE_MAP()
 
 BOOL CFramedScreen::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
@@ -81,6 +83,12 @@ int CFramedScreen::OnCreate(LPCREATESTRUCT cs) {
   if (m_display != Display::kAsItIs) m_frame.TakeFullScreen(m_display == Display::kFullScreen);
   CreateParts();
   return 0;
+}
+
+LRESULT CFramedScreen::OnComboSelect(WPARAM, LPARAM control) {
+  if (m_combo.GetSafeHwnd() == nullptr) return -1;
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, static_cast<UINT>(m_combo.GetDlgCtrlID()),
+                               m_comboMemory);
 }
 
 void CFramedScreen::OnDestroy() {

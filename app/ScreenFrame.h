@@ -1,8 +1,9 @@
 // What every screen shares. A screen derives from CFramedScreen, which holds the screen's
-// CScreenFrame and owns the window's creation, painting and teardown; the screen writes only its
-// own parts and lists only its own messages. The frame owns the pieces every page has: the back
-// buffer, the title band, the heading in the sub-title band (or its ticker when it is too wide),
-// the detail view of an article page.
+// CScreenFrame, its list and its combo box, and owns the window's creation, painting, the combo
+// box's choice and teardown; the screen writes only its own parts and lists only its own messages
+// (docs/adding-a-screen.md). The frame owns the pieces every page has: the back buffer, the title
+// band, the heading in the sub-title band (or its ticker when it is too wide), the detail view of
+// an article page.
 //
 // The shape of a screen (CZorvTesra_ScheduleEventListDlg is a short one to copy):
 //
@@ -253,31 +254,35 @@ class CScreenFrame : public PageColors {
   std::unique_ptr<CCMDetailCtrl> m_detail;
 };
 
-// The base of every page's screen: a window that holds its frame and owns creation, painting and
-// teardown. Creation takes the display as the setup says, then the screen makes its own parts;
-// painting copies the back buffer; teardown runs the window's default teardown, destroys the page's
-// list, lets the screen free its own parts, then frees the frame's and writes the teardown line.
-// (The default teardown of WM_DESTROY does nothing a screen can see, and its child windows go only
-// after the handler returns, so one order serves every screen.)
+// The base of every page's screen: a window that holds its frame, the page's list and combo box,
+// and owns creation, painting, the combo box's choice and teardown. Creation takes the display as
+// the setup says, then the screen makes its own parts; painting copies the back buffer; teardown
+// runs the window's default teardown, destroys the page's list, lets the screen free its own
+// parts, then frees the frame's and writes the teardown line. (The default teardown of WM_DESTROY
+// does nothing a screen can see, and its child windows go only after the handler returns, so one
+// order serves every screen.)
 class CFramedScreen : public CWnd, public PageColors {
   DECLARE_DYNAMIC(CFramedScreen)
 
  public:
   // How a screen takes the display as it is created.
   enum class Display {
-    kFullScreen,             // the menu bar and the input panel hidden, the window state set
-    kFullScreenKeepState,    // the same without the window state (the main menu)
-    kAsItIs,                 // left as they are (help, a country's page, an article, a medal result;
-                             // the summary's pane takes the display itself)
+    kFullScreen,           // the menu bar and the input panel hidden, the window state set
+    kFullScreenKeepState,  // the same without the window state (the main menu)
+    kAsItIs,               // left as they are (help, a country's page, an article, a medal result;
+                           // the summary's pane takes the display itself)
   };
   struct Setup {
-    LPCWSTR className;   // for the teardown line
+    LPCWSTR className;  // for the teardown line
     LPCWSTR windowName;
     Display display = Display::kFullScreen;
+    CScreenFrame::ComboMemory comboMemory = CScreenFrame::ComboMemory::kNone;  // what a choice keeps
   };
 
   explicit CFramedScreen(const Setup& setup)
-      : m_frame(*this, setup.className, setup.windowName), m_display(setup.display) {}
+      : m_frame(*this, setup.className, setup.windowName),
+        m_display(setup.display),
+        m_comboMemory(setup.comboMemory) {}
 
   // Creates the screen window in the controls' window class under its window name.
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
@@ -293,13 +298,19 @@ class CFramedScreen : public CWnd, public PageColors {
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnPaint() { m_frame.Paint(); }
   afx_msg void OnDestroy();
+  // WM_ZT_COMBOSELECT from the page's combo box: its chosen entry's page is asked for (see
+  // CScreenFrame::OnComboChoice); 0. From another control, or without a combo box: -1.
+  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
   CScreenFrame m_frame;
   std::unique_ptr<CCMListCtrl> m_pList;  // the page's list, when it has one
+  CCMComboBox m_combo;                   // the page's combo box, when it has one (m_frame.CreateCombo)
+  std::vector<LinkItem> m_comboRecords;  // entry k asks for m_comboRecords[k] (m_frame.FillCombo)
 
  private:
   const Display m_display;
+  const CScreenFrame::ComboMemory m_comboMemory;
 };
 
 // The screens copy what they show out of the page records while they are created, so that the
