@@ -284,7 +284,6 @@ BOOL CZorvTesra_XmlSearchTerm::Parse(XmlNodeRef node) {
   return ParseNode(node, true, {}, children);
 }
 
-
 BOOL CZorvTesra_XmlNoData::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {"name", &m_name, false},
@@ -311,36 +310,15 @@ BOOL CZorvTesra_XmlPageInfo::Parse(XmlNodeRef node) {
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlPage* CZorvTesra_XmlPrevNavi::GetPageAt(int index) const {
+const CZorvTesra_XmlPage* CZorvTesra_XmlPageList::GetPageAt(int index) const {
   return ItemAt<CZorvTesra_XmlPage>(m_page, index);
 }
 
-BOOL CZorvTesra_XmlPrevNavi::Parse(XmlNodeRef node) {
+BOOL CZorvTesra_XmlPageList::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlPage* CZorvTesra_XmlPageSet::GetPageAt(int index) const {
-  return ItemAt<CZorvTesra_XmlPage>(m_page, index);
-}
-
-BOOL CZorvTesra_XmlPageSet::Parse(XmlNodeRef node) {
-  const ChildRule children[] = {
-      {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
-  };
-  return ParseNode(node, false, {}, children);
-}
-
-const CZorvTesra_XmlPage* CZorvTesra_XmlNextNavi::GetPageAt(int index) const {
-  return ItemAt<CZorvTesra_XmlPage>(m_page, index);
-}
-
-BOOL CZorvTesra_XmlNextNavi::Parse(XmlNodeRef node) {
-  const ChildRule children[] = {
-      {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
-  };
-  return ParseNode(node, false, {}, children);
-}
 

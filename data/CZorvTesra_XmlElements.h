@@ -394,8 +394,8 @@ class CZorvTesra_XmlPageInfo : public CZorvTesra_XmlElement {
   ElementPtr m_nextNavi;
 };
 
-// "prevnavi" (pageinfo)
-class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlElement {
+// The three parts of the paging: each a list of "page" elements.
+class CZorvTesra_XmlPageList : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlPage* GetPageAt(int index) const;
@@ -404,28 +404,15 @@ class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlElement {
  private:
   ElementList m_page;
 };
+
+// "prevnavi" (pageinfo)
+class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlPageList {};
 
 // "pageset" (pageinfo)
-class CZorvTesra_XmlPageSet : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  const CZorvTesra_XmlPage* GetPageAt(int index) const;
-  int GetPageCount() const { return CountOf(m_page); }
-
- private:
-  ElementList m_page;
-};
+class CZorvTesra_XmlPageSet : public CZorvTesra_XmlPageList {};
 
 // "nextnavi" (pageinfo)
-class CZorvTesra_XmlNextNavi : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  const CZorvTesra_XmlPage* GetPageAt(int index) const;
-  int GetPageCount() const { return CountOf(m_page); }
-
- private:
-  ElementList m_page;
-};
+class CZorvTesra_XmlNextNavi : public CZorvTesra_XmlPageList {};
 
 // "page" (prevnavi, pageset, nextnavi)
 class CZorvTesra_XmlPage : public CZorvTesra_XmlTextParam {};
