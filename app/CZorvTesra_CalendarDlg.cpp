@@ -24,7 +24,6 @@ constexpr Layout kWithoutSubTitle{{14, 96, 466, 156}, {14, 156, 466, 556}, {160,
 
 constexpr UINT kPanelPicture = 23079;  // 452 x 400
 constexpr UINT kMonthPicture = 23002;
-constexpr COLORREF kWhite = CScreenFrame::kWhite;
 // A sub-title too wide runs after two blanks over the band's middle.
 constexpr CScreenFrame::Heading kSubTitle{.tickerBackground = CScreenFrame::kTickerBandPicture,
                                           .lead = CScreenFrame::Heading::Lead::kTwoBlanks};
@@ -72,20 +71,13 @@ std::u16string CalendarMonthText(int32_t month) {
   return FormatWStr(u"%s. %d", kMonthNames[number - 1], year);
 }
 
-BEGIN_MESSAGE_MAP(CZorvTesra_CalendarDlg, CWnd)
-  ON_WM_DESTROY()
-  ON_WM_CREATE()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_CalendarDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_TIMESLOT, &CZorvTesra_CalendarDlg::OnDaySelect)
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_CalendarDlg::OnComboSelect)
 END_MESSAGE_MAP()
 
-int CZorvTesra_CalendarDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_CalendarDlg::CreateParts() {
   CreateTahomaFont(m_monthFont, 32, FW_NORMAL);
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_CalendarDlg::LoadData() {
@@ -144,13 +136,7 @@ LRESULT CZorvTesra_CalendarDlg::OnDaySelect(WPARAM day, LPARAM month) {
   return 0;
 }
 
-LRESULT CZorvTesra_CalendarDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
-}
-
-void CZorvTesra_CalendarDlg::OnDestroy() {
-  CWnd::OnDestroy();
+void CZorvTesra_CalendarDlg::DestroyParts() {
   m_monthFont.DeleteObject();
   if (m_calendar.GetSafeHwnd() != nullptr) m_calendar.DestroyWindow();
-  m_frame.Teardown();
 }

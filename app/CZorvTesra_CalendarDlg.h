@@ -26,35 +26,28 @@ void BuildCalendarDayList(const std::vector<CalendarDayRecord>& records, int32_t
 // "Feb. 2010" for 201002; empty for a month that does not exist.
 std::u16string CalendarMonthText(int32_t month);
 
-class CZorvTesra_CalendarDlg : public CWnd {
+class CZorvTesra_CalendarDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_CalendarDlg() : CFramedScreen({u"CZorvTesra_CalendarDlg", u"ZorvTesra_CalendarDlg"}) {}
 
   int32_t CurrentMonth() const { return m_nCurrentMonth; }
   LPCWSTR DayList() const { return m_szDayList; }
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
+  void DestroyParts() override;
   afx_msg LRESULT OnDaySelect(WPARAM day, LPARAM month);
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
  private:
   void LoadData();
   void DrawScreen();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_CalendarDlg", u"ZorvTesra_CalendarDlg"};
   CFont m_monthFont;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
   int32_t m_nCurrentMonth = 0;
   WCHAR m_szDayList[255] = {};
   std::vector<CalendarDayRecord> m_days;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
   CWVCalendar m_calendar;
 };

@@ -5,22 +5,18 @@
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_CountryDetailDlg : public CWnd {
+class CZorvTesra_CountryDetailDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  // The country page leaves the menu bar and the input panel as they are.
+  CZorvTesra_CountryDetailDlg()
+      : CFramedScreen({u"CZorvTesra_CountryDetailDlg", u"ZorvTesra_CountryDetailDlg", Display::kAsItIs}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  DECLARE_MESSAGE_MAP()
+  void CreateParts() override;
 
  private:
   void DrawScreen();
   void LoadData();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_CountryDetailDlg", u"ZorvTesra_CountryDetailDlg"};
   ResultInfoRecord m_page{};
 };

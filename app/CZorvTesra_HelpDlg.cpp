@@ -10,19 +10,10 @@ constexpr RECT kDetail{34, 104, 447, 627};
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_HelpDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_HelpDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_HelpDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-// The help page leaves the menu bar and the input panel as they are.
-int CZorvTesra_HelpDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+void CZorvTesra_HelpDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_HelpDlg::LoadData() {
@@ -39,9 +30,4 @@ void CZorvTesra_HelpDlg::DrawScreen() {
 void CZorvTesra_HelpDlg::CreateDetail() {
   if (m_page.remark[0] != 0) m_frame.AddDetailText(m_page.remark);
   m_frame.CreateDetail(kDetail);
-}
-
-void CZorvTesra_HelpDlg::OnDestroy() {
-  m_frame.Teardown();
-  CWnd::OnDestroy();
 }

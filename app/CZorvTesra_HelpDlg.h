@@ -5,25 +5,20 @@
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_HelpDlg : public CWnd {
+class CZorvTesra_HelpDlg : public CFramedScreen {
   DECLARE_DYNAMIC(CZorvTesra_HelpDlg)
 
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  // The help page leaves the menu bar and the input panel as they are.
+  CZorvTesra_HelpDlg() : CFramedScreen({u"CZorvTesra_HelpDlg", u"ZorvTesra_HelpDlg", Display::kAsItIs}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  DECLARE_MESSAGE_MAP()
+  void CreateParts() override;
 
  private:
   void LoadData();
   void DrawScreen();
   void CreateDetail();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_HelpDlg", u"ZorvTesra_HelpDlg"};
   HelpInfoRecord m_page{};  // the telephone number is copied with it and not shown
 };

@@ -3,6 +3,7 @@
 #include "CCMListCtrl.h"
 #include "ControlMessages.h"
 #include "DrawHelpers.h"
+#include "PageColors.h"
 #include "Rotation.h"
 #include "pal/format.h"
 #include "pal/shellops.h"
@@ -27,7 +28,7 @@ constexpr int kRowHeight = 72;
 constexpr int kRowWidth = 438;
 constexpr int kNumberX = 10, kTitleX = 64;
 constexpr int kListLeft = 14, kListTop = 60, kListRight = 438, kListBottomMargin = 60;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kWhite = PageColors::kWhite;
 
 }  // namespace
 

@@ -10,22 +10,15 @@ constexpr int kGridLeft = 14, kGridRight = 467, kGridBottom = 653;
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_IconGridDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_IconGridDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_IconGridDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_IconGridDlg::OnComboSelect)
+BEGIN_MESSAGE_MAP(CZorvTesra_IconGridDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_ICONCLICK, &CZorvTesra_IconGridDlg::OnIconClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_IconGridDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_IconGridDlg::CreateParts() {
   m_frame.CreateCombo(m_combo);
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_IconGridDlg::LoadData() {
@@ -60,18 +53,7 @@ void CZorvTesra_IconGridDlg::DrawScreen() {
                      DT_CENTER | DT_SINGLELINE);
 }
 
-LRESULT CZorvTesra_IconGridDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, CScreenFrame::kComboId, m_config.comboMemory);
-}
-
 LRESULT CZorvTesra_IconGridDlg::OnIconClick(WPARAM position, LPARAM) {
   if (const IconRecord* record = RecordAt(m_icons, static_cast<int>(position))) m_frame.PostRequest(record->query);
   return 1;
-}
-
-void CZorvTesra_IconGridDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_icons.clear();
-  m_comboRecords.clear();
-  m_frame.Teardown();
 }

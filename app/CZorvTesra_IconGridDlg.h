@@ -13,7 +13,7 @@
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_IconGridDlg : public CWnd {
+class CZorvTesra_IconGridDlg : public CFramedScreen {
   DECLARE_DYNAMIC(CZorvTesra_IconGridDlg)
 
  public:
@@ -38,17 +38,12 @@ class CZorvTesra_IconGridDlg : public CWnd {
   };
 
   explicit CZorvTesra_IconGridDlg(const Config& config)
-      : m_config(config), m_frame(*this, config.className, config.windowName) {}
-
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+      : CFramedScreen(
+            {.className = config.className, .windowName = config.windowName, .comboMemory = config.comboMemory}),
+        m_config(config) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
+  void CreateParts() override;
   afx_msg LRESULT OnIconClick(WPARAM position, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -63,12 +58,9 @@ class CZorvTesra_IconGridDlg : public CWnd {
   void DrawScreen();
 
   const Config& m_config;
-  CScreenFrame m_frame;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
   CScreenFrame::BandMode m_mode = CScreenFrame::BandMode::kNeither;
   std::vector<IconRecord> m_icons;
-  std::vector<LinkItem> m_comboRecords;
   CZorvTesra_IconList m_grid;
-  CCMComboBox m_combo;
 };

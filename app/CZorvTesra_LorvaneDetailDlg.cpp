@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr RECT kComboRect{14, 156, 466, 216};
+constexpr RECT kComboRect = CScreenFrame::LayOutBands(true, CScreenFrame::ComboRow::kBoxAtTop).combo;
 // With a combo box the panel and the detail view start below it (the box ends at 216), with the
 // detail view inset in the panel as without one.
 constexpr RECT kPanelUnderCombo{14, 216, 467, 643};
@@ -14,19 +14,9 @@ constexpr RECT kDetailUnderCombo{34, 232, 447, 627};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_LorvaneDetailDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_LorvaneDetailDlg::OnComboSelect)
-END_MESSAGE_MAP()
-
-int CZorvTesra_LorvaneDetailDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_LorvaneDetailDlg::CreateParts() {
   LoadData();
   CreateDetailView();
-  return 0;
 }
 
 // Draws and makes the combo box in one pass: the panel starts lower under a combo box.
@@ -48,14 +38,4 @@ void CZorvTesra_LorvaneDetailDlg::CreateDetailView() {
   m_frame.AddDetailPicture(StaticInfoData.imageId);
   if (StaticInfoData.remark[0] != 0) m_frame.AddDetailText(StaticInfoData.remark);
   m_frame.CreateDetail(m_bHasCombo ? kDetailUnderCombo : CScreenFrame::kDetailView);
-}
-
-LRESULT CZorvTesra_LorvaneDetailDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
-}
-
-void CZorvTesra_LorvaneDetailDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_comboRecords.clear();
-  m_frame.Teardown();
 }

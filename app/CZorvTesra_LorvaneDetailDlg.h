@@ -8,26 +8,17 @@
 #include "CCMComboBox.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_LorvaneDetailDlg : public CWnd {
+class CZorvTesra_LorvaneDetailDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_LorvaneDetailDlg() : CFramedScreen({u"CZorvTesra_LorvaneDetailDlg", u"ZorvTesra_LorvaneDetailDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
-  DECLARE_MESSAGE_MAP()
+  void CreateParts() override;
 
  private:
   void LoadData();
   void CreateDetailView();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_LorvaneDetailDlg", u"ZorvTesra_LorvaneDetailDlg"};
-  CCMComboBox m_combo;
   UINT m_nHeaderPicture = 0;
-  std::vector<LinkItem> m_comboRecords;
   bool m_bHasCombo = false;
 };

@@ -10,19 +10,13 @@ constexpr int kListTop = 96;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_LorvaneDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_LorvaneDlg, CFramedScreen)
   ON_WM_ACTIVATE()
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_LorvaneDlg::OnListClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_LorvaneDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_LorvaneDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_LorvaneDlg::LoadData() {
@@ -44,12 +38,4 @@ void CZorvTesra_LorvaneDlg::OnActivate(UINT state, CWnd* other, BOOL) {
 LRESULT CZorvTesra_LorvaneDlg::OnListClick(WPARAM row, LPARAM) {
   if (const LinkItem* link = RecordAt(m_links, static_cast<long long>(row))) m_frame.PostRequest(link->param);
   return 1;
-}
-
-void CZorvTesra_LorvaneDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_links.clear();
-  m_frame.Teardown();
 }

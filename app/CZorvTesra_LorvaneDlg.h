@@ -2,21 +2,16 @@
 // for its page.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "ScreenFrame.h"
 
-class CZorvTesra_LorvaneDlg : public CWnd {
+class CZorvTesra_LorvaneDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_LorvaneDlg() : CFramedScreen({u"CZorvTesra_LorvaneDlg", u"CZorvTesra_LorvaneDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -24,7 +19,5 @@ class CZorvTesra_LorvaneDlg : public CWnd {
  private:
   void LoadData();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_LorvaneDlg", u"CZorvTesra_LorvaneDlg"};
   std::vector<LinkItem> m_links;
-  std::unique_ptr<CCMListCtrl> m_pList;
 };

@@ -10,18 +10,12 @@ constexpr int kListTop = 96;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_LorvaneListDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_LorvaneListDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_LorvaneListDlg::OnListClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_LorvaneListDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_LorvaneListDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_LorvaneListDlg::LoadData() {
@@ -39,12 +33,4 @@ LRESULT CZorvTesra_LorvaneListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const PageListItem* topic = RecordAt(m_topics, static_cast<long long>(row)))
     m_frame.PostRequest(topic->param);
   return 1;
-}
-
-void CZorvTesra_LorvaneListDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_topics.clear();
-  m_frame.Teardown();
 }

@@ -2,29 +2,22 @@
 // page.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "ScreenFrame.h"
 
-class CZorvTesra_LorvaneListDlg : public CWnd {
+class CZorvTesra_LorvaneListDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_LorvaneListDlg() : CFramedScreen({u"CZorvTesra_LorvaneListDlg", u"ZorvTesra_LorvaneListDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
   void LoadData();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_LorvaneListDlg", u"ZorvTesra_LorvaneListDlg"};
   std::vector<PageListItem> m_topics;
-  std::unique_ptr<CCMListCtrl> m_pList;
   UINT m_nHeaderPicture = 0;
 };

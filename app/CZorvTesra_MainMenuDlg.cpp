@@ -28,20 +28,14 @@ const Tile kTileTable[CZorvTesra_MainMenuDlg::kTiles] = {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_MainMenuDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_MainMenuDlg, CFramedScreen)
   ON_WM_ACTIVATE()
   ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_MainMenuDlg::OnButtonClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_MainMenuDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen(false);
+void CZorvTesra_MainMenuDlg::CreateParts() {
   DrawScreen();
   CreateTiles();
-  return 0;
 }
 
 // No title band and no text: the background alone, the tiles carry the labels.
@@ -75,9 +69,4 @@ LRESULT CZorvTesra_MainMenuDlg::OnButtonClick(WPARAM id, LPARAM) {
 void CZorvTesra_MainMenuDlg::OnActivate(UINT state, CWnd* other, BOOL) {
   m_frame.KeepPortrait(state, other);
   Default();
-}
-
-void CZorvTesra_MainMenuDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_frame.Teardown();
 }

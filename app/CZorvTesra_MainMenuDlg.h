@@ -6,18 +6,15 @@
 #include "CKWButton.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_MainMenuDlg : public CWnd {
+class CZorvTesra_MainMenuDlg : public CFramedScreen {
  public:
   static constexpr int kTiles = 7;
 
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_MainMenuDlg()
+      : CFramedScreen({u"CZorvTesra_MainMenuDlg", u"ZorvTesra_MainMenuDlg", Display::kFullScreenKeepState}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
   afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
   DECLARE_MESSAGE_MAP()
@@ -26,7 +23,6 @@ class CZorvTesra_MainMenuDlg : public CWnd {
   void DrawScreen();
   void CreateTiles();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_MainMenuDlg", u"ZorvTesra_MainMenuDlg"};
   CKWButton m_tiles[kTiles];
   // A remembered query while it is posted; the menu lives as long as the main window.
   WCHAR m_szQuery[255] = {};

@@ -22,7 +22,7 @@ constexpr SIZE kFlagCopy{72, 48};
 constexpr RECT kRankLabelRect{108, 196, 142, 214};
 constexpr RECT kRankText{160, 194, 211, 219};
 constexpr COLORREF kRankColor = RGB(225, 225, 255);
-constexpr COLORREF kCountColor = RGB(128, 173, 43);
+constexpr COLORREF kCountColor = PageColors::kGreen;
 
 // Gold, silver, bronze: where the medal picture (30 x 30) and the count beside it stand.
 struct CountPlace {
@@ -38,7 +38,6 @@ constexpr CountPlace kCountPlaces[kMedalLetters] = {
 constexpr int kListTop = 264;
 constexpr int kRowHeight = 72;
 constexpr int kMedalX = 20, kNameX = 60, kSeparatorX = 72, kDetailX = 100;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 }  // namespace
 
@@ -52,22 +51,15 @@ MedalEventRow MakeMedalEventRow(const PageListItem& item) {
   return row;
 }
 
-IMPLEMENT_DYNAMIC(CZorvTesra_MedalEventListDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_MedalEventListDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_MedalEventListDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_MedalEventListDlg::OnComboSelect)
+BEGIN_MESSAGE_MAP(CZorvTesra_MedalEventListDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_MedalEventListDlg::OnListClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_MedalEventListDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_MedalEventListDlg::CreateParts() {
   m_frame.CreateCombo(m_combo);
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_MedalEventListDlg::LoadData() {
@@ -90,9 +82,9 @@ void CZorvTesra_MedalEventListDlg::CreateList() {
       const int w = CScreenFrame::LeadWidth(m_frame.TextWidth(nullptr, row.name), kNameX, kDetailX - kNameX);
       ListRow(list)
           .Picture(kMedalX, kMedalPicture + row.medalIndex)
-          .Text(kNameX, row.name, kWhite)
+          .Text(kNameX, row.name, PageColors::kWhite)
           .Picture(kSeparatorX + w, kSeparator)
-          .Wrapped(kDetailX + w, row.detail, kWhite);
+          .Wrapped(kDetailX + w, row.detail, PageColors::kWhite);
     }
   });
 }
@@ -117,22 +109,9 @@ void CZorvTesra_MedalEventListDlg::DrawMyCountry(HDC dc) {
   }
 }
 
-LRESULT CZorvTesra_MedalEventListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
-}
-
 LRESULT CZorvTesra_MedalEventListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const MedalEventRow* record = RecordAt(m_rows, static_cast<int>(row))) {
     m_frame.PostRequest(record->query);
   }
   return 1;
-}
-
-void CZorvTesra_MedalEventListDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_rows.clear();
-  m_comboRecords.clear();
-  m_frame.Teardown();
 }

@@ -3,7 +3,6 @@
 // event asks for its result; a combo choice asks for the chosen view.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "CCMComboBox.h"
@@ -21,19 +20,14 @@ struct MedalEventRow {
 };
 MedalEventRow MakeMedalEventRow(const PageListItem& item);
 
-class CZorvTesra_MedalEventListDlg : public CWnd {
+class CZorvTesra_MedalEventListDlg : public CFramedScreen {
   DECLARE_DYNAMIC(CZorvTesra_MedalEventListDlg)
 
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_MedalEventListDlg() : CFramedScreen({u"CZorvTesra_MedalEventListDlg", u"ZorvTesra_MedalEventListDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
+  void CreateParts() override;
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -43,10 +37,6 @@ class CZorvTesra_MedalEventListDlg : public CWnd {
   void DrawScreen();
   void DrawMyCountry(HDC dc);
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_MedalEventListDlg", u"ZorvTesra_MedalEventListDlg"};
   MedalCountItem m_myCountry{};
   std::vector<MedalEventRow> m_rows;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
-  std::unique_ptr<CCMListCtrl> m_pList;  // none when there are no events
 };

@@ -38,20 +38,11 @@ MedalResultHeader MakeMedalResultHeader(LPCWSTR subTitle) {
   return header;
 }
 
-IMPLEMENT_DYNAMIC(CZorvTesra_MedalResultDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_MedalResultDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_MedalResultDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-// The result leaves the menu bar and the input panel as they are.
-int CZorvTesra_MedalResultDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+void CZorvTesra_MedalResultDlg::CreateParts() {
   LoadData();
   CreateDetail();
-  return 0;
 }
 
 void CZorvTesra_MedalResultDlg::LoadData() {
@@ -80,9 +71,4 @@ void CZorvTesra_MedalResultDlg::CreateDetail() {
 void CZorvTesra_MedalResultDlg::AddTexts(LPCWSTR text) {
   for (std::u16string_view piece : WStrSplit(text, u'|'))
     if (!piece.empty()) m_frame.AddDetailText(std::u16string(piece).c_str());
-}
-
-void CZorvTesra_MedalResultDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_frame.Teardown();
 }

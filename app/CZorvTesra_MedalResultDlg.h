@@ -15,19 +15,16 @@ struct MedalResultHeader {
 };
 MedalResultHeader MakeMedalResultHeader(LPCWSTR subTitle);
 
-class CZorvTesra_MedalResultDlg : public CWnd {
+class CZorvTesra_MedalResultDlg : public CFramedScreen {
   DECLARE_DYNAMIC(CZorvTesra_MedalResultDlg)
 
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  // The result leaves the menu bar and the input panel as they are.
+  CZorvTesra_MedalResultDlg()
+      : CFramedScreen({u"CZorvTesra_MedalResultDlg", u"ZorvTesra_MedalResultDlg", Display::kAsItIs}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  DECLARE_MESSAGE_MAP()
+  void CreateParts() override;
 
  private:
   void LoadData();
@@ -35,7 +32,6 @@ class CZorvTesra_MedalResultDlg : public CWnd {
   void CreateDetail();
   void AddTexts(LPCWSTR text);
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_MedalResultDlg", u"ZorvTesra_MedalResultDlg"};
   ResultInfoRecord m_result{};
   MedalResultHeader m_header{};
 };

@@ -14,7 +14,6 @@ constexpr SIZE kHeadingsCopy{467, 237};
 
 constexpr int kListTop = 236;
 constexpr int kRowHeight = 72;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Cell x positions: rank, flag, code, gold, silver, bronze, total. The rank is centred in the room
 // left of the flag, each medal count in its 38-pixel column under its medal (the column heads
@@ -32,24 +31,17 @@ UINT FlagPicture(LPCWSTR nocId) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_MedalsDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_MedalsDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_MedalsDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_MedalsDlg, CFramedScreen)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_MedalsDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_MedalsDlg::OnListClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_MedalsDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_MedalsDlg::CreateParts() {
   m_frame.CreateCombo(m_combo);
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_MedalsDlg::LoadData() {
@@ -96,11 +88,6 @@ void CZorvTesra_MedalsDlg::OnLButtonUp(UINT, CPoint) {
   Default();
 }
 
-LRESULT CZorvTesra_MedalsDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, CScreenFrame::kComboId,
-                                     CScreenFrame::ComboMemory::kMedalView);
-}
-
 // A row without a page of its own (an empty query) is asked for all the same: the answer road
 // decides what follows.
 LRESULT CZorvTesra_MedalsDlg::OnListClick(WPARAM row, LPARAM) {
@@ -108,13 +95,4 @@ LRESULT CZorvTesra_MedalsDlg::OnListClick(WPARAM row, LPARAM) {
     m_frame.PostRequest(record->param);
   }
   return 1;
-}
-
-void CZorvTesra_MedalsDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_rows.clear();
-  m_comboRecords.clear();
-  m_frame.Teardown();
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // The headline stands in black; a ticker drops the blanks it starts with.
-constexpr CScreenFrame::Heading kHeadline{.color = RGB(0, 0, 0), .lead = CScreenFrame::Heading::Lead::kNoBlanks};
+constexpr CScreenFrame::Heading kHeadline{.color = PageColors::kBlack, .lead = CScreenFrame::Heading::Lead::kNoBlanks};
 
 // The detail view keeps at most this many characters of a text, so more bytes are never read.
 constexpr DWORD kMaxTextBytes = DetailItem::kTextChars * 3;
@@ -45,17 +45,8 @@ BOOL ReadTextFile(LPCWSTR name, std::u16string* text) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_NewsDetailDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-// The article leaves the menu bar and the input panel as they are.
-int CZorvTesra_NewsDetailDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+void CZorvTesra_NewsDetailDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_NewsDetailDlg::LoadData() {
@@ -90,10 +81,4 @@ void CZorvTesra_NewsDetailDlg::CreateDetail() {
     }
   }
   m_frame.CreateDetail();
-}
-
-void CZorvTesra_NewsDetailDlg::OnDestroy() {
-  m_contents.clear();
-  m_frame.Teardown();
-  CWnd::OnDestroy();
 }

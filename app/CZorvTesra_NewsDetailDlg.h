@@ -8,24 +8,20 @@
 
 #include "ScreenFrame.h"
 
-class CZorvTesra_NewsDetailDlg : public CWnd {
+class CZorvTesra_NewsDetailDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  // The article leaves the menu bar and the input panel as they are.
+  CZorvTesra_NewsDetailDlg()
+      : CFramedScreen({u"CZorvTesra_NewsDetailDlg", u"ZorvTesra_NewsDetailDlg", Display::kAsItIs}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  DECLARE_MESSAGE_MAP()
+  void CreateParts() override;
 
  private:
   void LoadData();
   void DrawScreen();
   void CreateDetail();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_NewsDetailDlg", u"ZorvTesra_NewsDetailDlg"};
   UINT m_nHeaderPicture = 0;
   std::u16string m_headline;
   std::u16string m_body;

@@ -11,29 +11,23 @@ constexpr int kListTop = 96, kListBottom = 552;  // the list never reaches the p
 constexpr int kRowHeight = 102;
 constexpr int kPictureX = 20;
 constexpr int kTextX = 20, kTextBesidePictureX = 136;
-constexpr COLORREF kHeadlineColor = RGB(255, 255, 255);
+constexpr COLORREF kHeadlineColor = PageColors::kWhite;
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_NewsListDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_NewsListDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_NewsListDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_NewsListDlg, CFramedScreen)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_NewsListDlg::OnListClick)
   ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_NewsListDlg::OnButtonClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_NewsListDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_NewsListDlg::CreateParts() {
   m_font.CreateFont(28, 0, 0, 0, 800, 0, 0, 0, 1, 3, 2, 1, 182, u"Tahoma");
   LoadData();
   m_paging.CreateButtons(*this);
-  return 0;
 }
 
 void CZorvTesra_NewsListDlg::LoadData() {
@@ -93,11 +87,6 @@ LRESULT CZorvTesra_NewsListDlg::OnButtonClick(WPARAM id, LPARAM) {
   return 0;
 }
 
-void CZorvTesra_NewsListDlg::OnDestroy() {
-  CWnd::OnDestroy();
+void CZorvTesra_NewsListDlg::DestroyParts() {
   m_font.DeleteObject();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_headlines.clear();
-  m_frame.Teardown();
 }

@@ -23,13 +23,7 @@ std::vector<std::u16string> Pieces(const std::u16string& remark) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantDetailDlg, CWnd)
-
-BEGIN_MESSAGE_MAP(CZorvTesra_ParticipantDetailDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
+IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantDetailDlg, CFramedScreen)
 
 std::u16string CZorvTesra_ParticipantDetailDlg::HeaderText(const std::u16string& remark) {
   const std::vector<std::u16string> pieces = Pieces(remark);
@@ -43,12 +37,9 @@ std::u16string CZorvTesra_ParticipantDetailDlg::HeaderText(const std::u16string&
   return rest.substr(0, colon);
 }
 
-int CZorvTesra_ParticipantDetailDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_ParticipantDetailDlg::CreateParts() {
   DrawScreen();
   CreateDetail();
-  return 0;
 }
 
 void CZorvTesra_ParticipantDetailDlg::DrawScreen() {
@@ -68,9 +59,4 @@ void CZorvTesra_ParticipantDetailDlg::CreateDetail() {
   const std::vector<std::u16string> pieces = Pieces(ResultInfoData.remark);
   for (size_t i = 1; i < pieces.size(); ++i) m_frame.AddDetailText(pieces[i].c_str());
   m_frame.CreateDetail();
-}
-
-void CZorvTesra_ParticipantDetailDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_frame.Teardown();
 }

@@ -9,28 +9,23 @@
 
 #include "ScreenFrame.h"
 
-class CZorvTesra_ParticipantDetailDlg : public CWnd {
+class CZorvTesra_ParticipantDetailDlg : public CFramedScreen {
   DECLARE_DYNAMIC(CZorvTesra_ParticipantDetailDlg)
 
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_ParticipantDetailDlg()
+      : CFramedScreen({u"CZorvTesra_ParticipantDetailDlg", u"ZorvTesra_ParticipantDetailDlg"}) {}
 
   // The band's text taken from a remark.
   static std::u16string HeaderText(const std::u16string& remark);
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  DECLARE_MESSAGE_MAP()
+  void CreateParts() override;
 
  private:
   void DrawScreen();
   void CreateDetail();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_ParticipantDetailDlg", u"ZorvTesra_ParticipantDetailDlg"};
   UINT m_nHeaderPicture = 0;
   std::u16string m_headerText;
 };

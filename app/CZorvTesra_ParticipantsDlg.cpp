@@ -9,7 +9,7 @@ namespace {
 
 constexpr UINT kParticipantsTitle = 23023;
 constexpr UINT kPanelPicture = 23085;  // 452 x 80
-constexpr COLORREF kLabelColor = RGB(255, 255, 255);
+constexpr COLORREF kLabelColor = PageColors::kWhite;
 
 struct Section {
   RECT band, panel, label;
@@ -34,23 +34,17 @@ const Button kButtonTable[CZorvTesra_ParticipantsDlg::kButtons] = {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantsDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantsDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_ParticipantsDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_ParticipantsDlg, CFramedScreen)
   ON_WM_ACTIVATE()
   ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_ParticipantsDlg::OnButtonClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_ParticipantsDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_ParticipantsDlg::CreateParts() {
   m_links = CopyItems<LinkItem>(LinkListData.links.items);
   CreateButtons();
   DrawScreen();
-  return 0;
 }
 
 void CZorvTesra_ParticipantsDlg::CreateButtons() {
@@ -84,10 +78,4 @@ LRESULT CZorvTesra_ParticipantsDlg::OnButtonClick(WPARAM id, LPARAM) {
   if (id >= static_cast<WPARAM>(kButtons)) return 1;
   if (const LinkItem* link = RecordAt(m_links, static_cast<long long>(id))) m_frame.PostRequest(link->param);
   return 1;
-}
-
-void CZorvTesra_ParticipantsDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_links.clear();
-  m_frame.Teardown();
 }

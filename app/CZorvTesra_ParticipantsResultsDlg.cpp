@@ -12,40 +12,34 @@ namespace {
 
 constexpr UINT kParticipantsTitle = 23023;
 constexpr RECT kSubTitleRect{20, 114, 461, 143};
-constexpr COLORREF kTextColor = RGB(255, 255, 255);
+constexpr COLORREF kTextColor = PageColors::kWhite;
 constexpr UINT kComboId = 2000;
-constexpr RECT kComboRect{14, 166, 466, 226};
-constexpr int kListTop = 156, kListTopUnderCombo = 226;
+// Under the sub-title band the combo box, when there are choices, at the bottom of its row.
+constexpr CScreenFrame::Bands kBands = CScreenFrame::LayOutBands(true, CScreenFrame::ComboRow::kNone);
+constexpr CScreenFrame::Bands kBandsWithCombo = CScreenFrame::LayOutBands(true, CScreenFrame::ComboRow::kBoxAtBottom);
 constexpr int kListExtra = 226, kListBottom = 552;  // the list never reaches the paging bar
 constexpr int kRowHeight = 94;
 constexpr int kPictogramX = 34, kTextX = 112;
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantsResultsDlg, CWnd)
+IMPLEMENT_DYNAMIC(CZorvTesra_ParticipantsResultsDlg, CFramedScreen)
 
-BEGIN_MESSAGE_MAP(CZorvTesra_ParticipantsResultsDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_ParticipantsResultsDlg, CFramedScreen)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_ParticipantsResultsDlg::OnComboSelect)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_ParticipantsResultsDlg::OnListClick)
   ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_ParticipantsResultsDlg::OnButtonClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_ParticipantsResultsDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_ParticipantsResultsDlg::CreateParts() {
   CreateTahomaFont(m_font, 28, 800);
   LoadData();
   m_paging.CreateButtons(*this);
-  return 0;
 }
 
 void CZorvTesra_ParticipantsResultsDlg::LoadData() {
-  if (!EventListData.combo.items.IsEmpty() && m_frame.CreateCombo(m_combo, kComboRect, kComboId)) {
+  if (!EventListData.combo.items.IsEmpty() && m_frame.CreateCombo(m_combo, kBandsWithCombo.combo, kComboId)) {
     CScreenFrame::FillCombo(m_combo, EventListData.combo, &m_comboRecords);
     m_bHasCombo = true;
   }
@@ -58,7 +52,7 @@ void CZorvTesra_ParticipantsResultsDlg::LoadData() {
 
 // A participant whose sport is missing or unknown gets a row without pictogram.
 void CZorvTesra_ParticipantsResultsDlg::CreateList() {
-  const int top = m_bHasCombo ? kListTopUnderCombo : kListTop;
+  const int top = (m_bHasCombo ? kBandsWithCombo : kBands).listTop;
   const size_t rows = std::min<size_t>(m_participants.size(), kMaxRows);
   m_pList = m_frame.CreateList(
       top, kRowHeight, kListBottom,
@@ -100,10 +94,6 @@ void CZorvTesra_ParticipantsResultsDlg::OnLButtonUp(UINT, CPoint) {
   Default();
 }
 
-LRESULT CZorvTesra_ParticipantsResultsDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
-}
-
 LRESULT CZorvTesra_ParticipantsResultsDlg::OnListClick(WPARAM row, LPARAM) {
   if (row < static_cast<WPARAM>(kMaxRows)) {
     if (const PageListItem* participant = RecordAt(m_participants, static_cast<long long>(row)))
@@ -117,12 +107,6 @@ LRESULT CZorvTesra_ParticipantsResultsDlg::OnButtonClick(WPARAM id, LPARAM) {
   return 0;
 }
 
-void CZorvTesra_ParticipantsResultsDlg::OnDestroy() {
-  CWnd::OnDestroy();
+void CZorvTesra_ParticipantsResultsDlg::DestroyParts() {
   m_font.DeleteObject();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_participants.clear();
-  m_comboRecords.clear();
-  m_frame.Teardown();
 }

@@ -3,32 +3,28 @@
 // page; the combo box and the paging bar ask for other pages of the list.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "CCMComboBox.h"
 #include "PagingBar.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_ParticipantsResultsDlg : public CWnd {
+class CZorvTesra_ParticipantsResultsDlg : public CFramedScreen {
   DECLARE_DYNAMIC(CZorvTesra_ParticipantsResultsDlg)
 
  public:
   static constexpr int kMaxRows = 100;  // later participants are not shown
 
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_ParticipantsResultsDlg()
+      : CFramedScreen({u"CZorvTesra_ParticipantsResultsDlg", u"ZorvTesra_ParticipantsResultsDlg"}) {}
   // The page buttons at the foot, drawn by the screen itself.
   const CPagingBar& Paging() const { return m_paging; }
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
+  void DestroyParts() override;
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
   DECLARE_MESSAGE_MAP()
@@ -38,13 +34,9 @@ class CZorvTesra_ParticipantsResultsDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_ParticipantsResultsDlg", u"ZorvTesra_ParticipantsResultsDlg"};
   CFont m_font;  // the sub-title and the page-button labels
   std::vector<PageListItem> m_participants;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
   CPagingBar m_paging;
-  std::unique_ptr<CCMListCtrl> m_pList;
   bool m_bHasCombo = false;
   std::u16string m_subTitle;
 };

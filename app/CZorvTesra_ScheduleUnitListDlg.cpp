@@ -7,34 +7,24 @@ namespace {
 
 constexpr UINT kSchedulePicture = 23015;
 constexpr UINT kComboId = 1100;
-constexpr RECT kComboWithoutSubTitle{14, 106, 466, 166};
-constexpr RECT kComboWithSubTitle{14, 166, 466, 226};
-constexpr int kListTopWithoutSubTitle = 166;
-constexpr int kListTopWithSubTitle = 226;
+// The combo box at the bottom of its row, under the sub-title band when there is a sub-title.
+constexpr CScreenFrame::ComboRow kComboRow = CScreenFrame::ComboRow::kBoxAtBottom;
 constexpr int kRowHeight = 72;
 constexpr CScreenFrame::TimedCells kCells{0, 2, 1};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_ScheduleUnitListDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_ScheduleUnitListDlg::OnComboSelect)
+BEGIN_MESSAGE_MAP(CZorvTesra_ScheduleUnitListDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_ScheduleUnitListDlg::OnListClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_ScheduleUnitListDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_ScheduleUnitListDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_ScheduleUnitListDlg::LoadData() {
   WStrCpyN(m_szSubTitle, UnitListData.subTitle);
-  const bool subTitle = m_szSubTitle[0] != 0;
-  m_frame.CreateCombo(m_combo, subTitle ? kComboWithSubTitle : kComboWithoutSubTitle, kComboId);
+  m_frame.CreateCombo(m_combo, CScreenFrame::LayOutBands(m_szSubTitle[0] != 0, kComboRow).combo, kComboId);
   CScreenFrame::FillCombo(m_combo, UnitListData.combo, &m_comboRecords);
   // Each row starts empty: a text without a time leaves the time empty, whatever came before.
   for (const PageListItem& item : CopyItems<PageListItem>(UnitListData.list.items)) {
@@ -48,7 +38,7 @@ void CZorvTesra_ScheduleUnitListDlg::LoadData() {
 }
 
 void CZorvTesra_ScheduleUnitListDlg::CreateList() {
-  const int top = m_szSubTitle[0] != 0 ? kListTopWithSubTitle : kListTopWithoutSubTitle;
+  const int top = CScreenFrame::LayOutBands(m_szSubTitle[0] != 0, kComboRow).listTop;
   m_pList = m_frame.CreateList(top, kRowHeight, CCMListCtrl::kMaxListHeight, [this](CCMListCtrl& list) {
     for (const auto& row : m_rows) m_frame.AddTimedRow(list, kCells, row.time, row.unit);
   });
@@ -61,20 +51,9 @@ void CZorvTesra_ScheduleUnitListDlg::DrawScreen() {
   m_frame.ShowHeading(m_szSubTitle);
 }
 
-LRESULT CZorvTesra_ScheduleUnitListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
-}
-
 LRESULT CZorvTesra_ScheduleUnitListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const ScheduleUnitRecord* record = RecordAt(m_rows, static_cast<long long>(row))) {
     m_frame.PostRequest(record->query);
   }
   return 1;
-}
-
-void CZorvTesra_ScheduleUnitListDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_frame.Teardown();
 }

@@ -3,7 +3,6 @@
 // its start time. A row or a combo entry asks for its page.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "PageRecords.h"
@@ -16,17 +15,13 @@ struct ScheduleUnitRecord {
   WCHAR query[255];
 };
 
-class CZorvTesra_ScheduleUnitListDlg : public CWnd {
+class CZorvTesra_ScheduleUnitListDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_ScheduleUnitListDlg()
+      : CFramedScreen({u"CZorvTesra_ScheduleUnitListDlg", u"ZorvTesra_ScheduleUnitListDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
+  void CreateParts() override;
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -35,10 +30,6 @@ class CZorvTesra_ScheduleUnitListDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_ScheduleUnitListDlg", u"ZorvTesra_ScheduleUnitListDlg"};
   WCHAR m_szSubTitle[128] = {};
   std::vector<ScheduleUnitRecord> m_rows;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
-  std::unique_ptr<CCMListCtrl> m_pList;
 };

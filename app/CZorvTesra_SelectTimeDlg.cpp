@@ -14,8 +14,7 @@ constexpr RECT kDial{14, 226, 466, 650};
 constexpr UINT kTimeBarPicture = 23203;
 constexpr POINT kTimeBar{14, 166};
 constexpr RECT kTimeText{14, 166, 467, 227};
-constexpr COLORREF kTimeColor = RGB(0xBF, 0xDD, 0xFA);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kTimeColor = PageColors::kPaleBlue;
 
 // The toggle: AM off/on, PM off/on and the marker dot.
 constexpr UINT kAmOff = 24100, kAmOn = 24101, kPmOff = 24102, kPmOn = 24103, kDot = 24014;
@@ -73,20 +72,14 @@ int SlotQuadrant(LPCWSTR slotText) {
   return 0;
 }
 
-BEGIN_MESSAGE_MAP(CZorvTesra_SelectTimeDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_SelectTimeDlg, CFramedScreen)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_MESSAGE(WM_ZT_TIMESLOT, &CZorvTesra_SelectTimeDlg::OnTimeSlot)
 END_MESSAGE_MAP()
 
-int CZorvTesra_SelectTimeDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_SelectTimeDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_SelectTimeDlg::LoadData() {
@@ -181,9 +174,4 @@ LRESULT CZorvTesra_SelectTimeDlg::OnTimeSlot(WPARAM halfDay, LPARAM quadrant) {
   }
   if (chosen != nullptr) m_frame.PostRequest(chosen->param);
   return 0;
-}
-
-void CZorvTesra_SelectTimeDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_frame.Teardown();
 }

@@ -8,25 +8,21 @@
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_SelectTimeDlg : public CWnd {
+class CZorvTesra_SelectTimeDlg : public CFramedScreen {
  public:
   // The quadrants, counted from the start of the half day; kNoQuadrant while none is pressed.
   enum Quadrant { kQuadrant0to3 = 100, kQuadrant3to6 = 101, kQuadrant6to9 = 102, kQuadrant9to12 = 103,
                   kNoQuadrant = 104 };
   static constexpr int kAm = 1, kPm = 0;
 
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_SelectTimeDlg() : CFramedScreen({u"CZorvTesra_SelectTimeDlg", u"ZorvTesra_SelectTime"}) {}
 
   int Quadrant() const { return m_nQuadrant; }
   int HalfDay() const { return m_nHalfDay; }
   LPCWSTR SlotLabel() const { return m_szLabel; }
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg LRESULT OnTimeSlot(WPARAM halfDay, LPARAM quadrant);
@@ -36,7 +32,6 @@ class CZorvTesra_SelectTimeDlg : public CWnd {
   void LoadData();
   void DrawScreen();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_SelectTimeDlg", u"ZorvTesra_SelectTime"};
   std::vector<PageListItem> m_slots;
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};

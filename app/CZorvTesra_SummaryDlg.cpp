@@ -6,24 +6,16 @@
 
 namespace {
 
-constexpr RECT kComboRect{14, 166, 466, 226};
-constexpr RECT kContentRect{14, 226, 466, 653};
+// Under the sub-title band the combo box at the bottom of its row, then the results pane.
+constexpr CScreenFrame::Bands kBands = CScreenFrame::LayOutBands(true, CScreenFrame::ComboRow::kBoxAtBottom);
+constexpr RECT kComboRect = kBands.combo;
+constexpr RECT kContentRect{14, kBands.listTop, 466, 653};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_SummaryDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_SummaryDlg::OnComboSelect)
-END_MESSAGE_MAP()
-
-// The menu bar and the input panel are hidden once the content pane is made.
-int CZorvTesra_SummaryDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+void CZorvTesra_SummaryDlg::CreateParts() {
   m_frame.CreateCombo(m_combo, kComboRect);
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_SummaryDlg::LoadData() {
@@ -53,12 +45,6 @@ void CZorvTesra_SummaryDlg::DrawScreen() {
   m_frame.ShowHeading(m_szSubTitle);
 }
 
-LRESULT CZorvTesra_SummaryDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control);
-}
-
-void CZorvTesra_SummaryDlg::OnDestroy() {
-  CWnd::OnDestroy();
+void CZorvTesra_SummaryDlg::DestroyParts() {
   if (m_content.GetSafeHwnd() != nullptr) m_content.DestroyWindow();
-  m_frame.Teardown();
 }

@@ -9,30 +9,23 @@
 #include "PageRecords.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_SummaryDlg : public CWnd {
+class CZorvTesra_SummaryDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  // The menu bar and the input panel are hidden once the content pane is made (see LoadData).
+  CZorvTesra_SummaryDlg() : CFramedScreen({u"CZorvTesra_SummaryDlg", u"ZorvTesra_SummaryDlg", Display::kAsItIs}) {}
 
   CZorvTesra_SummaryContent& Content() { return m_content; }
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
-  DECLARE_MESSAGE_MAP()
+  void CreateParts() override;
+  void DestroyParts() override;
 
  private:
   void LoadData();
   void LoadContent();
   void DrawScreen();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_SummaryDlg", u"ZorvTesra_SummaryDlg"};
   UINT m_nHeaderPicture = 0;
   WCHAR m_szSubTitle[128] = {};
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
   CZorvTesra_SummaryContent m_content;
 };

@@ -11,32 +11,25 @@ constexpr RECT kSubTitleText{20, 114, 461, 143};
 constexpr UINT kTimeBarPicture = 23203;
 constexpr POINT kTimeBar{14, 166};
 constexpr RECT kTimeText{14, 166, 431, 227};
-constexpr COLORREF kTimeColor = RGB(0xBF, 0xDD, 0xFA);
+constexpr COLORREF kTimeColor = PageColors::kPaleBlue;
 constexpr int kListTop = 226;
 constexpr int kRowHeight = 72;
 constexpr CScreenFrame::TimedCells kCells{1, 2, 3};
 constexpr RECT kNoticePanel{14, 226, 467, 629};
 constexpr RECT kNoticeText{34, 246, 447, 609};
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr UINT kClockId = 3000;
 constexpr RECT kClockRect{426, 184, 446, 212};
 constexpr UINT kClockPicture = 23065, kClockPressed = 23066;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_TodayEventListDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_TodayEventListDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_TodayEventListDlg::OnListClick)
   ON_MESSAGE(WM_ZT_BUTTONCLICK, &CZorvTesra_TodayEventListDlg::OnButtonClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_TodayEventListDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_TodayEventListDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 // Rows together with a notice show neither: only the bands, the time bar and the clock.
@@ -95,11 +88,4 @@ LRESULT CZorvTesra_TodayEventListDlg::OnListClick(WPARAM row, LPARAM) {
 LRESULT CZorvTesra_TodayEventListDlg::OnButtonClick(WPARAM id, LPARAM) {
   if (id == kClockId && m_szButtonQuery[0] != 0) m_frame.PostRequest(m_szButtonQuery);
   return 1;
-}
-
-void CZorvTesra_TodayEventListDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_frame.Teardown();
 }

@@ -4,7 +4,6 @@
 // notice on a navy panel instead.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "CKWButton.h"
@@ -18,16 +17,12 @@ struct TodayRowRecord {
   WCHAR query[256];
 };
 
-class CZorvTesra_TodayEventListDlg : public CWnd {
+class CZorvTesra_TodayEventListDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_TodayEventListDlg() : CFramedScreen({u"CZorvTesra_TodayEventListDlg", u"ZorvTesra_TodayEventListDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   afx_msg LRESULT OnButtonClick(WPARAM id, LPARAM how);
   DECLARE_MESSAGE_MAP()
@@ -38,13 +33,11 @@ class CZorvTesra_TodayEventListDlg : public CWnd {
   void DrawScreen();
   void CreateButton();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_TodayEventListDlg", u"ZorvTesra_TodayEventListDlg"};
   WCHAR m_szTimeTitle[128] = {};
   WCHAR m_szButtonQuery[256] = {};
   WCHAR m_szSubTitle[128] = {};
   WCHAR m_szNotice[255] = {};
   bool m_bHasItems = false;
   std::vector<TodayRowRecord> m_rows;
-  std::unique_ptr<CCMListCtrl> m_pList;
   CKWButton m_clock;
 };

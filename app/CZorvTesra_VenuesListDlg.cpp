@@ -7,24 +7,20 @@ namespace {
 
 constexpr UINT kVenuesTitle = 23025;
 constexpr UINT kComboId = 3000;
-constexpr RECT kComboRect{14, 96, 466, 156};
-constexpr int kListTop = 166;  // with or without the combo box above it
+// No sub-title: the combo box at the top of its row right under the title band, the list under
+// the row with or without the box.
+constexpr CScreenFrame::Bands kBands = CScreenFrame::LayOutBands(false, CScreenFrame::ComboRow::kBoxAtTop);
+constexpr RECT kComboRect = kBands.combo;
+constexpr int kListTop = kBands.listTop;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_VenuesListDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_VenuesListDlg::OnComboSelect)
+BEGIN_MESSAGE_MAP(CZorvTesra_VenuesListDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_LISTCLICK, &CZorvTesra_VenuesListDlg::OnListClick)
 END_MESSAGE_MAP()
 
-int CZorvTesra_VenuesListDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_VenuesListDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 void CZorvTesra_VenuesListDlg::LoadData() {
@@ -46,21 +42,8 @@ void CZorvTesra_VenuesListDlg::DrawScreen() {
   if (m_frame.BeginPage(kVenuesTitle) == nullptr) return;
 }
 
-LRESULT CZorvTesra_VenuesListDlg::OnComboSelect(WPARAM, LPARAM control) {
-  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, kComboId);
-}
-
 LRESULT CZorvTesra_VenuesListDlg::OnListClick(WPARAM row, LPARAM) {
   if (const PageListItem* venue = RecordAt(m_venues, static_cast<long long>(row)))
     m_frame.PostRequest(venue->param);
   return 1;
-}
-
-void CZorvTesra_VenuesListDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  if (m_pList) m_pList->DestroyWindow();
-  m_pList.reset();
-  m_venues.clear();
-  m_comboRecords.clear();
-  m_frame.Teardown();
 }

@@ -2,23 +2,17 @@
 // list when the page has one. A venue or a group asks for its page.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "CCMComboBox.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_VenuesListDlg : public CWnd {
+class CZorvTesra_VenuesListDlg : public CFramedScreen {
  public:
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_VenuesListDlg() : CFramedScreen({u"CZorvTesra_VenuesListDlg", u"ZorvTesra_VenuesListDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
-  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
+  void CreateParts() override;
   afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
   DECLARE_MESSAGE_MAP()
 
@@ -27,9 +21,5 @@ class CZorvTesra_VenuesListDlg : public CWnd {
   void CreateList();
   void DrawScreen();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_VenuesListDlg", u"ZorvTesra_VenuesListDlg"};
   std::vector<PageListItem> m_venues;
-  std::vector<LinkItem> m_comboRecords;
-  CCMComboBox m_combo;
-  std::unique_ptr<CCMListCtrl> m_pList;
 };

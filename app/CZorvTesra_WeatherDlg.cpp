@@ -15,7 +15,7 @@ namespace {
 
 constexpr UINT kWeatherTitle = 23018;
 // White, as every title on the light sub-title band: light blue would not stand out from it.
-constexpr COLORREF kPlaceColor = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kPlaceColor = PageColors::kWhite;
 constexpr UINT kPanelPicture = 23084;
 constexpr RECT kPanel{14, 156, 466, 336};
 // The weather picture (150 x 138, or 75 x 69) stands centred in the panel's room left of the
@@ -24,7 +24,7 @@ constexpr RECT kWeatherPictureRoom{20, 156, 174, 336};
 constexpr UINT kBullet = 23006;
 constexpr int kBulletX = 186;
 constexpr int kBulletY[] = {208, 244, 280};
-constexpr COLORREF kValueColor = RGB(0x80, 0xAD, 0x2B);
+constexpr COLORREF kValueColor = PageColors::kGreen;
 constexpr RECT kTemperatureRect{196, 198, 466, 222};
 constexpr RECT kWindSpeedRect{196, 236, 466, 258};
 constexpr RECT kHumidityRect{196, 272, 466, 294};
@@ -34,18 +34,12 @@ constexpr int kComboTop = 356, kComboStep = 76, kComboHeight = 60;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CZorvTesra_WeatherDlg, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
+BEGIN_MESSAGE_MAP(CZorvTesra_WeatherDlg, CFramedScreen)
   ON_MESSAGE(WM_ZT_COMBOSELECT, &CZorvTesra_WeatherDlg::OnComboSelect)
 END_MESSAGE_MAP()
 
-int CZorvTesra_WeatherDlg::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  m_frame.TakeFullScreen();
+void CZorvTesra_WeatherDlg::CreateParts() {
   LoadData();
-  return 0;
 }
 
 // At most four regions of four places each; longer names and place texts are cut.
@@ -152,9 +146,4 @@ LRESULT CZorvTesra_WeatherDlg::OnComboSelect(WPARAM city, LPARAM control) {
   SetWeatherURL(chosen.query);
   m_frame.PostRequest(chosen.query);
   return 0;
-}
-
-void CZorvTesra_WeatherDlg::OnDestroy() {
-  CWnd::OnDestroy();
-  m_frame.Teardown();
 }

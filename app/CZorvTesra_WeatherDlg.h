@@ -6,19 +6,15 @@
 #include "CCMComboBox.h"
 #include "ScreenFrame.h"
 
-class CZorvTesra_WeatherDlg : public CWnd {
+class CZorvTesra_WeatherDlg : public CFramedScreen {
  public:
   static constexpr int kRegions = 4;
   static constexpr int kCities = 4;
 
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-    return m_frame.Create(rect, parent, id, style);
-  }
+  CZorvTesra_WeatherDlg() : CFramedScreen({u"CZorvTesra_WeatherDlg", u"ZorvTesra_WeatherDlg"}) {}
 
  protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint() { m_frame.Paint(); }
+  void CreateParts() override;
   afx_msg LRESULT OnComboSelect(WPARAM city, LPARAM control);
   DECLARE_MESSAGE_MAP()
 
@@ -37,7 +33,6 @@ class CZorvTesra_WeatherDlg : public CWnd {
   void DrawValues(HDC dc);
   void CreateCombos();
 
-  CScreenFrame m_frame{*this, u"CZorvTesra_WeatherDlg", u"ZorvTesra_WeatherDlg"};
   CCMComboBox m_combos[kRegions];
   WeatherRegion m_regions[kRegions] = {};
   int m_nWeatherIndex = 0;

@@ -9,7 +9,7 @@ constexpr UINT kBarPicture = 23106;  // 452 x 80
 constexpr RECT kBar{14, 562, 466, 642};
 constexpr int kButtonTop = 568, kButtonSize = 70;
 constexpr UINT kPageOther = 24105, kPageShown = 24104;
-constexpr COLORREF kLabelOther = RGB(255, 255, 255), kLabelShown = RGB(0x45, 0x45, 0x45);
+constexpr COLORREF kLabelOther = PageColors::kWhite, kLabelShown = RGB(0x45, 0x45, 0x45);
 
 struct NavButton {
   RECT rect;

@@ -5,6 +5,7 @@
 
 #include "CCMRegKey.h"
 #include "ControlKit.h"
+#include "ControlMessages.h"
 #include "DrawHelpers.h"
 #include "ProcessState.h"
 #include "Rotation.h"
@@ -52,16 +53,38 @@ void TakeFullScreen(CWnd& window, bool windowState) {
   if (windowState) Shell_WindowState(window.m_hWnd, 4);
 }
 
-int MeasureText(CWnd& window, HFONT font, LPCWSTR text) {
-  if (text == nullptr) return 0;
-  HDC dc = ::GetDC(window.m_hWnd);
-  if (dc == nullptr) return 0;
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32(dc, text, static_cast<int>(WStrLen(text)), &size);
-  if (old) SelectObject(dc, old);
-  ::ReleaseDC(window.m_hWnd, dc);
-  return size.cx;
+IMPLEMENT_DYNAMIC(CFramedScreen, CWnd)
+
+BEGIN_MESSAGE_MAP(CFramedScreen, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_ZT_COMBOSELECT, &CFramedScreen::OnComboSelect)
+END_MESSAGE_MAP()
+
+BOOL CFramedScreen::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+  return m_frame.Create(rect, parent, id, style);
+}
+
+int CFramedScreen::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  if (m_display != Display::kAsItIs) m_frame.TakeFullScreen(m_display == Display::kFullScreen);
+  CreateParts();
+  return 0;
+}
+
+LRESULT CFramedScreen::OnComboSelect(WPARAM, LPARAM control) {
+  if (m_combo.GetSafeHwnd() == nullptr) return -1;
+  return m_frame.OnComboChoice(m_combo, m_comboRecords, control, static_cast<UINT>(m_combo.GetDlgCtrlID()),
+                               m_comboMemory);
+}
+
+void CFramedScreen::OnDestroy() {
+  CWnd::OnDestroy();
+  if (m_pList) m_pList->DestroyWindow();
+  m_pList.reset();
+  DestroyParts();
+  m_frame.Teardown();
 }
 
 BOOL CScreenFrame::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {

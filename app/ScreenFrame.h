@@ -1,21 +1,19 @@
-// What every screen shares, by composition: a screen holds one CScreenFrame, made with the screen
-// itself, and calls it where its own creation, drawing, pen handling and teardown need the common
-// pieces. The frame owns the pieces every page has: the back buffer, the title band, the heading
-// in the sub-title band (or its ticker when it is too wide), the detail view of an article page.
+// What every screen shares. A screen derives from CFramedScreen, which holds the screen's
+// CScreenFrame, its list and its combo box, and owns the window's creation, painting, the combo
+// box's choice and teardown; the screen writes only its own parts and lists only its own messages
+// (docs/adding-a-screen.md). The frame owns the pieces every page has: the back buffer, the title
+// band, the heading in the sub-title band (or its ticker when it is too wide), the detail view of
+// an article page.
 //
-// The shape of a screen (see CZorvTesra_HelpDlg for a short one):
+// The shape of a screen (CZorvTesra_ScheduleEventListDlg is a short one to copy):
 //
-//   class CZorvTesra_XxxDlg : public CWnd {
+//   class CZorvTesra_XxxDlg : public CFramedScreen {
 //    public:
-//     BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE) {
-//       return m_frame.Create(rect, parent, id, style);
-//     }
+//     CZorvTesra_XxxDlg() : CFramedScreen({u"CZorvTesra_XxxDlg", u"ZorvTesra_XxxDlg"}) {}
 //    protected:
-//     int OnCreate(LPCREATESTRUCT cs);   // base creation, TakeFullScreen, copy the record, controls, DrawScreen
-//     void OnPaint() { m_frame.Paint(); }
-//     void OnDestroy();                  // base teardown, free own things, m_frame.Teardown()
-//    private:
-//     CScreenFrame m_frame{*this, u"CZorvTesra_XxxDlg", u"ZorvTesra_XxxDlg"};
+//     void CreateParts() override;       // copy the record, make the controls, DrawScreen
+//     afx_msg LRESULT OnListClick(WPARAM row, LPARAM);
+//     DECLARE_MESSAGE_MAP()               // its own messages only
 //   };
 //
 // The screen draws everything that does not move into the frame's back buffer once, while it is
@@ -31,16 +29,16 @@
 #include "CCMDetailCtrl.h"
 #include "CCMListCtrl.h"
 #include "CWEFlowText.h"
+#include "ControlKit.h"
+#include "PageColors.h"
 #include "PageItems.h"
 #include "pal/afxwin.h"
 
 // A full-screen window: the menu bar and the input-panel windows hidden; with windowState the
 // window state is set as well (most screens).
 void TakeFullScreen(CWnd& window, bool windowState = true);
-// The text's width in the font (null: the DC's own), measured on the window's DC.
-int MeasureText(CWnd& window, HFONT font, LPCWSTR text);
 
-class CScreenFrame {
+class CScreenFrame : public PageColors {
  public:
   // ---- the frame's pictures, rectangles and colours ---------------------------------------------
   static constexpr UINT kBackgroundPicture = 23221;  // 480 x 748
@@ -48,7 +46,6 @@ class CScreenFrame {
   // The band's middle without its rounded ends, behind a ticker that starts further in.
   static constexpr UINT kTickerBandPicture = 23226;
   static constexpr UINT kPanelPicture = 23070;
-  static constexpr COLORREF kWhite = RGB(255, 255, 255);
   // The section's header picture is centred between y 15 and the title band's bottom: 75 on most
   // pages, 86 on the article, host-city, participant and weather pages.
   static constexpr int kTitleBandBottom = 75;
@@ -164,16 +161,43 @@ class CScreenFrame {
   LRESULT OnComboChoice(CCMComboBox& combo, const std::vector<LinkItem>& records, LPARAM control,
                         UINT id = kComboId, ComboMemory memory = ComboMemory::kNone);
 
-  // ---- the band under the title of a grid page ---------------------------------------------------
-  // The combo box when the page offers choices, else the page's sub-title, else nothing and the
-  // grid below takes the band as well.
+  // ---- the bands under the title -------------------------------------------------------------------
+  // Under the title band a page may have the sub-title band, then a row for its combo box: 70
+  // pixels, the 60-pixel box at the row's top or at its bottom. What the page lists starts under
+  // both.
+  enum class ComboRow { kNone, kBoxAtTop, kBoxAtBottom };
+  struct Bands {
+    RECT subTitle;  // the sub-title band; empty without one
+    RECT combo;     // the combo box; empty without its row
+    int listTop;    // where the list (or the grid, the pane) starts
+  };
+  static constexpr int kBandsTop = 96, kComboRowHeight = 70, kComboHeight = 60;
+  static constexpr Bands LayOutBands(bool subTitle, ComboRow combo) {
+    Bands bands{};
+    int top = kBandsTop;
+    if (subTitle) {
+      bands.subTitle = kSubTitleBand;
+      top = kSubTitleBand.bottom;
+    }
+    if (combo == ComboRow::kNone) {
+      bands.listTop = top;
+      return bands;
+    }
+    const int boxTop = combo == ComboRow::kBoxAtTop ? top : top + kComboRowHeight - kComboHeight;
+    bands.combo = RECT{kComboRect.left, boxTop, kComboRect.right, boxTop + kComboHeight};
+    bands.listTop = top + kComboRowHeight;
+    return bands;
+  }
+
+  // A grid page: the combo box stands in the sub-title band when the page offers choices, else the
+  // page's sub-title, else nothing and the grid below takes the band as well.
   enum class BandMode { kNeither = 0, kSubTitle = 1, kCombo = 2 };
   static BandMode BandModeOf(const ComboSet& combo, LPCWSTR subTitle) {
     if (combo.items.GetCount() > 0) return BandMode::kCombo;
     return subTitle != nullptr && subTitle[0] != 0 ? BandMode::kSubTitle : BandMode::kNeither;
   }
   // Where the grid of a page starts under the band.
-  static int GridTop(BandMode mode) { return mode == BandMode::kNeither ? 96 : 156; }
+  static int GridTop(BandMode mode) { return LayOutBands(mode != BandMode::kNeither, ComboRow::kNone).listTop; }
 
   // ---- the list of a page ------------------------------------------------------------------------
   // A list control 453 pixels wide at (14, top), as tall as its rows (asked with top as the extra
@@ -185,7 +209,7 @@ class CScreenFrame {
   // tall as its rows. Null when the list could not be made.
   std::unique_ptr<CCMListCtrl> CreateBulletList(int top, const std::vector<const WCHAR*>& texts);
   // The text's width in the font, measured on the screen window's DC.
-  int TextWidth(HFONT font, LPCWSTR text) { return MeasureText(m_screen, font, text); }
+  int TextWidth(HFONT font, LPCWSTR text) { return WindowTextWidth(m_screen, font, text); }
 
   // ---- rows of a time and a text ------------------------------------------------------------------
   // An item text "time|text" split at its first '|': the part before is the time, the part after
@@ -232,6 +256,65 @@ class CScreenFrame {
   CFont m_font;
   CWEFlowText m_ticker;
   std::unique_ptr<CCMDetailCtrl> m_detail;
+};
+
+// The base of every page's screen: a window that holds its frame, the page's list and combo box,
+// and owns creation, painting, the combo box's choice and teardown. Creation takes the display as
+// the setup says, then the screen makes its own parts; painting copies the back buffer; teardown
+// runs the window's default teardown, destroys the page's list, lets the screen free its own
+// parts, then frees the frame's and writes the teardown line. (The default teardown of WM_DESTROY
+// does nothing a screen can see, and its child windows go only after the handler returns, so one
+// order serves every screen.)
+class CFramedScreen : public CWnd, public PageColors {
+  DECLARE_DYNAMIC(CFramedScreen)
+
+ public:
+  // How a screen takes the display as it is created.
+  enum class Display {
+    kFullScreen,           // the menu bar and the input panel hidden, the window state set
+    kFullScreenKeepState,  // the same without the window state (the main menu)
+    kAsItIs,               // left as they are (help, a country's page, an article, a medal result;
+                           // the summary's pane takes the display itself)
+  };
+  struct Setup {
+    LPCWSTR className;  // for the teardown line
+    LPCWSTR windowName;
+    Display display = Display::kFullScreen;
+    CScreenFrame::ComboMemory comboMemory = CScreenFrame::ComboMemory::kNone;  // what a choice keeps
+  };
+
+  explicit CFramedScreen(const Setup& setup)
+      : m_frame(*this, setup.className, setup.windowName),
+        m_display(setup.display),
+        m_comboMemory(setup.comboMemory) {}
+
+  // Creates the screen window in the controls' window class under its window name.
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
+
+ protected:
+  // The screen's own creation, once its window exists and has taken the display: copy what it
+  // shows out of the page record, make its controls, draw the back buffer.
+  virtual void CreateParts() = 0;
+  // Frees what the screen made besides the list and the frame's parts (fonts, windows of its own);
+  // its copies of the records go with the object.
+  virtual void DestroyParts() {}
+
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnPaint() { m_frame.Paint(); }
+  afx_msg void OnDestroy();
+  // WM_ZT_COMBOSELECT from the page's combo box: its chosen entry's page is asked for (see
+  // CScreenFrame::OnComboChoice); 0. From another control, or without a combo box: -1.
+  afx_msg LRESULT OnComboSelect(WPARAM item, LPARAM control);
+  DECLARE_MESSAGE_MAP()
+
+  CScreenFrame m_frame;
+  std::unique_ptr<CCMListCtrl> m_pList;  // the page's list, when it has one
+  CCMComboBox m_combo;                   // the page's combo box, when it has one (m_frame.CreateCombo)
+  std::vector<LinkItem> m_comboRecords;  // entry k asks for m_comboRecords[k] (m_frame.FillCombo)
+
+ private:
+  const Display m_display;
+  const CScreenFrame::ComboMemory m_comboMemory;
 };
 
 // The screens copy what they show out of the page records while they are created, so that the

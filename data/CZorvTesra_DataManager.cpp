@@ -29,13 +29,107 @@ const WCHAR kDeliveryPath[] = u"/info/DeliveryAction.do";
 // A local page file larger than this is not a page.
 constexpr DWORD kMaxLocalPduBytes = 16u * 1024u * 1024u;
 
-// Indexed by PageMessageType.
-const char* const kMsgTypeNames[PAGE_MESSAGE_TYPE_COUNT] = {
-    "LINK_LIST",    "MEDALS_INFO",     "EVENT_LIST",  "RESULT_INFO",  "NOC_LIST",
-    "DISCIPLINE_LIST", "UNIT_LIST",    "CALENDAR_INFO", "SPORTS_INFO", "NEWS_LIST",
-    "NEWS_DETAIL",  "VENUE_LIST",      "WEATHER_INFO", "MYZORV_INFO", "SETTING_INFO",
-    "UPDATE",       "HELP_INFO",       "STATIC_INFO",
+// The "messagetype" header value of each message type.
+constexpr PageTypeRow<const char*> kMsgTypeRows[] = {
+    {PAGE_LINK_LIST, "LINK_LIST"},
+    {PAGE_MEDALS_INFO, "MEDALS_INFO"},
+    {PAGE_EVENT_LIST, "EVENT_LIST"},
+    {PAGE_RESULT_INFO, "RESULT_INFO"},
+    {PAGE_NOC_LIST, "NOC_LIST"},
+    {PAGE_DISCIPLINE_LIST, "DISCIPLINE_LIST"},
+    {PAGE_UNIT_LIST, "UNIT_LIST"},
+    {PAGE_CALENDAR_INFO, "CALENDAR_INFO"},
+    {PAGE_SPORTS_INFO, "SPORTS_INFO"},
+    {PAGE_NEWS_LIST, "NEWS_LIST"},
+    {PAGE_NEWS_DETAIL, "NEWS_DETAIL"},
+    {PAGE_VENUE_LIST, "VENUE_LIST"},
+    {PAGE_WEATHER_INFO, "WEATHER_INFO"},
+    {PAGE_MYZORV_INFO, "MYZORV_INFO"},
+    {PAGE_SETTING_INFO, "SETTING_INFO"},
+    {PAGE_UPDATE, "UPDATE"},
+    {PAGE_HELP_INFO, "HELP_INFO"},
+    {PAGE_STATIC_INFO, "STATIC_INFO"},
 };
+static_assert(OneRowPerType(kMsgTypeRows), "kMsgTypeNames: one name per message type, in type order");
+// Indexed by PageMessageType.
+constexpr std::array<const char*, PAGE_MESSAGE_TYPE_COUNT> kMsgTypeNames = ValuesByType(kMsgTypeRows);
+
+// What an answer of each message type needs besides its "meta", checked in that order: the first
+// part missing, or NODATA_NONE.
+using NoDataCheck = NoDataCode (*)(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta& meta);
+
+template <NoDataCode kMissing>
+NoDataCode NeedsLinkSet(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta&) {
+  return data.GetLinkSetCount() > 0 ? NODATA_NONE : kMissing;
+}
+template <NoDataCode kMissing>
+NoDataCode NeedsDdSet(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta&) {
+  return data.GetDdSetCount() > 0 ? NODATA_NONE : kMissing;
+}
+template <NoDataCode kMissing>
+NoDataCode NeedsListSet(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta&) {
+  return data.GetListSetCount() > 0 ? NODATA_NONE : kMissing;
+}
+template <NoDataCode kMissing>
+NoDataCode NeedsDetail(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta&) {
+  return data.GetDetail() ? NODATA_NONE : kMissing;
+}
+NoDataCode NeedsNothing(const CZorvTesra_XmlData&, const CZorvTesra_XmlMeta&) { return NODATA_NONE; }
+
+// A summary page shows its detail, any other sports page its table.
+NoDataCode NeedsSportsParts(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta& meta) {
+  if (data.GetDdSetCount() == 0) return NODATA_SPORTS_DDSET;
+  if (meta.GetSportsType() == u"summary") return data.GetDetail() ? NODATA_NONE : NODATA_SPORTS_SUMMARY_DETAIL;
+  return data.GetTable() ? NODATA_NONE : NODATA_SPORTS_TABLE;
+}
+
+// The headlines and all three parts of the paging, each with a page.
+NoDataCode NeedsNewsListParts(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta&) {
+  if (data.GetListSetCount() == 0) return NODATA_NEWS_LIST_LISTSET;
+  const CZorvTesra_XmlPageInfo* info = data.GetPageInfo();
+  if (!info) return NODATA_NEWS_LIST_PAGEINFO;
+  if (!info->GetPrevNavi()) return NODATA_NEWS_LIST_PREVNAVI;
+  if (info->GetPrevNavi()->GetPageCount() == 0) return NODATA_NEWS_LIST_PREVNAVI_PAGE;
+  if (!info->GetPageSet()) return NODATA_NEWS_LIST_PAGESET;
+  if (info->GetPageSet()->GetPageCount() == 0) return NODATA_NEWS_LIST_PAGESET_PAGE;
+  if (!info->GetNextNavi()) return NODATA_NEWS_LIST_NEXTNAVI;
+  if (info->GetNextNavi()->GetPageCount() == 0) return NODATA_NEWS_LIST_NEXTNAVI_PAGE;
+  return NODATA_NONE;
+}
+
+NoDataCode NeedsWeatherParts(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta&) {
+  if (!data.GetDetail()) return NODATA_WEATHER_DETAIL;
+  return data.GetDdSetCount() > 0 ? NODATA_NONE : NODATA_WEATHER_DDSET;
+}
+
+NoDataCode NeedsMyZorvParts(const CZorvTesra_XmlData& data, const CZorvTesra_XmlMeta&) {
+  if (data.GetLinkSetCount() == 0) return NODATA_MYZORV_LINKSET;
+  if (data.GetListSetCount() == 0) return NODATA_MYZORV_LISTSET;
+  return data.GetTable() ? NODATA_NONE : NODATA_MYZORV_TABLE;
+}
+
+constexpr PageTypeRow<NoDataCheck> kNoDataRows[] = {
+    {PAGE_LINK_LIST, NeedsLinkSet<NODATA_LINK_LIST_LINKSET>},
+    {PAGE_MEDALS_INFO, NeedsDdSet<NODATA_MEDALS_DDSET>},
+    {PAGE_EVENT_LIST, NeedsListSet<NODATA_EVENT_LIST_LISTSET>},
+    {PAGE_RESULT_INFO, NeedsDetail<NODATA_RESULT_DETAIL>},
+    {PAGE_NOC_LIST, NeedsListSet<NODATA_NOC_LIST_LISTSET>},
+    {PAGE_DISCIPLINE_LIST, NeedsListSet<NODATA_DISCIPLINE_LIST_LISTSET>},
+    {PAGE_UNIT_LIST, NeedsListSet<NODATA_UNIT_LIST_LISTSET>},
+    {PAGE_CALENDAR_INFO, NeedsListSet<NODATA_CALENDAR_LISTSET>},
+    {PAGE_SPORTS_INFO, NeedsSportsParts},
+    {PAGE_NEWS_LIST, NeedsNewsListParts},
+    {PAGE_NEWS_DETAIL, NeedsDetail<NODATA_NEWS_DETAIL_DETAIL>},
+    {PAGE_VENUE_LIST, NeedsListSet<NODATA_VENUE_LIST_LISTSET>},
+    {PAGE_WEATHER_INFO, NeedsWeatherParts},
+    {PAGE_MYZORV_INFO, NeedsMyZorvParts},
+    {PAGE_SETTING_INFO, NeedsListSet<NODATA_SETTING_LISTSET>},
+    {PAGE_UPDATE, NeedsNothing},  // not asked: an update answer is no page (see CheckNoData)
+    {PAGE_HELP_INFO, NeedsDetail<NODATA_HELP_DETAIL>},
+    {PAGE_STATIC_INFO, NeedsNothing},
+};
+static_assert(OneRowPerType(kNoDataRows), "CheckNoData: one check per message type, in type order");
+constexpr std::array<NoDataCheck, PAGE_MESSAGE_TYPE_COUNT> kNoDataChecks = ValuesByType(kNoDataRows);
 
 const WCHAR* const kLocalAids[] = {u"A_IN_001", u"A_AB_001", u"A_AB_006",
                                    u"A_AB_013", u"A_ME_010", u"A_SC_007"};
@@ -529,53 +623,17 @@ int CZorvTesra_DataManager::GetMsgTypeIndex(const char* messageType) {
   return -1;
 }
 
-int CZorvTesra_DataManager::CheckNoData(int index, const CZorvTesra_ProtocolParser& parser) {
-  if (index == PAGE_UPDATE) return 0;
+// An update answer is no page: it needs none of a page's parts, not even the document's.
+NoDataCode CZorvTesra_DataManager::CheckNoData(int index, const CZorvTesra_ProtocolParser& parser) {
+  if (index == PAGE_UPDATE) return NODATA_NONE;
   const CZorvTesra_XmlResponse* response = parser.GetResponse();
-  if (!response) return 1;
+  if (!response) return NODATA_NO_RESPONSE;
   const CZorvTesra_XmlData* data = response->GetData();
-  if (!data) return 2;
+  if (!data) return NODATA_NO_DATA;
   const CZorvTesra_XmlMeta* meta = data->GetMeta();
-  if (!meta) return 3;
-  switch (index) {
-    case PAGE_LINK_LIST: return data->GetLinkSetCount() > 0 ? 0 : 7;
-    case PAGE_MEDALS_INFO: return data->GetDdSetCount() > 0 ? 0 : 8;
-    case PAGE_EVENT_LIST: return data->GetListSetCount() > 0 ? 0 : 10;
-    case PAGE_RESULT_INFO: return data->GetDetail() ? 0 : 11;
-    case PAGE_NOC_LIST: return data->GetListSetCount() > 0 ? 0 : 12;
-    case PAGE_DISCIPLINE_LIST: return data->GetListSetCount() > 0 ? 0 : 13;
-    case PAGE_UNIT_LIST: return data->GetListSetCount() > 0 ? 0 : 14;
-    case PAGE_CALENDAR_INFO: return data->GetListSetCount() > 0 ? 0 : 15;
-    case PAGE_SPORTS_INFO:
-      if (data->GetDdSetCount() == 0) return 17;
-      if (meta->GetSportsType() == u"summary") return data->GetDetail() ? 0 : 18;
-      return data->GetTable() ? 0 : 19;
-    case PAGE_NEWS_LIST: {
-      if (data->GetListSetCount() == 0) return 20;
-      const CZorvTesra_XmlPageInfo* info = data->GetPageInfo();
-      if (!info) return 21;
-      if (!info->GetPrevNavi()) return 22;
-      if (info->GetPrevNavi()->GetPageCount() == 0) return 23;
-      if (!info->GetPageSet()) return 24;
-      if (info->GetPageSet()->GetPageCount() == 0) return 25;
-      if (!info->GetNextNavi()) return 26;
-      if (info->GetNextNavi()->GetPageCount() == 0) return 27;
-      return 0;
-    }
-    case PAGE_NEWS_DETAIL: return data->GetDetail() ? 0 : 28;
-    case PAGE_VENUE_LIST: return data->GetListSetCount() > 0 ? 0 : 29;
-    case PAGE_WEATHER_INFO:
-      if (!data->GetDetail()) return 30;
-      return data->GetDdSetCount() > 0 ? 0 : 31;
-    case PAGE_MYZORV_INFO:
-      if (data->GetLinkSetCount() == 0) return 32;
-      if (data->GetListSetCount() == 0) return 33;
-      return data->GetTable() ? 0 : 34;
-    case PAGE_SETTING_INFO: return data->GetListSetCount() > 0 ? 0 : 35;
-    case PAGE_HELP_INFO: return data->GetDetail() ? 0 : 36;
-    case PAGE_STATIC_INFO:
-    default: return 0;
-  }
+  if (!meta) return NODATA_NO_META;
+  if (index < 0 || index >= PAGE_MESSAGE_TYPE_COUNT) return NODATA_NONE;
+  return kNoDataChecks[static_cast<size_t>(index)](*data, *meta);
 }
 
 BOOL CZorvTesra_DataManager::SetDataByMsgType(int index, CZorvTesra_ProtocolParser& parser) {

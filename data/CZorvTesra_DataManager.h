@@ -19,6 +19,43 @@
 
 class CZorvTesra_ProtocolParser;
 
+// What the no-data check finds missing in an answer of a message type: the first part the type
+// needs that is not there, or NODATA_NONE. The number goes to the trace line "nodata:N".
+enum NoDataCode {
+  NODATA_NONE = 0,
+  NODATA_NO_RESPONSE = 1,  // no document element
+  NODATA_NO_DATA = 2,      // no "data"
+  NODATA_NO_META = 3,      // no "meta"
+  NODATA_LINK_LIST_LINKSET = 7,
+  NODATA_MEDALS_DDSET = 8,
+  NODATA_EVENT_LIST_LISTSET = 10,
+  NODATA_RESULT_DETAIL = 11,
+  NODATA_NOC_LIST_LISTSET = 12,
+  NODATA_DISCIPLINE_LIST_LISTSET = 13,
+  NODATA_UNIT_LIST_LISTSET = 14,
+  NODATA_CALENDAR_LISTSET = 15,
+  NODATA_SPORTS_DDSET = 17,
+  NODATA_SPORTS_SUMMARY_DETAIL = 18,  // a "summary" sports page without its detail
+  NODATA_SPORTS_TABLE = 19,           // any other sports page without its table
+  NODATA_NEWS_LIST_LISTSET = 20,
+  NODATA_NEWS_LIST_PAGEINFO = 21,
+  NODATA_NEWS_LIST_PREVNAVI = 22,
+  NODATA_NEWS_LIST_PREVNAVI_PAGE = 23,  // a prevnavi without page
+  NODATA_NEWS_LIST_PAGESET = 24,
+  NODATA_NEWS_LIST_PAGESET_PAGE = 25,
+  NODATA_NEWS_LIST_NEXTNAVI = 26,
+  NODATA_NEWS_LIST_NEXTNAVI_PAGE = 27,
+  NODATA_NEWS_DETAIL_DETAIL = 28,
+  NODATA_VENUE_LIST_LISTSET = 29,
+  NODATA_WEATHER_DETAIL = 30,
+  NODATA_WEATHER_DDSET = 31,
+  NODATA_MYZORV_LINKSET = 32,
+  NODATA_MYZORV_LISTSET = 33,
+  NODATA_MYZORV_TABLE = 34,
+  NODATA_SETTING_LISTSET = 35,
+  NODATA_HELP_DETAIL = 36,
+};
+
 class CZorvTesra_DataManager : public CBHttpEvent {
  public:
   // The delivery address the program is built with (scheme, host, port and path).
@@ -102,7 +139,7 @@ class CZorvTesra_DataManager : public CBHttpEvent {
   static int GetResultCode(const CZorvTesra_ProtocolParser& parser);
   static int ResultCodeToMsg(int resultCode);
   static int HttpError(int status);
-  static int CheckNoData(int index, const CZorvTesra_ProtocolParser& parser);
+  static NoDataCode CheckNoData(int index, const CZorvTesra_ProtocolParser& parser);
   BOOL SetDataByMsgType(int index, CZorvTesra_ProtocolParser& parser);
   void DeleteTemporaryFile();
   void PostShowMessage(int code, LPCWSTR text);

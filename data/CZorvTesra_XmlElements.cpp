@@ -1,5 +1,12 @@
 #include "CZorvTesra_XmlElements.h"
 
+BOOL CZorvTesra_XmlTextParam::Parse(XmlNodeRef node) {
+  const AttributeRule attributes[] = {
+      {"param", &m_param, true},
+  };
+  return ParseNode(node, true, attributes, {});
+}
+
 const CZorvTesra_XmlData* CZorvTesra_XmlResponse::GetData() const {
   return static_cast<const CZorvTesra_XmlData*>(m_data.get());
 }
@@ -205,13 +212,6 @@ BOOL CZorvTesra_XmlLinkSet::Parse(XmlNodeRef node) {
   return ParseNode(node, true, attributes, children);
 }
 
-BOOL CZorvTesra_XmlLink::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}
-
 const CZorvTesra_XmlTableHeader* CZorvTesra_XmlTable::GetHeader() const {
   return static_cast<const CZorvTesra_XmlTableHeader*>(m_header.get());
 }
@@ -284,20 +284,6 @@ BOOL CZorvTesra_XmlSearchTerm::Parse(XmlNodeRef node) {
   return ParseNode(node, true, {}, children);
 }
 
-BOOL CZorvTesra_XmlTime::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}
-
-BOOL CZorvTesra_XmlDate::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}
-
 BOOL CZorvTesra_XmlNoData::Parse(XmlNodeRef node) {
   const AttributeRule attributes[] = {
       {"name", &m_name, false},
@@ -324,42 +310,15 @@ BOOL CZorvTesra_XmlPageInfo::Parse(XmlNodeRef node) {
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlPage* CZorvTesra_XmlPrevNavi::GetPageAt(int index) const {
+const CZorvTesra_XmlPage* CZorvTesra_XmlPageList::GetPageAt(int index) const {
   return ItemAt<CZorvTesra_XmlPage>(m_page, index);
 }
 
-BOOL CZorvTesra_XmlPrevNavi::Parse(XmlNodeRef node) {
+BOOL CZorvTesra_XmlPageList::Parse(XmlNodeRef node) {
   const ChildRule children[] = {
       {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
   };
   return ParseNode(node, false, {}, children);
 }
 
-const CZorvTesra_XmlPage* CZorvTesra_XmlPageSet::GetPageAt(int index) const {
-  return ItemAt<CZorvTesra_XmlPage>(m_page, index);
-}
 
-BOOL CZorvTesra_XmlPageSet::Parse(XmlNodeRef node) {
-  const ChildRule children[] = {
-      {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
-  };
-  return ParseNode(node, false, {}, children);
-}
-
-const CZorvTesra_XmlPage* CZorvTesra_XmlNextNavi::GetPageAt(int index) const {
-  return ItemAt<CZorvTesra_XmlPage>(m_page, index);
-}
-
-BOOL CZorvTesra_XmlNextNavi::Parse(XmlNodeRef node) {
-  const ChildRule children[] = {
-      {.name = "page", .create = &Make<CZorvTesra_XmlPage>, .ownText = true, .list = &m_page},
-  };
-  return ParseNode(node, false, {}, children);
-}
-
-BOOL CZorvTesra_XmlPage::Parse(XmlNodeRef node) {
-  const AttributeRule attributes[] = {
-      {"param", &m_param, true},
-  };
-  return ParseNode(node, true, attributes, {});
-}

@@ -36,6 +36,21 @@ class CZorvTesra_XmlPageSet;
 class CZorvTesra_XmlNextNavi;
 class CZorvTesra_XmlPage;
 
+// An element whose text content is what it shows and whose "param" attribute is the query it
+// asks for: dd, list, link, time, date and page. One with more attributes reads "param" in its own
+// Parse with the rest.
+class CZorvTesra_XmlTextParam : public CZorvTesra_XmlElement {
+ public:
+  BOOL Parse(XmlNodeRef node) override;
+  void SetOwnText(XmlText text) final { m_text = text; }
+  const XmlText& GetText() const { return m_text; }
+  const XmlText& GetParam() const { return m_param; }
+
+ protected:
+  XmlText m_text;
+  XmlText m_param;
+};
+
 // the document element, whatever its name
 class CZorvTesra_XmlResponse : public CZorvTesra_XmlElement {
  public:
@@ -150,17 +165,12 @@ class CZorvTesra_XmlDdSet : public CZorvTesra_XmlElement {
 };
 
 // "dd" (ddset)
-class CZorvTesra_XmlDd : public CZorvTesra_XmlElement {
+class CZorvTesra_XmlDd : public CZorvTesra_XmlTextParam {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(XmlText text) override { m_text = text; }
-  const XmlText& GetText() const { return m_text; }
-  const XmlText& GetParam() const { return m_param; }
   const XmlText& GetId() const { return m_id; }
 
  private:
-  XmlText m_text;
-  XmlText m_param;
   XmlText m_id;
 };
 
@@ -180,12 +190,9 @@ class CZorvTesra_XmlListSet : public CZorvTesra_XmlElement {
 };
 
 // "list" (listset)
-class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
+class CZorvTesra_XmlList : public CZorvTesra_XmlTextParam {
  public:
   BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(XmlText text) override { m_text = text; }
-  const XmlText& GetText() const { return m_text; }
-  const XmlText& GetParam() const { return m_param; }
   const XmlText& GetMedalKind() const { return m_medalKind; }
   const XmlText& GetImageId() const { return m_imageId; }
   const XmlText& GetDisciplineId() const { return m_disciplineId; }
@@ -197,8 +204,6 @@ class CZorvTesra_XmlList : public CZorvTesra_XmlElement {
   const CZorvTesra_XmlIodParam* GetIodParamObject() const;
 
  private:
-  XmlText m_text;
-  XmlText m_param;
   XmlText m_medalKind;
   XmlText m_imageId;
   XmlText m_disciplineId;
@@ -279,17 +284,7 @@ class CZorvTesra_XmlLinkSet : public CZorvTesra_XmlElement {
 };
 
 // "link" (linkset)
-class CZorvTesra_XmlLink : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(XmlText text) override { m_text = text; }
-  const XmlText& GetText() const { return m_text; }
-  const XmlText& GetParam() const { return m_param; }
-
- private:
-  XmlText m_text;
-  XmlText m_param;
-};
+class CZorvTesra_XmlLink : public CZorvTesra_XmlTextParam {};
 
 // "table" (data)
 class CZorvTesra_XmlTable : public CZorvTesra_XmlElement {
@@ -367,30 +362,10 @@ class CZorvTesra_XmlSearchTerm : public CZorvTesra_XmlElement {
 };
 
 // "time" (searchterm)
-class CZorvTesra_XmlTime : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(XmlText text) override { m_text = text; }
-  const XmlText& GetText() const { return m_text; }
-  const XmlText& GetParam() const { return m_param; }
-
- private:
-  XmlText m_text;
-  XmlText m_param;
-};
+class CZorvTesra_XmlTime : public CZorvTesra_XmlTextParam {};
 
 // "date" (searchterm)
-class CZorvTesra_XmlDate : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(XmlText text) override { m_text = text; }
-  const XmlText& GetText() const { return m_text; }
-  const XmlText& GetParam() const { return m_param; }
-
- private:
-  XmlText m_text;
-  XmlText m_param;
-};
+class CZorvTesra_XmlDate : public CZorvTesra_XmlTextParam {};
 
 // "nodata" (data, repeatable)
 class CZorvTesra_XmlNoData : public CZorvTesra_XmlElement {
@@ -419,8 +394,8 @@ class CZorvTesra_XmlPageInfo : public CZorvTesra_XmlElement {
   ElementPtr m_nextNavi;
 };
 
-// "prevnavi" (pageinfo)
-class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlElement {
+// The three parts of the paging: each a list of "page" elements.
+class CZorvTesra_XmlPageList : public CZorvTesra_XmlElement {
  public:
   BOOL Parse(XmlNodeRef node) override;
   const CZorvTesra_XmlPage* GetPageAt(int index) const;
@@ -429,38 +404,15 @@ class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlElement {
  private:
   ElementList m_page;
 };
+
+// "prevnavi" (pageinfo)
+class CZorvTesra_XmlPrevNavi : public CZorvTesra_XmlPageList {};
 
 // "pageset" (pageinfo)
-class CZorvTesra_XmlPageSet : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  const CZorvTesra_XmlPage* GetPageAt(int index) const;
-  int GetPageCount() const { return CountOf(m_page); }
-
- private:
-  ElementList m_page;
-};
+class CZorvTesra_XmlPageSet : public CZorvTesra_XmlPageList {};
 
 // "nextnavi" (pageinfo)
-class CZorvTesra_XmlNextNavi : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  const CZorvTesra_XmlPage* GetPageAt(int index) const;
-  int GetPageCount() const { return CountOf(m_page); }
-
- private:
-  ElementList m_page;
-};
+class CZorvTesra_XmlNextNavi : public CZorvTesra_XmlPageList {};
 
 // "page" (prevnavi, pageset, nextnavi)
-class CZorvTesra_XmlPage : public CZorvTesra_XmlElement {
- public:
-  BOOL Parse(XmlNodeRef node) override;
-  void SetOwnText(XmlText text) override { m_text = text; }
-  const XmlText& GetText() const { return m_text; }
-  const XmlText& GetParam() const { return m_param; }
-
- private:
-  XmlText m_text;
-  XmlText m_param;
-};
+class CZorvTesra_XmlPage : public CZorvTesra_XmlTextParam {};

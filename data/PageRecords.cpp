@@ -716,17 +716,54 @@ void DeleteStaticInfoData() {
   ClearField(r.remark);
 }
 
-const PageSetFunc g_pfnSetPageData[PAGE_MESSAGE_TYPE_COUNT] = {
-    SetLinkListData,       SetMedalsInfoData, SetEventListData,    SetResultInfoData, SetNocListData,
-    SetDisciplineListData, SetUnitListData,   SetCalendarInfoData, SetSportsInfoData, SetNewsListData,
-    SetNewsDetailData,     SetVenueListData,  SetWeatherInfoData,  SetMyZorvInfoData, SetSettingInfoData,
-    SetUpdateData,         SetHelpInfoData,   SetStaticInfoData,
-};
+namespace {
 
-const PageDeleteFunc g_pfnDeletePageData[PAGE_MESSAGE_TYPE_COUNT] = {
-    DeleteLinkListData,    DeleteMedalsInfoData,     DeleteEventListData,   DeleteResultInfoData,
-    DeleteNocListData,     DeleteDisciplineListData, DeleteUnitListData,    DeleteCalendarInfoData,
-    DeleteSportsInfoData,  DeleteNewsListData,       DeleteNewsDetailData,  DeleteVenueListData,
-    DeleteWeatherInfoData, DeleteMyZorvInfoData,     DeleteSettingInfoData, DeleteUpdateData,
-    DeleteHelpInfoData,    DeleteStaticInfoData,
+constexpr PageTypeRow<PageSetFunc> kSetRows[] = {
+    {PAGE_LINK_LIST, SetLinkListData},
+    {PAGE_MEDALS_INFO, SetMedalsInfoData},
+    {PAGE_EVENT_LIST, SetEventListData},
+    {PAGE_RESULT_INFO, SetResultInfoData},
+    {PAGE_NOC_LIST, SetNocListData},
+    {PAGE_DISCIPLINE_LIST, SetDisciplineListData},
+    {PAGE_UNIT_LIST, SetUnitListData},
+    {PAGE_CALENDAR_INFO, SetCalendarInfoData},
+    {PAGE_SPORTS_INFO, SetSportsInfoData},
+    {PAGE_NEWS_LIST, SetNewsListData},
+    {PAGE_NEWS_DETAIL, SetNewsDetailData},
+    {PAGE_VENUE_LIST, SetVenueListData},
+    {PAGE_WEATHER_INFO, SetWeatherInfoData},
+    {PAGE_MYZORV_INFO, SetMyZorvInfoData},
+    {PAGE_SETTING_INFO, SetSettingInfoData},
+    {PAGE_UPDATE, SetUpdateData},
+    {PAGE_HELP_INFO, SetHelpInfoData},
+    {PAGE_STATIC_INFO, SetStaticInfoData},
 };
+static_assert(OneRowPerType(kSetRows), "g_pfnSetPageData: one Set function per message type, in type order");
+
+constexpr PageTypeRow<PageDeleteFunc> kDeleteRows[] = {
+    {PAGE_LINK_LIST, DeleteLinkListData},
+    {PAGE_MEDALS_INFO, DeleteMedalsInfoData},
+    {PAGE_EVENT_LIST, DeleteEventListData},
+    {PAGE_RESULT_INFO, DeleteResultInfoData},
+    {PAGE_NOC_LIST, DeleteNocListData},
+    {PAGE_DISCIPLINE_LIST, DeleteDisciplineListData},
+    {PAGE_UNIT_LIST, DeleteUnitListData},
+    {PAGE_CALENDAR_INFO, DeleteCalendarInfoData},
+    {PAGE_SPORTS_INFO, DeleteSportsInfoData},
+    {PAGE_NEWS_LIST, DeleteNewsListData},
+    {PAGE_NEWS_DETAIL, DeleteNewsDetailData},
+    {PAGE_VENUE_LIST, DeleteVenueListData},
+    {PAGE_WEATHER_INFO, DeleteWeatherInfoData},
+    {PAGE_MYZORV_INFO, DeleteMyZorvInfoData},
+    {PAGE_SETTING_INFO, DeleteSettingInfoData},
+    {PAGE_UPDATE, DeleteUpdateData},
+    {PAGE_HELP_INFO, DeleteHelpInfoData},
+    {PAGE_STATIC_INFO, DeleteStaticInfoData},
+};
+static_assert(OneRowPerType(kDeleteRows), "g_pfnDeletePageData: one Delete function per message type, in type order");
+
+}  // namespace
+
+constinit const std::array<PageSetFunc, PAGE_MESSAGE_TYPE_COUNT> g_pfnSetPageData = ValuesByType(kSetRows);
+constinit const std::array<PageDeleteFunc, PAGE_MESSAGE_TYPE_COUNT> g_pfnDeletePageData =
+    ValuesByType(kDeleteRows);

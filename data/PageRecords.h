@@ -1,11 +1,14 @@
 // The eighteen page records, one per message type, each a process-wide global. The data manager
 // empties the record of the previous answer's type and fills the record of the new one through
 // the Set and Delete tables, indexed by message type; screens read the records while they are
-// created and copy what they show.
+// created and copy what they show. docs/adding-a-page-kind.md lists what a new kind touches.
 //
 // Lists (CPtrList) hold heap items owned by the record: LinkItem*, PageListItem*,
 // MedalCountItem*, ContentItem*, SettingItem*, WCHAR* heap texts, or heap ItemSet*/ComboSet*.
 #pragma once
+
+#include <array>
+#include <cstddef>
 
 #include "PageItems.h"
 #include "pal/types.h"
@@ -33,6 +36,29 @@ enum PageMessageType {
   PAGE_STATIC_INFO,
   PAGE_MESSAGE_TYPE_COUNT
 };
+
+// The tables indexed by message type are written a row per type, each row naming its type; the
+// build checks that the rows come one per type, in the enumeration's order, so a type added to the
+// enumeration and not to a table (or a row out of place) does not build.
+template <class T>
+struct PageTypeRow {
+  PageMessageType type;
+  T value;
+};
+template <class T, size_t N>
+constexpr bool OneRowPerType(const PageTypeRow<T> (&rows)[N]) {
+  if (N != PAGE_MESSAGE_TYPE_COUNT) return false;
+  for (size_t i = 0; i < N; ++i)
+    if (rows[i].type != static_cast<PageMessageType>(i)) return false;
+  return true;
+}
+// The rows' values, indexed by message type.
+template <class T, size_t N>
+constexpr std::array<T, N> ValuesByType(const PageTypeRow<T> (&rows)[N]) {
+  std::array<T, N> values{};
+  for (size_t i = 0; i < N; ++i) values[i] = rows[i].value;
+  return values;
+}
 
 // Records with the whole page head derive from PageInfo, so its fields read as the record's own.
 // Records with part of it carry those fields themselves, in the same order.
@@ -259,5 +285,5 @@ typedef BOOL (*PageSetFunc)(const CZorvTesra_ProtocolParser* parser);
 typedef void (*PageDeleteFunc)();
 
 // Indexed by PageMessageType.
-extern const PageSetFunc g_pfnSetPageData[PAGE_MESSAGE_TYPE_COUNT];
-extern const PageDeleteFunc g_pfnDeletePageData[PAGE_MESSAGE_TYPE_COUNT];
+extern const std::array<PageSetFunc, PAGE_MESSAGE_TYPE_COUNT> g_pfnSetPageData;
+extern const std::array<PageDeleteFunc, PAGE_MESSAGE_TYPE_COUNT> g_pfnDeletePageData;

@@ -116,7 +116,7 @@ TEST_F(MedalResultTest, TheWidestTitleThatStandsStill) {
     for (int wide = 0; wide < 40 && (titles[0].empty() || titles[1].empty()); ++wide) {
       for (int narrow = 0; narrow < 80; ++narrow) {
         const std::u16string title = std::u16string(size_t(wide), u'W') + std::u16string(size_t(narrow), u'i');
-        const int width = MeasureText(screen(), font, title.c_str());
+        const int width = WindowTextWidth(screen(), font, title.c_str());
         if (width == 378 && titles[0].empty()) titles[0] = title;
         if (width == 379 && titles[1].empty()) titles[1] = title;
       }

@@ -1,5 +1,7 @@
-// The frame's shared patterns: the record a position asks for, the combo box of a page, the
-// heading that stands in its band or runs as a ticker, and what the frame's teardown leaves.
+// The frame's shared patterns: the record a position asks for, the bands under the title, the
+// combo box of a page, the heading that stands in its band or runs as a ticker, what the frame's
+// teardown leaves, and the framed screen's own life from creation to its teardown line.
+#include <string>
 #include <vector>
 
 #include "PageItems.h"
@@ -19,6 +21,37 @@ TEST(ScreenFrame, RecordAtAPosition) {
   for (const Row& row : rows) {
     const int* got = RecordAt(*row.list, row.n);
     EXPECT_EQ(got ? *got : 0, row.want) << row.n;
+  }
+}
+
+// The bands as the pages place them: sub-title band or not, the combo box at the top or the
+// bottom of its row or no row, and where the list starts under them.
+TEST(ScreenFrame, BandsUnderTheTitle) {
+  using Row = CScreenFrame::ComboRow;
+  const struct {
+    const char* page;
+    bool subTitle;
+    Row combo;
+    RECT wantSubTitle, wantCombo;
+    int wantListTop;
+  } rows[] = {
+      {"event list", false, Row::kBoxAtTop, {}, {14, 96, 466, 156}, 166},
+      {"event list with sub-title", true, Row::kBoxAtTop, {14, 96, 466, 156}, {14, 156, 466, 216}, 226},
+      {"unit list", false, Row::kBoxAtBottom, {}, {14, 106, 466, 166}, 166},
+      {"unit list with sub-title", true, Row::kBoxAtBottom, {14, 96, 466, 156}, {14, 166, 466, 226}, 226},
+      {"participants without choices", true, Row::kNone, {14, 96, 466, 156}, {}, 156},
+      {"grid with neither", false, Row::kNone, {}, {}, 96},
+  };
+  auto str = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.page);
+    const CScreenFrame::Bands bands = CScreenFrame::LayOutBands(row.subTitle, row.combo);
+    EXPECT_EQ(str(bands.subTitle), str(row.wantSubTitle));
+    EXPECT_EQ(str(bands.combo), str(row.wantCombo));
+    EXPECT_EQ(bands.listTop, row.wantListTop);
   }
 }
 
@@ -166,6 +199,50 @@ TEST_F(HeadingTest, TheTeardownTakesTheFramesWindows) {
   int lines = 0;
   for (const std::u16string& line : h().TraceLines()) lines += line == u"[CTestScreen] OnDestroy()_Complete \r\n";
   EXPECT_EQ(lines, 1);
+}
+
+// A framed screen with a list and a part of its own; it notes what the base asks of it.
+class CListScreen : public CFramedScreen {
+ public:
+  CListScreen() : CFramedScreen({u"CListScreen", u"ListScreen", Display::kAsItIs}) {}
+  std::vector<std::string> calls;
+
+ protected:
+  void CreateParts() override {
+    calls.push_back("create parts");
+    m_frame.BeginPage(0);
+    m_pList = m_frame.CreateList(96, 72, 600, [](CCMListCtrl& list) { ListRow(list).Text(10, u"Row", kWhite); });
+  }
+  void DestroyParts() override { calls.push_back(m_pList ? "destroy parts beside the list" : "destroy parts"); }
+};
+
+class FramedScreenTest : public UiTest {
+ protected:
+  void SetUp() override {
+    StartUi([this] {
+      ASSERT_TRUE(main_.Make(CRect(0, 52, 480, 800)));
+      ASSERT_TRUE(screen_.Create(CRect(0, 0, 480, 653), &main_, 0));
+    });
+  }
+  CNotifyLog main_;
+  CListScreen screen_;
+};
+
+// The base makes the screen's parts once, and at the end takes the list before the screen frees
+// its own parts, then writes the teardown line once, last.
+TEST_F(FramedScreenTest, CreatesThePartsAndTearsDownInOneOrder) {
+  EXPECT_NE(h().Find(u"CMLISTCTRL"), nullptr);
+  EXPECT_EQ(screen_.calls, (std::vector<std::string>{"create parts"}));
+  h().ClearTrace();
+  h().OnUi([this] { screen_.DestroyWindow(); });
+  EXPECT_EQ(h().Find(u"CMLISTCTRL"), nullptr);
+  EXPECT_EQ(screen_.calls, (std::vector<std::string>{"create parts", "destroy parts"}));
+  std::vector<std::u16string> teardown;
+  for (const std::u16string& line : h().TraceLines()) {
+    if (line.find(u"OnDestroy()_Complete") != std::u16string::npos) teardown.push_back(line);
+  }
+  EXPECT_EQ(teardown, (std::vector<std::u16string>{u"[CCMListCtrl] OnDestroy()_Complete() \r\n",
+                                                   u"[CListScreen] OnDestroy()_Complete \r\n"}));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // and that no text overruns its field.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "PageRecords.h"
@@ -81,90 +80,92 @@ const std::u16string kRichData =
     u"<nextnavi><page param=\"p2\">next</page></nextnavi></pageinfo>";
 
 // Each record, judged empty field by field (ComboSet positions are allowed to stay).
-const std::function<bool()> kIsEmpty[PAGE_MESSAGE_TYPE_COUNT] = {
-    [] {
+constexpr PageTypeRow<bool (*)()> kIsEmptyRows[] = {
+    {PAGE_LINK_LIST, [] {
       return Empty(LinkListData.historyTitle) && Empty(LinkListData.uParam) && EmptySet(LinkListData.links);
-    },
-    [] {
+    }},
+    {PAGE_MEDALS_INFO, [] {
       const auto& r = MedalsInfoData;
       return EmptyHead(r) && EmptyItem(r.myCountry) && EmptySet(r.combo) && r.headerCells.IsEmpty() &&
              r.rows.IsEmpty() && EmptyNotice(r.medalNotice);
-    },
-    [] {
+    }},
+    {PAGE_EVENT_LIST, [] {
       const auto& r = EventListData;
       return EmptyHead(r) && EmptyItem(r.myCountry) && EmptySet(r.combo) && EmptySet(r.list) &&
              EmptySet(r.prevNavi) && EmptySet(r.pageSet) && EmptySet(r.nextNavi);
-    },
-    [] {
+    }},
+    {PAGE_RESULT_INFO, [] {
       const auto& r = ResultInfoData;
       return EmptyHead(r) && Empty(r.remark) && Empty(r.top) && Empty(r.imageId) && Empty(r.bottom);
-    },
-    [] {
+    }},
+    {PAGE_NOC_LIST, [] {
       const auto& r = NocListData;
       return EmptyHead(r) && Empty(r.myNocId) && Empty(r.myNoc) && EmptySet(r.combo) && EmptySet(r.list);
-    },
-    [] {
+    }},
+    {PAGE_DISCIPLINE_LIST, [] {
       const auto& r = DisciplineListData;
       return EmptyHead(r) && EmptySet(r.combo) && EmptySet(r.disciplines) && EmptySet(r.myDisciplines);
-    },
-    [] {
+    }},
+    {PAGE_UNIT_LIST, [] {
       const auto& r = UnitListData;
       return EmptyHead(r) && Empty(r.time) && Empty(r.timeParam) && EmptySet(r.list) && EmptySet(r.combo) &&
              EmptyNotice(r.unitNotice);
-    },
-    [] {
+    }},
+    {PAGE_CALENDAR_INFO, [] {
       const auto& r = CalendarInfoData;
       return EmptyHead(r) && Empty(r.listSelected) && EmptySet(r.combo) && EmptySet(r.list) &&
              EmptyNotice(r.timeNotice);
-    },
-    [] {
+    }},
+    {PAGE_SPORTS_INFO, [] {
       const auto& r = SportsInfoData;
       return Empty(r.historyTitle) && Empty(r.sportsType) && Empty(r.uParam) && Empty(r.title) &&
              Empty(r.subTitle) && EmptySet(r.combo) && Empty(r.discipline) && Empty(r.unit) &&
              Empty(r.event) && Empty(r.venue) && Empty(r.date) && Empty(r.status) &&
              r.headerCells.IsEmpty() && r.rows.IsEmpty() && EmptyNotice(r.notice);
-    },
-    [] {
+    }},
+    {PAGE_NEWS_LIST, [] {
       const auto& r = NewsListData;
       return Empty(r.historyTitle) && Empty(r.uParam) && Empty(r.title) && Empty(r.curPage) &&
              Empty(r.pageSize) && Empty(r.listSize) && Empty(r.totSize) && EmptySet(r.list) &&
              EmptySet(r.prevNavi) && EmptySet(r.pageSet) && EmptySet(r.nextNavi);
-    },
-    [] {
+    }},
+    {PAGE_NEWS_DETAIL, [] {
       const auto& r = NewsDetailData;
       return EmptyHead(r) && Empty(r.newsId) && r.body == nullptr && Empty(r.imageId) && r.contents.IsEmpty();
-    },
-    [] {
+    }},
+    {PAGE_VENUE_LIST, [] {
       const auto& r = VenueListData;
       return Empty(r.historyTitle) && Empty(r.uParam) && Empty(r.title) && EmptySet(r.list);
-    },
-    [] {
+    }},
+    {PAGE_WEATHER_INFO, [] {
       const auto& r = WeatherInfoData;
       return EmptyHead(r) && Empty(r.weatherId) && Empty(r.temperature) && Empty(r.windSpeed) &&
              Empty(r.humidity) && r.regions.IsEmpty();
-    },
-    [] {
+    }},
+    {PAGE_MYZORV_INFO, [] {
       const auto& r = MyZorvInfoData;
       return Empty(r.historyTitle) && Empty(r.uParam) && Empty(r.title) && Empty(r.scheduleTitle) &&
              r.headerCells.IsEmpty() && r.medals.IsEmpty() && EmptySet(r.myZorvLinks) &&
              EmptySet(r.tesraLinks) && EmptySet(r.units) && EmptySet(r.news) && EmptyNotice(r.medalsNotice) &&
              EmptyNotice(r.unitNotice) && EmptyNotice(r.newsNotice);
-    },
-    [] {
+    }},
+    {PAGE_SETTING_INFO, [] {
       const auto& r = SettingInfoData;
       return Empty(r.historyTitle) && Empty(r.uParam) && Empty(r.title) && EmptySet(r.myNoc) &&
              EmptySet(r.myDiscipline);
-    },
-    [] { return Empty(UpdateData.name) && Empty(UpdateData.resultCode) && Empty(UpdateData.resultMsg); },
-    [] {
+    }},
+    {PAGE_UPDATE, [] { return Empty(UpdateData.name) && Empty(UpdateData.resultCode) && Empty(UpdateData.resultMsg); }},
+    {PAGE_HELP_INFO, [] {
       const auto& r = HelpInfoData;
       return Empty(r.historyTitle) && Empty(r.title) && Empty(r.tel) && Empty(r.remark);
-    },
-    [] {
+    }},
+    {PAGE_STATIC_INFO, [] {
       const auto& r = StaticInfoData;
       return EmptyHead(r) && r.lists.IsEmpty() && r.combos.IsEmpty() && Empty(r.imageId) && Empty(r.remark);
-    },
+    }},
 };
+static_assert(OneRowPerType(kIsEmptyRows), "kIsEmpty: one check per message type, in type order");
+constexpr std::array<bool (*)(), PAGE_MESSAGE_TYPE_COUNT> kIsEmpty = ValuesByType(kIsEmptyRows);
 
 class PageRecordsTest : public DeviceRootTest {
  protected:
