@@ -69,7 +69,7 @@ TEST_F(CalendarTest, TheLatestMonthWithItsWellFormedDays) {
     const char* page;
     const char* shown;
   } rows[] = {
-      {"sc-001-calendar", "201002|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|"},
+      {"sc-001-calendar", "201002|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|"},
       {"sc-009-sport-calendar-two-months", "201003|1|"},
       {"sc-009-sport-calendar-malformed", "201002|18|"},
       {"sc-015-country-calendar-no-dates", "201002|"},  // no dated entry: this month, no day marked

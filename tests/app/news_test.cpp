@@ -120,12 +120,12 @@ TEST_F(NewsDetailTest, TextPictureTextAndNotTheBody) {
 }
 
 TEST_F(NewsDetailTest, WithoutContentsTheBodyIsShown) {
-  Show("ne-011-article-2");
-  EXPECT_EQ(Items(), (std::vector<std::string>{"text The host nation fini"}));
+  Show("ne-011-article-5");
+  EXPECT_EQ(Items(), (std::vector<std::string>{"text Eighteen thousand vo"}));
 }
 
 TEST_F(NewsDetailTest, AHeadlineThatFitsIsDrawnInItsBand) {
-  Show("ne-011-article-2", [] { CopyField(NewsDetailData.subTitle, u"Curling: hosts unbeaten"); });
+  Show("ne-011-article-5", [] { CopyField(NewsDetailData.subTitle, u"18,000 volunteers"); });
   EXPECT_FALSE(HasChild(u"WE_FLOW_TEXT", false));
   ExpectScreen("news_article_fitting_headline");
 }

@@ -267,15 +267,17 @@ class Crawl : public ProgramTest {
   // (a page for every sport, country, day and participant a list offers): they show the same
   // screens as the hand-written pages with other words, and they would make that build's crawl
   // four times as long. Their taps are then answered by the pages that answer any query of their
-  // page identifier. The normal build walks them all, unless the environment variable
-  // ZORV_CRAWL_PAGES=hand-written asks for the short walk (a quick look at memory, say).
+  // page identifier, which stay even where the generator writes them (the first page of each
+  // medal view, Norway's page, the first venue). The normal build walks them all, unless the
+  // environment variable ZORV_CRAWL_PAGES=hand-written asks for the short walk (a quick look at
+  // memory, say).
   void LeaveOutWrittenPages() {
     delivery::Site kept;
     for (const delivery::Page& page : site_.pages()) {
       std::ifstream conf(SourcePath("tests/fixtures/site/pages/" + page.name + "/page.conf"));
       std::string first;
       std::getline(conf, first);
-      if (first.rfind("# Written by tests/fixtures/tools/make_pages.py", 0) != 0) kept.Add(page);
+      if (page.matchAid || first.rfind("# Written by tests/fixtures/tools/make_pages.py", 0) != 0) kept.Add(page);
     }
     site_ = kept;
     server_.SetSite(std::move(kept));

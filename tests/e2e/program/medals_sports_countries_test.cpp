@@ -70,7 +70,7 @@ TEST_F(ScreensWalk, MedalTableToEventsToResult) {
   Walk({
       {"the medals tile", [this] { TapTile(0); }, "ZorvTesra_MedalsDlg", "aid=A_ME_001"},
       {"Norway's row", [this] { TapListRow(0); }, "ZorvTesra_MedalEventListDlg", "aid=A_ME_002&noc=NOR"},
-      {"its first event", [this] { TapListRow(0); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_003&ev=1"},
+      {"its first gold", [this] { TapListRow(0); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_003&ev=1051"},
   });
   ExpectScreen("program_medal_result");
 }
@@ -80,8 +80,8 @@ TEST_F(ScreensWalk, TheOtherViewToAResultWhoseTitleRuns) {
   TapTile(0);
   Walk({
       {"by total in the combo", [this] { ChooseComboEntry(1); }, "ZorvTesra_MedalsDlg", "aid=A_ME_004"},
-      {"Norway's row", [this] { TapListRow(2); }, "ZorvTesra_MedalEventListDlg", "aid=A_ME_005&noc=NOR"},
-      {"its relay silver", [this] { TapListRow(3); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_006&ev=4"},
+      {"Austria's row", [this] { TapListRow(4); }, "ZorvTesra_MedalEventListDlg", "aid=A_ME_005&noc=AUT"},
+      {"its Nordic combined team gold", [this] { TapListRow(1); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_006&ev=1291"},
   });
   EXPECT_NE(h().Find(u"WE_FLOW_TEXT"), nullptr) << "the title is wider than its band";
   h().Advance(2000);
@@ -96,7 +96,7 @@ TEST_F(ScreensWalk, BySportToASportsMedalsAndItsResult) {
       {"by sport in the combo", [this] { ChooseComboEntry(2); }, "ZorvTesra_SportsDlg", nullptr},
       {"biathlon", [this] { TapIcon(1, 156, 3); }, "ZorvTesra_MedalsDlg", "aid=A_ME_011&sport=BT"},
       {"Norway's row", [this] { TapListRow(0); }, "ZorvTesra_MedalEventListDlg", "aid=A_ME_012&sport=BT&noc=NOR"},
-      {"its first event", [this] { TapListRow(0); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_013&ev=1"},
+      {"its first gold", [this] { TapListRow(0); }, "ZorvTesra_MedalResultDlg", "aid=A_ME_013&ev=1051"},
   });
 }
 
@@ -122,11 +122,12 @@ TEST_F(ScreensWalk, TheRememberedMedalViewSurvivesARestart) {
 TEST_F(ScreensWalk, AnIndependentRowHasTheNeutralFlagAndNoPage) {
   Start();
   TapTile(0);
-  EXPECT_EQ(MedalRowFlag(15), 40000u);
+  constexpr int kIndependent = 23;  // the independent athletes' bronze: the last rank
+  EXPECT_EQ(MedalRowFlag(kIndependent), 40000u);
   EXPECT_EQ(MedalRowFlag(0), 40000u + 83) << "Norway's own";
   for (const PalWindowInfo& w : h().Windows()) {
     if (w.name == u"CMLISTCTRL") {
-      EXPECT_EQ(w.rect.bottom - kTop, 653) << "seventeen rows: the list stops and scrolls";
+      EXPECT_EQ(w.rect.bottom - kTop, 653) << "more rows than fit: the list stops and scrolls";
     }
   }
   // The table scrolled to its end, then the row tapped.
@@ -136,7 +137,7 @@ TEST_F(ScreensWalk, AnIndependentRowHasTheNeutralFlagAndNoPage) {
     Settle();
   }
   server_.ClearRequests();
-  TapListRow(15);
+  TapListRow(kIndependent);
   EXPECT_EQ(ServerQueries(), std::vector<std::string>{""});
   EXPECT_EQ(Shown(), (ShownMessage{1, "Connection failure."}));
   DismissMessage();
@@ -169,8 +170,8 @@ TEST_F(ScreensWalk, TheSportsGridInBothModes) {
   });
   EXPECT_EQ(GridTop(), 96) << "without sub-title or combo the grid takes the band";
   ExpectScreen("program_sports_plain");
-  Walk({{"the opening day", [this] { Request(u"aid=A_SC_003&date=20100212"); }, "ZorvTesra_SportsDlg",
-         "aid=A_SC_003&date=20100212"}});
+  Walk({{"a day without sports", [this] { Request(u"aid=A_SC_003&date=20100212&case=none"); }, "ZorvTesra_SportsDlg",
+         "aid=A_SC_003&date=20100212&case=none"}});
   EXPECT_EQ(CountWindows(u"ZorvTesra_IconList"), 0) << "no sports that day";
 }
 
@@ -187,16 +188,16 @@ TEST_F(ScreensWalk, BorderPagesShowTheirScreen) {
     const char* control;  // a control the page must have; null for none expected
     bool present;
   } rows[] = {
-      {u"aid=A_ME_011&sport=CU", "ZorvTesra_MedalsDlg", "CMLISTCTRL", false},              // no rows
-      {u"aid=A_ME_002&noc=GER", "ZorvTesra_MedalEventListDlg", "CMLISTCTRL", true},        // kind "T", none
-      {u"aid=A_ME_005&noc=NED", "ZorvTesra_MedalEventListDlg", "CMLISTCTRL", false},       // no events
-      {u"aid=A_ME_012&sport=BT&noc=SWE", "ZorvTesra_MedalEventListDlg", "CMLISTCTRL", true},  // no own country
+      {u"aid=A_ME_011&sport=CU&case=no-rows", "ZorvTesra_MedalsDlg", "CMLISTCTRL", false},  // no rows
+      {u"aid=A_ME_002&noc=GER&case=kinds", "ZorvTesra_MedalEventListDlg", "CMLISTCTRL", true},  // kind "T", none
+      {u"aid=A_ME_005&noc=NED&case=none", "ZorvTesra_MedalEventListDlg", "CMLISTCTRL", false},  // no events
+      {u"aid=A_ME_012&sport=BT&noc=SWE&case=no-panel", "ZorvTesra_MedalEventListDlg", "CMLISTCTRL", true},  // no own country
       {u"aid=A_ME_003&ev=21", "ZorvTesra_MedalResultDlg", "WE_FLOW_TEXT", false},          // no bar
       {u"aid=A_ME_003&ev=22", "ZorvTesra_MedalResultDlg", "CMDetailCtrl", true},           // letter "T"
       {u"aid=A_ME_003&ev=23", "ZorvTesra_MedalResultDlg", "CMDetailCtrl", true},           // no sub-title
       {u"aid=A_ME_003&ev=24", "ZorvTesra_MedalResultDlg", "CMDetailCtrl", true},           // picture not sent
-      {u"aid=A_SC_003&date=20100212", "ZorvTesra_SportsDlg", "ZorvTesra_IconList", false},  // no sports
-      {u"aid=A_AB_005&noc=IOA", "ZorvTesra_CountryDetailDlg", "CMDetailCtrl", true},       // nothing to show
+      {u"aid=A_SC_003&date=20100212&case=none", "ZorvTesra_SportsDlg", "ZorvTesra_IconList", false},  // no sports
+      {u"aid=A_AB_005&noc=IOA&case=empty", "ZorvTesra_CountryDetailDlg", "CMDetailCtrl", true},  // nothing to show
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(WStrToUtf8(row.query));
