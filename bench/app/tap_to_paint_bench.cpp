@@ -36,7 +36,6 @@
 // last present the program itself sleeps only when the server's answer is not there yet, once,
 // as the floor's blocking receive does; its own posts and timers no longer wake its loop.
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -75,6 +74,7 @@
 #include "pal/backend.h"
 #include "pal/files.h"
 #include "pal/format.h"
+#include "pal/gdi.h"
 #include "pal/registry.h"
 #include "pal/testkit.h"
 #include "pal/wstr.h"
@@ -268,81 +268,6 @@ Picture DecodePicture(UINT id, bool drawnAsImage = false) {
   return p;
 }
 
-// A face file the text engine may draw a character from; `chars` (fontconfig's list of what it
-// has) for the installed faces asked last, null for the configured ones, whose own map is asked.
-struct FaceFile {
-  std::string path;
-  int index = 0;
-  FcCharSet* chars = nullptr;
-};
-
-// The face files in the order the text engine resolves a character through them: the sans face,
-// the CJK face, then the pinned fallback faces and the other installed faces in fontconfig's order
-// for sans-serif text (scalable, not colour). Read once, before timing.
-std::vector<FaceFile> TextFaceFiles() {
-  std::vector<FaceFile> files;
-  const char* sans = std::getenv("ZORV_FONT_FILE");
-  files.push_back({sans != nullptr && *sans != 0 ? sans : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0});
-  const char* cjk = std::getenv("ZORV_FONT_CJK_FILE");
-  const char* wqy = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-  if (!FcInit()) return files;
-  if (cjk != nullptr && *cjk != 0) {
-    files.push_back({cjk, 0});
-  } else if (access(wqy, R_OK) == 0) {
-    files.push_back({wqy, 0});
-  } else {
-    // The face fontconfig offers for Korean, when it has Hangul.
-    FcPattern* want = FcPatternCreate();
-    FcPatternAddString(want, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
-    FcConfigSubstitute(nullptr, want, FcMatchPattern);
-    FcDefaultSubstitute(want);
-    FcResult result;
-    if (FcPattern* got = FcFontMatch(nullptr, want, &result)) {
-      FcChar8* file = nullptr;
-      FcCharSet* chars = nullptr;
-      if (FcPatternGetString(got, FC_FILE, 0, &file) == FcResultMatch &&
-          FcPatternGetCharSet(got, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, 0xD55C))
-        files.push_back({reinterpret_cast<const char*>(file), 0});
-      FcPatternDestroy(got);
-    }
-    FcPatternDestroy(want);
-  }
-  const std::string pinned[] = {"/usr/share/fonts/truetype/tlwg/Garuda.ttf",
-                                "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf",
-                                "/usr/share/fonts/truetype/hanazono/HanaMinB.ttf"};
-  std::vector<FaceFile> ranked[std::size(pinned) + 1];
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result;
-  if (FcFontSet* set = FcFontSort(nullptr, want, FcFalse, nullptr, &result)) {
-    for (int k = 0; k < set->nfont; ++k) {
-      FcChar8* file = nullptr;
-      FcCharSet* chars = nullptr;
-      FcBool scalable = FcFalse, color = FcFalse;
-      int index = 0;
-      if (FcPatternGetString(set->fonts[k], FC_FILE, 0, &file) != FcResultMatch ||
-          FcPatternGetCharSet(set->fonts[k], FC_CHARSET, 0, &chars) != FcResultMatch)
-        continue;
-      FcPatternGetBool(set->fonts[k], FC_SCALABLE, 0, &scalable);
-      FcPatternGetBool(set->fonts[k], FC_COLOR, 0, &color);
-      FcPatternGetInteger(set->fonts[k], FC_INDEX, 0, &index);
-      if (!scalable || color) continue;
-      const std::string path = reinterpret_cast<const char*>(file);
-      const size_t rank = static_cast<size_t>(std::find(std::begin(pinned), std::end(pinned), path) - pinned);
-      // A copy of its own, which outlives fontconfig's caches.
-      FcCharSet* own = FcCharSetCreate();
-      FcCharSetMerge(own, chars, nullptr);
-      ranked[rank].push_back({path, index, own});
-    }
-    FcFontSetDestroy(set);
-  }
-  FcPatternDestroy(want);
-  FcFini();
-  for (auto& group : ranked) files.insert(files.end(), group.begin(), group.end());
-  return files;
-}
-
 struct Glyph {
   bool loaded = false;
   int advance = 0, left = 0, top = 0, width = 0, rows = 0;
@@ -357,7 +282,6 @@ class PlainHelpScreen {
   ~PlainHelpScreen() {
     for (Face& f : m_faces) {
       if (f.face != nullptr) FT_Done_Face(f.face);
-      if (f.file.chars != nullptr) FcCharSetDestroy(f.file.chars);
     }
     if (m_library != nullptr) FT_Done_FreeType(m_library);
   }
@@ -375,7 +299,9 @@ class PlainHelpScreen {
   // face cannot be opened.
   bool OpenFonts() {
     if (FT_Init_FreeType(&m_library) != 0) return false;
-    for (FaceFile& file : TextFaceFiles()) m_faces.push_back({std::move(file), nullptr, false});
+    // The faces in the order the program's text engine asks them, read once, before timing.
+    for (PalTextFace& file : PalTextFaceFiles()) m_faces.push_back({std::move(file), nullptr, false});
+    if (m_faces.empty()) return false;
     FT_Face sans = Open(m_faces[0]);
     if (sans == nullptr) return false;
     double winA = sans->ascender, winD = -sans->descender;
@@ -423,7 +349,7 @@ class PlainHelpScreen {
                                     (kNavyBackground >> 8 & 0xFFu) << 8 | (kNavyBackground >> 16 & 0xFFu);
 
   struct Face {
-    FaceFile file;
+    PalTextFace file;
     FT_Face face = nullptr;
     bool tried = false;
   };
@@ -431,23 +357,13 @@ class PlainHelpScreen {
   FT_Face Open(Face& f) {
     if (!f.tried) {
       f.tried = true;
-      if (FT_New_Face(m_library, f.file.path.c_str(), f.file.index, &f.face) != 0) f.face = nullptr;
+      if (FT_New_Face(m_library, f.file.file.c_str(), f.file.index, &f.face) != 0) f.face = nullptr;
     }
     return f.face;
   }
 
   static bool Size(FT_Face face, double ppem) {
     return FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72) == 0;
-  }
-
-  // An installed face drawn in these lines: at the same em size, or smaller when its ascent
-  // would reach above the cell.
-  double FallbackPpem(FT_Face f) const {
-    double winA = f->ascender;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 != nullptr && os2->version != 0xFFFF)
-      winA = os2->usWinAscent;
-    const double upem = f->units_per_EM ? f->units_per_EM : 2048;
-    return std::max(1.0, winA > 0 ? std::min(m_ppem, m_ascent * upem / winA) : m_ppem);
   }
 
   // The picture stretched (nearest neighbour) over the rectangle, cut to `rows` rows of `to` and
@@ -484,24 +400,15 @@ class PlainHelpScreen {
     return 0xFF000000u | cr << 16 | cg << 8 | cb;
   }
 
-  // The face a character is drawn from and its glyph there: the sans face, the CJK face, the
-  // first installed face that has it, else the sans face's missing-glyph box.
+  // The face a character is drawn from and its glyph there, as the program's text engine answers
+  // which face draws it: the sans or the CJK face at the text's em size, an installed face for
+  // what neither has (all at the em size of the text), else the sans face's missing-glyph box.
   std::pair<FT_Face, FT_UInt> FaceFor(char32_t cp) {
     FT_Face sans = m_faces[0].face;
-    if (FT_UInt index = FT_Get_Char_Index(sans, cp)) return {sans, index};
-    size_t k = 1;
-    if (m_faces.size() > 1 && m_faces[1].file.chars == nullptr) {
-      if (FT_Face cjk = Open(m_faces[1]); cjk != nullptr && Size(cjk, m_ppem))
-        if (FT_UInt index = FT_Get_Char_Index(cjk, cp)) return {cjk, index};
-      k = 2;
-    }
-    for (; k < m_faces.size(); ++k) {
-      if (!FcCharSetHasChar(m_faces[k].file.chars, cp)) continue;
-      FT_Face f = Open(m_faces[k]);
-      if (f != nullptr && Size(f, FallbackPpem(f)))
-        if (FT_UInt index = FT_Get_Char_Index(f, cp)) return {f, index};
-      break;
-    }
+    const int k = PalTextFaceFor(cp);
+    if (k <= 0 || static_cast<size_t>(k) >= m_faces.size()) return {sans, FT_Get_Char_Index(sans, cp)};
+    if (FT_Face f = Open(m_faces[static_cast<size_t>(k)]); f != nullptr && Size(f, m_ppem))
+      if (FT_UInt index = FT_Get_Char_Index(f, cp)) return {f, index};
     return {sans, 0};
   }
 

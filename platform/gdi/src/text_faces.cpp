@@ -499,39 +499,42 @@ const Glyph& SizedFace::Find(uint32_t cp) {
   return marks.emplace(cp, std::move(m)).first->second;
 }
 
-const Glyph& SizedFace::FindGlyph(uint32_t cp) {
-  static const Glyph kNothing;
-  if (!face || IsControl(cp)) return kNothing;
-  // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
-  FT_UInt index = FT_Get_Char_Index(face, cp);
-  if (index == 0 && other) {
-    if (const FT_UInt o = FT_Get_Char_Index(other, cp)) {
-      return Keep(otherGlyphs, o, other, otherSize, o, otherEmbolden);
-    }
+SizedFace::Source SizedFace::SourceOf(uint32_t cp) {
+  if (!face || IsControl(cp)) return {};
+  if (const FT_UInt index = FT_Get_Char_Index(face, cp)) return {face, faceSize, index, -1};
+  if (other) {
+    if (const FT_UInt o = FT_Get_Char_Index(other, cp)) return {other, otherSize, o, -1};
   }
-  if (index == 0) {
-    // Neither face has it: an installed face that has it, at the same em size.
-    Engine& en = engine();
-    const int k = FallbackFor(en, cp);
-    if (k >= 0) {
-      auto opened = fallbacks.find(k);
-      if (opened == fallbacks.end()) {
-        const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
-        FT_Face f = SharedFace(en, file, faceIndex);
-        // At the em size of the text around it: a line that holds such glyphs is made as tall as
-        // they need where it is laid out (DrawText), rather than the glyphs made small.
-        FT_Size size = f ? NewSize(f, ppem) : nullptr;
-        opened = fallbacks.emplace(k, std::make_pair(size ? f : nullptr, size)).first;
-      }
-      if (auto [f, size] = opened->second; f != nullptr) {
-        if (const FT_UInt o = FT_Get_Char_Index(f, cp)) {
-          return Keep(fallbackGlyphs, std::make_pair(k, o), f, size, o, weight >= FW_BOLD, true);
-        }
-      }
+  // Neither face has it: an installed face that has it, at the same em size.
+  Engine& en = engine();
+  const int k = FallbackFor(en, cp);
+  if (k >= 0) {
+    auto opened = fallbacks.find(k);
+    if (opened == fallbacks.end()) {
+      const auto& [file, faceIndex] = en.installed[static_cast<size_t>(k)];
+      FT_Face f = SharedFace(en, file, faceIndex);
+      // At the em size of the text around it: a line that holds such glyphs is made as tall as
+      // they need where it is laid out (DrawText), rather than the glyphs made small.
+      FT_Size size = f ? NewSize(f, ppem) : nullptr;
+      opened = fallbacks.emplace(k, std::make_pair(size ? f : nullptr, size)).first;
+    }
+    if (auto [f, size] = opened->second; f != nullptr) {
+      if (const FT_UInt o = FT_Get_Char_Index(f, cp)) return {f, size, o, k};
     }
   }
   // Nothing installed has it: the face's own missing-glyph box.
-  return Keep(glyphs, index, face, faceSize, index, embolden);
+  return {face, faceSize, 0, -1};
+}
+
+const Glyph& SizedFace::FindGlyph(uint32_t cp) {
+  static const Glyph kNothing;
+  // Cached by glyph index, so the cache never outgrows the fonts, whatever text comes in.
+  const Source s = SourceOf(cp);
+  if (s.from == nullptr) return kNothing;
+  if (s.fallback >= 0)
+    return Keep(fallbackGlyphs, std::make_pair(s.fallback, s.index), s.from, s.size, s.index, weight >= FW_BOLD, true);
+  if (s.from == face) return Keep(glyphs, s.index, face, faceSize, s.index, embolden);
+  return Keep(otherGlyphs, s.index, other, otherSize, s.index, otherEmbolden);
 }
 
 std::shared_ptr<SizedFace> FaceForLogFont(const LOGFONT& lf) {
@@ -586,4 +589,25 @@ void PalSetCjkFontFile(const char* file) {
   Engine& en = engine();
   std::lock_guard<std::mutex> lock(en.mutex);
   en.cjk = file ? file : "";
+}
+
+std::vector<PalTextFace> PalTextFaceFiles() {
+  Engine& en = engine();
+  std::lock_guard<std::mutex> lock(en.mutex);
+  if (!en.listed) ListInstalledFaces(en);
+  std::vector<PalTextFace> files;
+  files.push_back({en.regular, 0});
+  if (!en.cjk.empty()) files.push_back({en.cjk, 0});
+  for (const auto& [file, index] : en.installed) files.push_back({file, index});
+  return files;
+}
+
+int PalTextFaceFor(uint32_t cp) {
+  EngineLock lock;
+  Engine& en = engine();
+  const std::shared_ptr<SizedFace> sans = Resolve(en, SystemFont()->logfont);
+  const SizedFace::Source s = sans->SourceOf(cp);
+  if (s.from == nullptr || s.index == 0) return -1;
+  if (s.fallback >= 0) return (en.cjk.empty() ? 1 : 2) + s.fallback;
+  return s.from == sans->face ? 0 : 1;
 }

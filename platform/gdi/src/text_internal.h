@@ -67,6 +67,19 @@ class SizedFace {
   // Lets go of every cached glyph (the engine does so when the caches outgrow their budget).
   void ForgetGlyphs();
 
+  // Where the glyph of a code point is taken from: `from` is `face`, `other` or a fallback face
+  // (then `fallback` is its place in the engine's list of installed faces), and `index` the glyph
+  // there; index 0 in `face` is its missing-glyph box, a null `from` draws nothing. Drawing and
+  // the engine's answer to which face draws a character both come from here (caller holds an
+  // EngineLock).
+  struct Source {
+    FT_Face from = nullptr;
+    FT_Size size = nullptr;
+    FT_UInt index = 0;
+    int fallback = -1;
+  };
+  Source SourceOf(uint32_t cp);
+
  private:
   const Glyph& Find(uint32_t cp);
   const Glyph& FindGlyph(uint32_t cp);

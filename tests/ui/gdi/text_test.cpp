@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -850,6 +851,77 @@ TEST_F(MixedScripts, EastAsianFaceNamesTakeTheCjkFace) {
   EXPECT_EQ(widthIn(u"Gulim"), korean);
   EXPECT_EQ(widthIn(u"ms gothic"), korean);
   EXPECT_EQ(widthIn(u"NoSuchFace"), sans);
+}
+
+// The engine names the faces it takes characters from, in the order it asks them, and for a
+// character the face that draws it: drawn from that face alone (as the sans face, no CJK face),
+// the character's ink is the same, pixel for pixel. The em size is given (a negative height), so
+// every face draws at the same size and only the baseline moves.
+TEST_F(MixedScripts, TheEngineNamesTheFaceEachCharacterIsDrawnFrom) {
+  constexpr const char* kGaruda = "/usr/share/fonts/truetype/tlwg/Garuda.ttf";
+  const std::vector<PalTextFace> files = PalTextFaceFiles();
+  ASSERT_GE(files.size(), 5u);
+  const char* const kFirst[] = {kRegular, kCjk, kGaruda, "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf",
+                                "/usr/share/fonts/truetype/hanazono/HanaMinB.ttf"};
+  for (size_t i = 0; i < std::size(kFirst); ++i) EXPECT_EQ(files[i].file, kFirst[i]) << i;
+
+  // The character's ink, cut to its bounding box, one colour value a pixel.
+  auto ink = [](const std::u16string& text) {
+    HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
+    Canvas c(60, 60);
+    SelectObject(c.dc, font);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, RGB(255, 255, 255));
+    TextOut(c.dc, 10, 10, text.c_str(), static_cast<int>(text.size()));
+    int x0 = 60, y0 = 60, x1 = 0, y1 = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (c.At(x, y) != RGB(0, 0, 0)) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+    std::vector<COLORREF> cut;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) cut.push_back(c.At(x, y));
+    cut.push_back(static_cast<COLORREF>(x1 - x0));
+    DeleteObject(font);
+    return cut;
+  };
+  const struct {
+    char32_t cp;
+    std::u16string text;
+    const char* file;  // null: any installed face
+  } kCases[] = {{U'A', u"A", kRegular},
+                {0xD55C, u"\uD55C", kCjk},        // Hangul
+                {0x0E01, u"\u0E01", kGaruda},     // Thai: the pinned face, not Hanazono's Thai
+                {0x20BB7, u"\U00020BB7", nullptr}};  // Han beyond the 16-bit range
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.cp));
+    const int place = PalTextFaceFor(c.cp);
+    ASSERT_GE(place, 0);
+    ASSERT_LT(static_cast<size_t>(place), files.size());
+    const PalTextFace& face = files[static_cast<size_t>(place)];
+    if (c.file != nullptr) {
+      EXPECT_EQ(face.file, c.file);
+    }
+    ASSERT_EQ(face.index, 0);
+    const auto drawn = ink(c.text);
+    PalSetFontFiles(face.file.c_str(), nullptr);
+    PalSetCjkFontFile(nullptr);
+    EXPECT_EQ(ink(c.text), drawn);
+    PalSetFontFiles(kRegular, kBold);
+    PalSetCjkFontFile(kCjk);
+  }
+  EXPECT_EQ(PalTextFaceFor(kUnassigned), -1);
+  EXPECT_EQ(PalTextFaceFor(U'\n'), -1);
+
+  // Without a CJK face the installed faces follow the sans face, and Hangul comes from one of them.
+  PalSetCjkFontFile(nullptr);
+  const std::vector<PalTextFace> noCjk = PalTextFaceFiles();
+  ASSERT_GE(noCjk.size(), 2u);
+  EXPECT_EQ(noCjk[0].file, kRegular);
+  EXPECT_EQ(noCjk[1].file, kGaruda);
+  EXPECT_GE(PalTextFaceFor(0xD55C), 1);
+  PalSetCjkFontFile(kCjk);
 }
 
 }  // namespace

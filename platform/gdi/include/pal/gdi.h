@@ -528,5 +528,20 @@ void PalSetFontFiles(const char* regularFile, const char* boldFile);
 // ZORV_FONT_CJK_FILE, or else the face fontconfig offers for Korean. Tests pin it here; a null
 // file means none (such characters then draw as the sans face's missing-glyph box).
 void PalSetCjkFontFile(const char* file);
+
+// A face of a font file: `index` picks it among the faces of a collection.
+struct PalTextFace {
+  std::string file;
+  int index = 0;
+};
+// The faces the text engine takes a character of the system font from, in the order it asks
+// them: the sans face, the CJK face (when one is set), then the installed faces it turns to for
+// what neither has (the pinned fallback faces, then the others in fontconfig's order for
+// sans-serif text, scalable and not colour). The installed faces are listed here if no character
+// has needed them yet.
+std::vector<PalTextFace> PalTextFaceFiles();
+// The place in PalTextFaceFiles() of the face the system font draws `cp` from; -1 when it draws
+// nothing (a control character) or the sans face's missing-glyph box (no face has it).
+int PalTextFaceFor(uint32_t cp);
 // The cell height of the system font (the default font of every DC).
 constexpr int kPalSystemFontHeight = 28;
