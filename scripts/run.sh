@@ -28,7 +28,7 @@ if [ "$sheet" = 1 ]; then
   # on a free port and a fresh device folder of its own: nothing here is touched.
   cmake --build build -j "$(nproc)" --target zorv-screen-sheet
   mkdir -p build/run
-  echo "run: walking every screen of the demo (some two thousand; up to twenty minutes) ..."
+  echo "run: walking every screen of the demo (nearly three thousand; up to twenty-five minutes) ..."
   build/bin/zorv-screen-sheet build/run/screens.png 2>build/run/screen-sheet.log | grep '^screen sheet:' || {
     echo "run: the screen sheet failed; see build/run/screen-sheet.log" >&2
     exit 1
