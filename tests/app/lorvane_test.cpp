@@ -82,18 +82,7 @@ TEST_F(LorvaneListTest, SeveralSetsFollowEachOther) {
 class LorvaneDetailTest : public ScreenTest<CZorvTesra_LorvaneDetailDlg> {
  protected:
   LorvaneDetailTest() : ScreenTest(u"CZorvTesra_LorvaneDetailDlg") {}
-  std::vector<std::string> Items() {
-    std::vector<std::string> items;
-    auto* detail = Child<CCMDetailCtrl>(u"CMDetailCtrl");
-    h().OnUi([&] {
-      for (size_t i = 0; detail != nullptr && detail->Item(i) != nullptr; ++i) {
-        const DetailItem& item = *detail->Item(i);
-        items.push_back(item.kind == DetailItem::kPicture ? "picture " + WStrToUtf8(item.path)
-                                                          : "text " + WStrToUtf8(item.text.substr(0, 13)));
-      }
-    });
-    return items;
-  }
+  std::vector<std::string> Items() { return DetailItems(13); }
 };
 
 // A combo box of topics, a picture and a sub-title too wide for its band.

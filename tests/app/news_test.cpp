@@ -94,19 +94,7 @@ TEST_F(NewsListTest, PageButtonsAnswerWhileBusy) {
 class NewsDetailTest : public ScreenTest<CZorvTesra_NewsDetailDlg> {
  protected:
   NewsDetailTest() : ScreenTest(u"CZorvTesra_NewsDetailDlg") {}
-  // The detail view's items as "text <first characters>" or "picture <path>".
-  std::vector<std::string> Items() {
-    std::vector<std::string> items;
-    auto* detail = Child<CCMDetailCtrl>(u"CMDetailCtrl");
-    h().OnUi([&] {
-      for (size_t i = 0; detail != nullptr && detail->Item(i) != nullptr; ++i) {
-        const DetailItem& item = *detail->Item(i);
-        items.push_back(item.kind == DetailItem::kPicture ? "picture " + WStrToUtf8(item.path)
-                                                          : "text " + WStrToUtf8(item.text.substr(0, 20)));
-      }
-    });
-    return items;
-  }
+  std::vector<std::string> Items() { return DetailItems(20); }
 };
 
 TEST_F(NewsDetailTest, TextPictureTextAndNotTheBody) {

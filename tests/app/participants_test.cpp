@@ -112,17 +112,7 @@ TEST(ParticipantHeader, FromTheRemark) {
 class ParticipantDetailTest : public ScreenTest<CZorvTesra_ParticipantDetailDlg> {
  protected:
   ParticipantDetailTest() : ScreenTest(u"CZorvTesra_ParticipantDetailDlg") {}
-  std::vector<std::string> Items() {
-    std::vector<std::string> items;
-    auto* detail = Child<CCMDetailCtrl>(u"CMDetailCtrl");
-    h().OnUi([&] {
-      for (size_t i = 0; detail != nullptr && detail->Item(i) != nullptr; ++i) {
-        const DetailItem& item = *detail->Item(i);
-        items.push_back(item.kind == DetailItem::kPicture ? "picture " + WStrToUtf8(item.path) : "text " + WStrToUtf8(item.text));
-      }
-    });
-    return items;
-  }
+  std::vector<std::string> Items() { return DetailItems(); }
 };
 
 TEST_F(ParticipantDetailTest, PhotoAndTheFurtherPieces) {

@@ -20,9 +20,11 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "CCMComboBox.h"
 #include "CCMComboDropList.h"
+#include "CCMDetailCtrl.h"
 #include "CCMListCtrl.h"
 #include "CZorvTesra_IconList.h"
 #include "pal/gdi.h"
@@ -180,6 +182,20 @@ class ScreenTest : public UiTest {
     for (const PalWindowInfo& w : h().Windows())
       if (w.name == name && w.depth >= 1 && (w.visible || !visibleOnly)) return true;
     return false;
+  }
+
+  // The screen's detail view's items as "text <first textChars characters>" or "picture <path>".
+  std::vector<std::string> DetailItems(size_t textChars = std::u16string::npos) {
+    std::vector<std::string> items;
+    auto* detail = Child<CCMDetailCtrl>(u"CMDetailCtrl");
+    h().OnUi([&] {
+      for (size_t i = 0; detail != nullptr && detail->Item(i) != nullptr; ++i) {
+        const DetailItem& item = *detail->Item(i);
+        items.push_back(item.kind == DetailItem::kPicture ? "picture " + WStrToUtf8(item.path)
+                                                          : "text " + WStrToUtf8(item.text.substr(0, textChars)));
+      }
+    });
+    return items;
   }
 
   // Opens the combo box by a tap on its text and taps row i of its list (one of the first five);
