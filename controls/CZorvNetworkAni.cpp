@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ControlKit.h"
 #include "DrawHelpers.h"
@@ -71,6 +72,21 @@ void CZorvNetworkAni::Step() {
   Invalidate(FALSE);
 }
 
+namespace {
+
+// The panel's coverage, the same for every frame and every animation: worked out once.
+const std::vector<uint8_t>& PanelCoverage() {
+  static const std::vector<uint8_t> coverage = [] {
+    std::vector<uint8_t> c(static_cast<size_t>(kBusyFrameSide) * kBusyFrameSide);
+    for (int y = 0; y < kBusyFrameSide; ++y)
+      for (int x = 0; x < kBusyFrameSide; ++x) c[static_cast<size_t>(y) * kBusyFrameSide + x] = BusyPanelCoverage(x, y);
+    return c;
+  }();
+  return coverage;
+}
+
+}  // namespace
+
 void CZorvNetworkAni::LayOnPanel(HBITMAP frame) {
   int frameWidth = 0, frameHeight = 0;
   if (!BitmapSize(frame, &frameWidth, &frameHeight)) return;
@@ -92,29 +108,30 @@ void CZorvNetworkAni::LayOnPanel(HBITMAP frame) {
     }
     m_hOldPanel = SelectObject(m_hPanelDC, m_hPanel);
     m_pPanelBits = static_cast<uint32_t*>(bits);
-    m_coverage.resize(static_cast<size_t>(kBusyFrameSide) * kBusyFrameSide);
-    for (int y = 0; y < kBusyFrameSide; ++y)
-      for (int x = 0; x < kBusyFrameSide; ++x)
-        m_coverage[static_cast<size_t>(y) * kBusyFrameSide + x] = BusyPanelCoverage(x, y);
   }
+  // The frame is copied onto the cleared panel in one blit and its colour read there, rather than
+  // asked for pixel by pixel: a frame with transparent parts laid over nothing keeps its colour.
+  std::fill_n(m_pPanelBits, static_cast<size_t>(kBusyFrameSide) * kBusyFrameSide, 0u);
   HDC source = CreateCompatibleDC(m_back.GetDC());
   if (source == nullptr) return;
   HGDIOBJ old = SelectObject(source, frame);
+  BitBlt(m_hPanelDC, 0, 0, w, h, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+  const std::vector<uint8_t>& coverage = PanelCoverage();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * kBusyFrameSide + x;
-      const uint32_t a = m_coverage[i];
+      const uint32_t a = coverage[i];
       uint32_t pixel = 0;
       if (a != 0) {
-        const COLORREF c = GetPixel(source, x, y);
-        const uint32_t r = GetRValue(c) * a / 255, g = GetGValue(c) * a / 255, b = GetBValue(c) * a / 255;
+        const uint32_t c = m_pPanelBits[i];
+        const uint32_t r = (c >> 16 & 0xFFu) * a / 255, g = (c >> 8 & 0xFFu) * a / 255, b = (c & 0xFFu) * a / 255;
         pixel = a << 24 | r << 16 | g << 8 | b;
       }
       m_pPanelBits[i] = pixel;
     }
   }
-  SelectObject(source, old);
-  DeleteDC(source);
   const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   AlphaBlend(m_back.GetDC(), 0, 0, w, h, m_hPanelDC, 0, 0, w, h, over);
 }

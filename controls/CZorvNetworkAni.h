@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "CBackBuffer.h"
 #include "CLoopTimer.h"
@@ -58,7 +57,6 @@ class CZorvNetworkAni : public CWnd {
   HDC m_hPanelDC = nullptr;
   HGDIOBJ m_hOldPanel = nullptr;
   uint32_t* m_pPanelBits = nullptr;
-  std::vector<uint8_t> m_coverage;
   int m_nFrame = 0;
   CLoopTimer m_frames;
 };
