@@ -44,6 +44,18 @@ class GdiText : public ::testing::Test {
     EXPECT_TRUE(GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz));
     return sz.cx;
   }
+  // The test face at a cell height of its own.
+  static HFONT FontAt(int cell) { return CreateFont(cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma"); }
+  // The text's width in the test face at that cell height.
+  int WidthAt(const std::u16string& s, int cell) {
+    HFONT f = FontAt(cell);
+    Canvas c(1, 1);
+    Prepare(c, f);
+    SIZE sz{};
+    GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz);
+    DeleteObject(f);
+    return static_cast<int>(sz.cx);
+  }
   static bool SamePixels(const Canvas& a, const Canvas& b) {
     if (a.surface->width() != b.surface->width() || a.surface->height() != b.surface->height())
       return false;
@@ -223,15 +235,7 @@ TEST_F(GdiText, EndEllipsisUsesTheLongestPrefixThatFits) {
 // cut with an ellipsis at the smallest size allowed; it is never drawn outside the cell.
 TEST_F(GdiText, FittedTextShrinksThenCutsAndStaysInItsCell) {
   const std::u16string count = u"330", longer = u"Cross-Country Skiing";
-  auto widthAt = [&](const std::u16string& s, int cell) {
-    HFONT f = CreateFont(cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma");
-    Canvas c(1, 1);
-    Prepare(c, f);
-    SIZE sz{};
-    GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz);
-    DeleteObject(f);
-    return static_cast<int>(sz.cx);
-  };
+  auto widthAt = [&](const std::u16string& t, int cell) { return WidthAt(t, cell); };
   struct Case {
     std::u16string text;
     int width;
@@ -301,16 +305,8 @@ TEST_F(GdiText, WordBreaksAndTheCalculatedRectangle) {
 // chosen is the one measuring (DT_CALCRECT) and PalWrappedCellHeight report, and the lines drawn
 // are the text wrapped in a font of that size.
 TEST_F(GdiText, WrappedTextShrinksUntilItsWordsFit) {
-  auto fontAt = [](int cell) { return CreateFont(cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 1, 3, 2, 1, 18, u"Tahoma"); };
-  auto widthAt = [&](const std::u16string& s, int cell) {
-    HFONT f = fontAt(cell);
-    Canvas c(1, 1);
-    Prepare(c, f);
-    SIZE sz{};
-    GetTextExtentPoint32(c.dc, s.c_str(), static_cast<int>(s.size()), &sz);
-    DeleteObject(f);
-    return static_cast<int>(sz.cx);
-  };
+  auto fontAt = FontAt;
+  auto widthAt = [&](const std::u16string& t, int cell) { return WidthAt(t, cell); };
   const int smallest = PalSmallestWrappedCell(28);
   EXPECT_EQ(smallest, 19);
   const int longWord = widthAt(u"crossqualification", 19) - 1;  // too wide even at 19
